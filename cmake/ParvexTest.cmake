@@ -1,0 +1,12 @@
+# parvex_test(NAME SOURCES... LIBS ...): one GoogleTest program registered with CTest.
+function(parvex_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE parvex_cxx_flags ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    PARVEX_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    PARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+include(GoogleTest)

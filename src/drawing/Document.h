@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "host/HostTypes.h"
+
+namespace parvex::drawing {
+
+/// A vertex in host coordinates: x is the northing, y the easting (files keep x = easting).
+struct Vertex {
+  double x = 0;
+  double y = 0;
+  bool operator==(const Vertex&) const = default;
+};
+
+using Path = std::vector<Vertex>;
+
+/// Everything one drawing object holds. The geometry by kind:
+/// - point (1), text (5), circle (3): `path` holds the one position (circle: the centre);
+/// - line (2): `path` holds its two points;
+/// - polyline (7) and sheet-index object (11): `path` holds the vertices; a closed outline
+///   (odd `flags`) has its first outer ring in `path`, further outer rings in `outers` and its
+///   holes in `holes`. Rings are stored without a repeated closing vertex.
+struct ObjectData {
+  int kind = host::kPolylineKind;
+  int layer = 0;
+  QString name;
+  QString tag_name;
+  QString tag_value;
+  int flags = 0;
+  int colour = 0;
+  QString text;
+  double height = 0;
+  double radius = 0;
+  double measure = 0;        ///< the value a maker was given as "second measure"
+  int int_property = 0;      ///< the integer a maker was given
+  double real_property = 0;  ///< the real value a maker was given
+  Path path;
+  std::vector<Path> outers;
+  std::vector<Path> holes;
+
+  bool IsClosed() const { return (flags & 1) != 0; }
+};
+
+/// A layer of the drawing.
+struct LayerData {
+  QString name;
+  int colour = 7;
+};
+
+/// The stored state of a drawing: layers by index and objects by position. An erased layer or
+/// object leaves its slot empty, so indices and positions never shift. A new document holds
+/// layer "0" at index 0.
+class Document {
+ public:
+  Document();
+
+  const std::vector<std::optional<LayerData>>& Layers() const { return layers_; }
+  const std::vector<std::optional<ObjectData>>& Objects() const { return objects_; }
+
+  /// Index of the layer with exactly this name, -1 when none.
+  int FindLayer(const QString& name) const;
+  /// Adds a layer at the next index, or returns the index of an existing one of that name.
+  int AddLayer(const QString& name, int colour);
+  /// Puts a layer at a given index (files that keep their indices); fills the gap with empty
+  /// slots. \throws host::HostError when the index is taken by another name.
+  void SetLayerAt(int index, const LayerData& layer);
+  /// Erases the layer and every object on it. \throws host::HostError for an unused index.
+  void EraseLayer(int index);
+  const LayerData* LayerAt(int index) const;
+
+  /// Appends an object and returns its position.
+  int AddObject(ObjectData object);
+  /// Puts an object at a given position (files that keep positions).
+  void SetObjectAt(int position, ObjectData object);
+  /// \throws host::HostError for an empty position.
+  void ReplaceObject(int position, ObjectData object);
+  /// \throws host::HostError for an empty position.
+  void EraseObject(int position);
+  const ObjectData* ObjectAt(int position) const;
+  /// Number of objects that exist (not of slots).
+  int ObjectCount() const { return object_count_; }
+  /// Bumped by every change; an index built for one revision is stale for the next.
+  quint64 Revision() const { return revision_; }
+
+ private:
+  std::vector<std::optional<LayerData>> layers_;
+  std::vector<std::optional<ObjectData>> objects_;
+  int object_count_ = 0;
+  quint64 revision_ = 0;
+};
+
+}  // namespace parvex::drawing

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+/// \file
+/// Common types of the host interface: reference-counted host objects, the one error a failing
+/// host call raises, object kinds and the integer-set value that scans take.
+namespace parvex::host {
+
+/// Host objects are reference counted; a Ref keeps one alive, an empty Ref is "no object".
+template <class T>
+using Ref = std::shared_ptr<T>;
+
+/// A failing host call. Carries the host's message; the operations' handlers turn it into the
+/// messages the user sees.
+class HostError : public std::runtime_error {
+ public:
+  explicit HostError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+/// Object kinds of the drawing.
+enum ObjectKind : int {
+  kPointKind = 1,
+  kLineKind = 2,
+  kCircleKind = 3,
+  kTextKind = 5,
+  kPolylineKind = 7,  ///< open polyline or, with odd flags, closed outline
+  kSheetKind = 11,    ///< sheet-index object
+};
+
+/// The value form of an integer set (`INCEnumSet.AsVariant`), as scans and picks take it.
+using EnumSetVariant = std::vector<int>;
+
+class INCCoor;
+class INCPline;
+class INCEnumSet;
+class INCComplexPoly;
+class INCPolyCollection;
+class INetCadObj;
+class NCSObj;
+class NetcadLayerManagerMC;
+class Layer;
+class NCMath;
+class NCSelectionSet;
+class Region;
+class PickHolder;
+class PieceList;
+class Selection;
+
+}  // namespace parvex::host

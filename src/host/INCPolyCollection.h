@@ -1,0 +1,18 @@
+#pragma once
+
+#include "host/HostTypes.h"
+
+namespace parvex::host {
+
+/// The rings of one side (outer rings or holes) of a complex polygon.
+class INCPolyCollection {
+ public:
+  virtual ~INCPolyCollection() = default;
+  virtual int Count() const = 0;
+  /// The ring itself (changes to it change the collection). \throws HostError out of range.
+  virtual Ref<INCPline> Item(int index) const = 0;
+  /// Adds a copy of the polyline.
+  virtual void Add(const INCPline& ring) = 0;
+};
+
+}  // namespace parvex::host
