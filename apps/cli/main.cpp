@@ -1,0 +1,53 @@
+#include <QCoreApplication>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "CliCommand.h"
+
+namespace parvex::cli {
+
+static std::vector<CliCommand>& Commands() {
+  static std::vector<CliCommand> commands;
+  return commands;
+}
+
+void RegisterCommand(CliCommand command) { Commands().push_back(std::move(command)); }
+
+static void PrintUsage(QTextStream& out) {
+  out << "usage: parvex COMMAND [ARGUMENTS]\n\n";
+  auto commands = Commands();
+  std::sort(commands.begin(), commands.end(),
+            [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
+  for (const auto& command : commands) out << command.usage << "\n";
+}
+
+}  // namespace parvex::cli
+
+int main(int argc, char** argv) {
+  using namespace parvex::cli;
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("parvex"));
+  QStringList args = QCoreApplication::arguments().mid(1);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    PrintUsage(args.isEmpty() ? err : out);
+    return args.isEmpty() ? 2 : 0;
+  }
+  const QString name = args.takeFirst();
+  for (const auto& command : Commands()) {
+    if (command.name != name) continue;
+    try {
+      return command.run(args);
+    } catch (const std::exception& e) {
+      err << "parvex: " << QString::fromUtf8(e.what()) << "\n";
+      return 1;
+    }
+  }
+  err << "parvex: unknown command '" << name << "'\n";
+  PrintUsage(err);
+  return 2;
+}

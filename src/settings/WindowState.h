@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace parvex::settings {
+
+class RoleControls;
+
+/// What the operations read from and write to the main window. The window implements it with
+/// its widgets, the command-line runner with options and the terminal, tests with a recorder.
+/// Controls are named as in the window (`cxMahGeo`, `cbEskiParselEsle`, `editOlcek`, ...).
+class WindowState {
+ public:
+  virtual ~WindowState() = default;
+
+  /// Appends a line to the log memo `Kontrol`.
+  virtual void AddLog(const QString& line) = 0;
+  virtual void ClearLog() = 0;
+  /// Sets the text of status-bar panel 0 or 1.
+  virtual void SetStatus(int panel, const QString& text) = 0;
+  /// A plain message box.
+  virtual void ShowMessage(const QString& text) = 0;
+  /// An error dialog with one OK button.
+  virtual void ShowError(const QString& text) = 0;
+  /// An information question with the buttons Yes and No; true for Yes.
+  virtual bool AskYesNo(const QString& text) = 0;
+  /// Lets pending window messages run.
+  virtual void ProcessMessages() = 0;
+  /// Hourglass while busy, the default cursor otherwise.
+  virtual void SetBusyCursor(bool busy) = 0;
+
+  /// State of a check box; false for a name the window does not have.
+  virtual bool IsChecked(const QString& control) const = 0;
+  virtual void SetChecked(const QString& control, bool checked) = 0;
+  /// Text of an edit or box. For the neighbourhood boxes `cxEmahAdi` and `cxYmahAdi` this is
+  /// the key value (the `TAKBISID` of the chosen row), empty when nothing is chosen.
+  virtual QString Value(const QString& control) const = 0;
+  virtual void SetValue(const QString& control, const QString& value) = 0;
+
+  /// The layer-role controls.
+  virtual RoleControls& Roles() = 0;
+};
+
+}  // namespace parvex::settings
