@@ -3,6 +3,7 @@ function(parvex_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE parvex_cxx_flags ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PARVEX_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     PARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
