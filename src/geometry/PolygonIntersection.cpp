@@ -1,0 +1,76 @@
+#include "geometry/PolygonIntersection.h"
+
+#include "geometry/ClipperPaths.h"
+#include "host/INCComplexPoly.h"
+#include "host/INCCoor.h"
+#include "host/INCPline.h"
+#include "host/INCPolyCollection.h"
+#include "host/INetCadObj.h"
+#include "host/NCSObj.h"
+
+namespace parvex::geometry {
+namespace {
+
+ClipperLib::Path RingToPath(const host::INCPline& ring) {
+  int count = ring.VertexCount();
+  if (count > 1 && ring.GetVertex(0)->IsEqual(*ring.GetVertex(count - 1))) --count;
+  ClipperLib::Path path;
+  path.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const auto vertex = ring.GetVertex(i);
+    path.emplace_back(ToMicrometreGrid(vertex->GetX()), ToMicrometreGrid(vertex->GetY()));
+  }
+  return path;
+}
+
+}  // namespace
+
+ClipperLib::Paths AreaToPaths(const host::INetCadObj& area) {
+  const auto poly = area.GetComplexPoly();
+  const auto outers = poly->OuterRings();
+  const auto holes = poly->HoleRings();
+  const int outer_count = outers->Count();
+  const int hole_count = holes->Count();
+  ClipperLib::Paths paths;
+  paths.reserve(outer_count + hole_count);
+  for (int i = 0; i < outer_count; ++i) {
+    // The ring belongs to the object's copy of its geometry, so turning it changes no drawing.
+    const auto ring = outers->Item(i);
+    if (ring->SignedArea() < 0) ring->Reverse();
+    paths.push_back(RingToPath(*ring));
+  }
+  for (int i = 0; i < hole_count; ++i) paths.push_back(RingToPath(*holes->Item(i)));
+  return paths;
+}
+
+host::Ref<host::INCComplexPoly> IntersectAreas(host::NCSObj& host, const host::INetCadObj& subject,
+                                               const host::INetCadObj& clip) {
+  try {
+    const ClipperLib::Paths solution = IntersectPaths(AreaToPaths(subject), AreaToPaths(clip));
+
+    auto result = host.CreateComplexPoly();
+    const auto outers = result->OuterRings();
+    const auto holes = result->HoleRings();
+    auto coor = host.CreateCoor(0, 0, 0);
+    auto scratch = host.CreatePline();
+    for (const ClipperLib::Path& path : solution) {
+      for (const ClipperLib::IntPoint& point : path) {
+        coor->SetY(static_cast<double>(point.Y) / kClipperScale);
+        coor->SetX(static_cast<double>(point.X) / kClipperScale);
+        scratch->AddVertex(*coor);
+      }
+      if (ClipperLib::Area(path) > 0) {
+        outers->Add(*scratch);
+      } else {
+        holes->Add(*scratch);
+      }
+      scratch->Clear();
+    }
+    return result;
+  } catch (const std::exception&) {
+    // HostError, GeometryError and allocation failures alike mean "no result".
+    return nullptr;
+  }
+}
+
+}  // namespace parvex::geometry
