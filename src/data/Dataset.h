@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace parvex::data {
+
+class TDM;
+
+/// Values of a statement or procedure call, in the order the catalogue gives. A null QVariant
+/// (or, for an integer parameter, an empty text) travels as NULL.
+using Params = QVariantList;
+
+/// One column of a dataset.
+struct FieldDef {
+  QString name;
+  QMetaType::Type type = QMetaType::QString;  ///< Bool, Int, LongLong, Double, QString, QDateTime
+  int size = 0;           ///< maximum text length; 0 = unlimited (memo) or not a text
+  bool readOnly = false;  ///< auto-increment and computed columns
+};
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+/// A small in-memory result with a cursor, the stand-in for a dataset of the data module.
+///
+/// Opening reads every row; the cursor then moves over them (`First`, `Next`, ... `Eof`). Values
+/// come back with the column's declared type on every backend (`FieldByName`), or as text
+/// (`FieldText`: empty for NULL, numbers in the C locale, booleans "True"/"False").
+///
+/// Fixed datasets (tables and fixed queries of `TDM`) are opened with `Open()`. The work queries
+/// `qrExec` and `qrSorgu` take a statement by its catalogue name and its values as parameters:
+/// `Open(name, params)` for rows, `Execute(name, params)` for statements without rows.
+///
+/// Table datasets and the editable review queries can be changed: `Edit` (an empty dataset gets
+/// its first row, as `Insert`), `SetField`, `Post` writes the row at once, `Cancel`, `Delete`.
+/// Text values longer than a column's size are cut to that size when set.
+class Dataset {
+ public:
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+  ~Dataset();
+
+  const QString& Name() const { return name_; }
+
+  /// Opens a fixed dataset (re-reads it when already open). \throws DataError
+  void Open();
+  /// Runs a catalogue statement that returns rows and keeps them. \throws DataError
+  void Open(const QString& statement, const Params& params = {});
+  /// Runs a catalogue statement without rows; returns the number of rows it changed, or -1.
+  /// \throws DataError
+  int Execute(const QString& statement, const Params& params = {});
+  /// Forgets the rows (unposted changes are posted first, as a closing dataset does).
+  void Close();
+  bool Active() const { return state_ != DatasetState::Inactive; }
+  /// Reads the rows again with the same statement and values; keeps the cursor row when it can.
+  void Requery();
+
+  /// The statement name of the last `Open`/`Execute` of a work query (empty for fixed datasets).
+  const QString& Statement() const { return statement_; }
+
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  bool IsEmpty() const { return rows_.isEmpty(); }
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  /// Current row index from 0; -1 when the dataset is empty or closed.
+  int RecNo() const { return rows_.isEmpty() ? -1 : row_; }
+  void MoveTo(int row);
+  /// Moves to the first row whose `field` equals `value` (texts compared exactly). Returns false
+  /// and keeps the cursor when there is none.
+  bool Locate(const QString& field, const QVariant& value);
+
+  const QList<FieldDef>& Fields() const { return fields_; }
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  /// Index of a field by name, ignoring case; -1 when there is none.
+  int FieldIndex(const QString& name) const;
+  bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+  /// Declared size of a text field (0 when unlimited). \throws DataError for an unknown field
+  int FieldSize(const QString& name) const;
+
+  /// Value of a field in the current row (null QVariant for NULL). \throws DataError for an unknown
+  /// field or when there is no current row.
+  QVariant FieldByName(const QString& name) const;
+  QVariant FieldValue(int index) const;
+  QString FieldText(const QString& name) const;
+  QString FieldText(int index) const;
+
+  DatasetState State() const { return state_; }
+  bool CanModify() const;
+  /// \throws DataError when the dataset cannot be changed or is closed.
+  void Edit();
+  void Insert();
+  /// Sets a field of the row being edited (texts cut to the field's size).
+  void SetField(const QString& name, const QVariant& value);
+  /// Writes the edited or inserted row. \throws DataError; the row stays in edit state then.
+  void Post();
+  void Cancel();
+  /// Deletes the current row from the table.
+  void Delete();
+
+ private:
+  friend class TDM;
+  struct UpdateTarget {
+    QString table;        ///< table written by Post/Delete
+    QString keyField;     ///< dataset field holding the row key
+    QString keyColumn;    ///< the key's column in the table
+    QStringList columns;  ///< editable fields (same names as the table's columns)
+  };
+  enum class Kind { Fixed, Work, ProjectList };
+
+  Dataset(TDM& dm, QString name, Kind kind);
+  void Load(const QString& statement, const Params& params);
+  void SetRows(QList<FieldDef> fields, QVector<QVector<QVariant>> rows);
+  void CheckRow() const;
+  void MovedRow();
+  void PostIfEditing();
+  QVariant Convert(const QVariant& value, const FieldDef& def) const;
+
+  TDM& dm_;
+  QString name_;
+  Kind kind_;
+  QString statement_;  ///< catalogue name of the statement that filled the rows
+  Params params_;
+  QList<FieldDef> declared_;  ///< fixed datasets: the declared fields
+  QList<FieldDef> fields_;
+  QVector<QVector<QVariant>> rows_;
+  QVector<QVariant> edit_row_;
+  QVector<bool> changed_;
+  int row_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  DatasetState state_ = DatasetState::Inactive;
+  UpdateTarget target_;
+  /// Detail datasets that follow this dataset's current row (tblKomsu follows qrParselListe).
+  QList<Dataset*> details_;
+  Dataset* master_ = nullptr;
+  QString master_field_;
+  QString detail_param_;
+};
+
+}  // namespace parvex::data

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/Instance.h"
+
+class QSqlQuery;
+
+namespace parvex::data {
+
+class Catalogue;
+
+/// The data module: the connection `ConParvex` to one project database of an instance, the
+/// project list, the named datasets, the work queries and the procedures of the project.
+///
+/// Opening a project is done in steps that each throw `DataError` with the driver's message and
+/// keep what got done before (the window composes them and shows "HATA:" + the message):
+///   1. `qrprojelist().Requery()` — the list of "PVX_" projects;
+///   2. `Connect(name)` — only a listed name is accepted; closes the previous project first and
+///      opens `qrParselListe` (the after-connect step);
+///   3. `tblMahale().Open()`, `tblListeLayer().Open()`;
+///   4. `FirstMahalle()` / `LastMahalle()` for the two neighbourhood boxes;
+///   5. (layer names and roles, done by the settings);
+///   6. `tblListeHata().Open()`, `tblListeSinirTip().Open()`.
+///
+/// Statements are taken by name from the dialect's catalogue (see Catalogue.h); values always
+/// travel as bound parameters. Writes are committed one by one unless a `WriteBatch` is alive.
+class TDM {
+ public:
+  /// A data module for the instance; no project is open yet. Each TDM has its own connections.
+  explicit TDM(Instance instance);
+  ~TDM();
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
+  const Instance& GetInstance() const { return instance_; }
+  Backend GetBackend() const { return instance_.GetBackend(); }
+
+  /// Connects `ConParvex` to a project of the instance's list and opens `qrParselListe`.
+  /// \throws DataError when the name is not listed, the connection fails or qrParselListe fails
+  /// (the connection then stays open).
+  void Connect(const QString& project);
+  /// Closes every dataset and the connection.
+  void Disconnect();
+  bool Connected() const;
+  /// Name of the connected project (empty when none).
+  const QString& ProjectName() const { return project_; }
+  /// The Qt connection behind `ConParvex` (invalid when no project is open).
+  QSqlDatabase ConParvex() const;
+
+  /// `MAHALLE` of the first and of the last `tblMahale` row (empty when the table is empty).
+  /// Leaves the cursor on that row. \throws DataError when tblMahale is not open.
+  QString FirstMahalle();
+  QString LastMahalle();
+
+  // Datasets, by the names the operations use.
+  Dataset& qrprojelist() { return *qrprojelist_; }  ///< DATABASE_NAME, DATABASE_SIZE, REMARKS
+  Dataset& qrExec() { return *qrExec_; }            ///< work query
+  Dataset& qrSorgu() { return *qrSorgu_; }          ///< work query
+  Dataset& tblListeLayer() { return *tblListeLayer_; }
+  Dataset& tblMahale() { return *tblMahale_; }        ///< table tblMahalle
+  Dataset& tblListeHata() { return *tblListeHata_; }  ///< table TblListeHata
+  Dataset& tblListeSinirTip() { return *tblListeSinirTip_; }
+  Dataset& tblKomsu() { return *tblKomsu_; }  ///< tblParselKomsu rows of qrParselListe's row
+  Dataset& tblAda() { return *tblAda_; }      ///< bound to TblListeHata (record count only)
+  Dataset& qrParselListe() { return *qrParselListe_; }
+  Dataset& qrKomsuListe() { return *qrKomsuListe_; }
+  Dataset& qrMalik() { return *qrMalik_; }
+  Dataset& qrEtiket() { return *qrEtiket_; }
+  Dataset& qrYetiket() { return *qrYetiket_; }
+  /// A dataset by its name (as above). \throws DataError for an unknown name.
+  Dataset& DatasetByName(const QString& name);
+
+  /// Runs a procedure of the project with its values in order (texts, integers, reals; a null
+  /// QVariant or an empty text for an integer is NULL). Procedures that need a neighbourhood id
+  /// refuse NULL. \throws DataError with the procedure's name and the reason.
+  void CallProcedure(const QString& name, const Params& values);
+
+  /// Names of every statement and procedure of the catalogue.
+  QStringList StatementNames() const;
+  QStringList ProcedureNames() const;
+
+  /// Groups the writes of an operation into transactions: commits every `every` statements and
+  /// when it ends (also when it ends by an exception). A failing statement does not undo the
+  /// statements before it. Batches nest; only the outermost one counts.
+  class WriteBatch {
+   public:
+    explicit WriteBatch(TDM& dm, int every = 1000);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    /// Commits what has been written so far and goes on batching.
+    void Commit();
+
+   private:
+    TDM& dm_;
+    bool outer_ = false;
+  };
+
+ private:
+  friend class Dataset;
+  struct Prepared;
+  struct Replay {
+    QString sql;
+    QStringList names;  ///< parameter names ("" = positional)
+    Params values;
+  };
+
+  QSqlQuery& PreparedQuery(const QString& sql);
+  QVector<QVector<QVariant>> Run(const QString& what, const QString& sql, const Params& values,
+                                 bool rows, QList<FieldDef>* fields, int* affected,
+                                 const QStringList& names = {});
+  void RunStatement(const QString& statement, const Params& params, bool rows,
+                    QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected);
+  const Catalogue& GetCatalogue() const;
+  void RequireConnection(const QString& what) const;
+  void BeginBatch(int every);
+  void EndBatch();
+  void CommitBatch();
+  void NoteWrite(const Replay& replay);
+  void Recover();
+  void CloseDatasets();
+  void LoadProjectList(Dataset& ds);
+
+  Instance instance_;
+  QString connection_name_;
+  QString project_;
+  QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+  int batch_depth_ = 0;
+  int batch_every_ = 1000;
+  int batch_count_ = 0;
+  QList<Replay> batch_replay_;
+  std::unique_ptr<Dataset> qrprojelist_, qrExec_, qrSorgu_, tblListeLayer_, tblMahale_,
+      tblListeHata_, tblListeSinirTip_, tblKomsu_, tblAda_, qrParselListe_, qrKomsuListe_, qrMalik_,
+      qrEtiket_, qrYetiket_;
+  QList<Dataset*> all_;
+};
+
+using WriteBatch = TDM::WriteBatch;
+
+}  // namespace parvex::data
