@@ -35,8 +35,10 @@ ClipperLib::Paths IntersectPaths(const ClipperLib::Paths& subject, const Clipper
     ClipperLib::Clipper clipper;
     clipper.AddPaths(subject, ClipperLib::ptSubject, true);
     clipper.AddPaths(clip, ClipperLib::ptClip, true);
-    clipper.Execute(ClipperLib::ctIntersection, solution, ClipperLib::pftEvenOdd,
-                    ClipperLib::pftEvenOdd);
+    if (!clipper.Execute(ClipperLib::ctIntersection, solution, ClipperLib::pftEvenOdd,
+                         ClipperLib::pftEvenOdd)) {
+      throw GeometryError(QStringLiteral("Polygon intersection failed"));
+    }
   } catch (const ClipperLib::clipperException& e) {
     throw GeometryError(QStringLiteral("Polygon intersection failed: %1").arg(e.what()));
   }
