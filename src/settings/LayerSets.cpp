@@ -1,0 +1,106 @@
+#include "settings/LayerSets.h"
+
+#include "host/INCEnumSet.h"
+#include "host/NCSObj.h"
+#include "host/NetcadLayerManagerMC.h"
+#include "settings/RoleCatalogue.h"
+#include "settings/RoleControls.h"
+
+namespace parvex::settings {
+
+namespace {
+
+QString Control(const QString& prefix, const QString& role) { return prefix + role; }
+
+}  // namespace
+
+void LayerSets::Build(host::NCSObj& host, const host::NetcadLayerManagerMC& layers,
+                      const RoleControls& controls, const std::function<void()>& post_pending) {
+  PreparedFlag = false;
+  if (post_pending) post_pending();
+
+  const QString multi = RoleCatalogue::kMultiPrefix;
+  const QString single = RoleCatalogue::kSinglePrefix;
+
+  const std::pair<host::Ref<host::INCEnumSet>*, const char*> multi_roles[] = {
+      {&YeniAda, "YENIADA"},
+      {&EskiParselAlan, "ESKIPARSELALAN"},
+      {&YeniParsel, "YENIPARSEL"},
+      {&KomsuAlan, "KOMSUALAN"},
+      {&Yapi, "YAPI"},
+      {&Irtifak, "IRTIFAK"}};
+  for (const auto& [set, role] : multi_roles) {
+    *set = host.CreateEnumSet();
+    const QString control = Control(multi, QString::fromLatin1(role));
+    const QStringList items = controls.Items(control);
+    for (int i = 0; i < items.size(); ++i) {
+      if (controls.IsItemChecked(control, i)) (*set)->Add(layers.FindLayer(items[i]));
+    }
+  }
+
+  const std::pair<host::Ref<host::INCEnumSet>*, const char*> single_roles[] = {
+      {&EskiMahalle, "ESKIMAHALLE"}, {&YeniMahalle, "YENIMAHALLE"}, {&EskiParsel, "ESKIPARSEL"}};
+  for (const auto& [set, role] : single_roles) {
+    *set = host.CreateEnumSet();
+    (*set)->Add(layers.FindLayer(controls.Text(Control(single, QString::fromLatin1(role)))));
+  }
+
+  auto build_points = [&](host::Ref<host::INCEnumSet>& set, const std::vector<QString>& roles) {
+    set = host.CreateEnumSet();
+    for (const QString& role : roles) {
+      const int index = layers.FindLayer(controls.Text(Control(single, role)));
+      if (index > 0) set->Add(index);
+    }
+  };
+  build_points(Say, RoleCatalogue::DigitisationRoles());
+  build_points(Olc, RoleCatalogue::FieldMeasurementRoles());
+
+  const std::pair<host::Ref<host::INCEnumSet>*, int> kind_sets[] = {
+      {&OutlineKinds, host::kPolylineKind},
+      {&PointKinds, host::kPointKind},
+      {&TextKinds, host::kTextKind},
+      {&SheetKinds, host::kSheetKind},
+      {&CircleKinds, host::kCircleKind}};
+  for (const auto& [set, kind] : kind_sets) {
+    *set = host.CreateEnumSet();
+    (*set)->Add(kind);
+  }
+  AllLayers = host.CreateEnumSet();
+
+  PreparedFlag = true;
+}
+
+host::Ref<host::INCEnumSet> LayerSets::LayerSet(const QString& role) const {
+  const std::pair<const host::Ref<host::INCEnumSet>*, const char*> sets[] = {
+      {&YeniAda, "YENIADA"},
+      {&EskiParselAlan, "ESKIPARSELALAN"},
+      {&YeniParsel, "YENIPARSEL"},
+      {&KomsuAlan, "KOMSUALAN"},
+      {&Yapi, "YAPI"},
+      {&Irtifak, "IRTIFAK"},
+      {&EskiMahalle, "ESKIMAHALLE"},
+      {&YeniMahalle, "YENIMAHALLE"},
+      {&EskiParsel, "ESKIPARSEL"},
+      {&Say, "SAY"},
+      {&Olc, "OLC"}};
+  for (const auto& [set, name] : sets) {
+    if (role == QLatin1String(name)) return *set;
+  }
+  return {};
+}
+
+host::EnumSetVariant LayerSets::Variant(const host::Ref<host::INCEnumSet>& set) {
+  return set ? set->AsVariant() : host::EnumSetVariant{};
+}
+
+void LayerSets::ReleaseAll() {
+  for (host::Ref<host::INCEnumSet>* set :
+       {&YeniAda, &EskiParselAlan, &YeniParsel, &KomsuAlan, &Yapi, &Irtifak, &EskiMahalle,
+        &YeniMahalle, &EskiParsel, &Say, &Olc, &OutlineKinds, &PointKinds, &TextKinds, &SheetKinds,
+        &CircleKinds, &AllLayers, &SheetLayerSet}) {
+    set->reset();
+  }
+  PreparedFlag = false;
+}
+
+}  // namespace parvex::settings

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "host/HostTypes.h"
+
+namespace parvex::settings {
+
+class RoleControls;
+
+/// The host sets that filter the operations' scans: one LayerSet (layer indices) per role or
+/// group of roles, the one-kind sets, the all-layers set, and the sheet layer set of the layer
+/// list load. An empty LayerSet as a scan filter means every layer.
+///
+/// `PreparedFlag` is true when the sets reflect the role controls as they were at the last
+/// complete build. It does not notice later edits of the controls; saving the settings
+/// rebuilds, refreshing the layers clears it.
+struct LayerSets {
+  // Multi-layer roles: the index of every checked layer.
+  host::Ref<host::INCEnumSet> YeniAda;         ///< new blocks (`YENIADA`)
+  host::Ref<host::INCEnumSet> EskiParselAlan;  ///< old-parcel areas (`ESKIPARSELALAN`)
+  host::Ref<host::INCEnumSet> YeniParsel;      ///< new parcels (`YENIPARSEL`)
+  host::Ref<host::INCEnumSet> KomsuAlan;       ///< neighbour areas (`KOMSUALAN`)
+  host::Ref<host::INCEnumSet> Yapi;            ///< buildings (`YAPI`)
+  host::Ref<host::INCEnumSet> Irtifak;         ///< easements (`IRTIFAK`)
+  // Single-layer roles: the looked-up index, -1 when the text names no layer.
+  host::Ref<host::INCEnumSet> EskiMahalle;  ///< old neighbourhood (`ESKIMAHALLE`)
+  host::Ref<host::INCEnumSet> YeniMahalle;  ///< new neighbourhood (`YENIMAHALLE`)
+  host::Ref<host::INCEnumSet> EskiParsel;   ///< old-parcel points (`ESKIPARSEL`)
+  // Point roles: the indices greater than 0 of the seven `SAY…` and the three `OLC…` roles.
+  host::Ref<host::INCEnumSet> Say;  ///< digitisation points
+  host::Ref<host::INCEnumSet> Olc;  ///< field-measurement points
+  // Object-kind sets.
+  host::Ref<host::INCEnumSet> OutlineKinds;  ///< {7}
+  host::Ref<host::INCEnumSet> PointKinds;    ///< {1}
+  host::Ref<host::INCEnumSet> TextKinds;     ///< {5}
+  host::Ref<host::INCEnumSet> SheetKinds;    ///< {11}
+  host::Ref<host::INCEnumSet> CircleKinds;   ///< {3}
+  host::Ref<host::INCEnumSet> AllLayers;     ///< empty: no layer filter
+  /// The sheet-index layers ("PINDEX…", "PİNDEX…"); rebuilt by the layer list load, not by
+  /// `Build`.
+  host::Ref<host::INCEnumSet> SheetLayerSet;
+
+  bool PreparedFlag = false;
+
+  /// Builds every set above but the sheet layer set, in a fixed order: first `post_pending`
+  /// (posts unposted edits of the settings row; may be empty), then the six multi-layer roles
+  /// (new blocks, old-parcel areas, new parcels, neighbour areas, buildings, easements), the
+  /// three single-layer roles (old and new neighbourhood, old-parcel points; the index is added
+  /// even when it is -1), the digitisation and field-measurement points (each combo's index
+  /// only when greater than 0, so layer 0 never counts), the kind sets, the all-layers set.
+  /// Each new set replaces the previous one as soon as it is made. Sets `PreparedFlag` at the
+  /// end.
+  ///
+  /// \throws host::HostError (or what `post_pending` throws) when a call fails: the sets made
+  /// so far stay, the others keep their previous value, and `PreparedFlag` is cleared, since the
+  /// sets no longer come from one build.
+  void Build(host::NCSObj& host, const host::NetcadLayerManagerMC& layers,
+             const RoleControls& controls, const std::function<void()>& post_pending = {});
+
+  /// The LayerSet of a role column (`"YENIADA"`, `"ESKIMAHALLE"`, ...); `"SAY"` and `"OLC"` for
+  /// the two point sets. Empty Ref for any other name.
+  host::Ref<host::INCEnumSet> LayerSet(const QString& role) const;
+
+  /// The set in the value form scans take; an empty value for an empty Ref.
+  static host::EnumSetVariant Variant(const host::Ref<host::INCEnumSet>& set);
+
+  /// Releases every set, the sheet layer set too, and clears `PreparedFlag`.
+  void ReleaseAll();
+};
+
+}  // namespace parvex::settings

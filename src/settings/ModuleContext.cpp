@@ -1,0 +1,84 @@
+#include "settings/ModuleContext.h"
+
+#include <stdexcept>
+
+#include "data/DataError.h"
+#include "data/TDM.h"
+#include "host/NCMath.h"
+#include "host/NCSObj.h"
+#include "host/NCSelectionSet.h"
+#include "host/NetcadLayerManagerMC.h"
+#include "settings/LayerList.h"
+#include "settings/LayerSettings.h"
+#include "settings/WindowState.h"
+
+namespace parvex::settings {
+
+host::NCSObj& ModuleContext::Host() const {
+  if (!host) throw host::HostError(QStringLiteral("No drawing is attached (no host main object)."));
+  return *host;
+}
+
+host::NetcadLayerManagerMC& ModuleContext::Layers() const {
+  if (!layers) throw host::HostError(QStringLiteral("No drawing is attached (no layer manager)."));
+  return *layers;
+}
+
+host::NCMath& ModuleContext::Math() const {
+  if (!math) throw host::HostError(QStringLiteral("No drawing is attached (no math object)."));
+  return *math;
+}
+
+data::TDM& ModuleContext::DM() const {
+  if (!dm) throw data::DataError(QStringLiteral("No data module is attached."));
+  return *dm;
+}
+
+WindowState& ModuleContext::Window() const {
+  if (!window) throw std::logic_error("no window is attached to the module context");
+  return *window;
+}
+
+RoleControls& ModuleContext::Roles() const { return Window().Roles(); }
+
+void ModuleContext::BuildLayerSets() {
+  host::NCSObj& h = Host();
+  host::NetcadLayerManagerMC& l = Layers();
+  sets.Build(h, l, Roles(), [this] {
+    if (dm && dm->tblListeLayer().Active()) LayerSettings::PostPendingEdits(dm->tblListeLayer());
+  });
+}
+
+void ModuleContext::EnsurePrepared() {
+  if (!sets.PreparedFlag) BuildLayerSets();
+}
+
+void ModuleContext::LoadLayerList() {
+  settings::LoadLayerList(Host(), Layers(), Roles(), sets.SheetLayerSet);
+}
+
+void ModuleContext::LoadSettings() { LayerSettings::Load(DM().tblListeLayer(), Roles()); }
+
+void ModuleContext::SaveSettings() { LayerSettings::Save(DM().tblListeLayer(), Roles()); }
+
+void ModuleContext::SaveSettingsAndBuild() {
+  SaveSettings();
+  BuildLayerSets();
+}
+
+void ModuleContext::RefreshLayers() {
+  SaveSettings();
+  LoadLayerList();
+  LoadSettings();
+  sets.PreparedFlag = false;
+}
+
+void ModuleContext::ReleaseAll() {
+  host.reset();
+  layers.reset();
+  math.reset();
+  selection.reset();
+  sets.ReleaseAll();
+}
+
+}  // namespace parvex::settings

@@ -1,0 +1,70 @@
+#include "settings/OpenProject.h"
+
+#include <exception>
+
+#include "data/DataError.h"
+#include "data/TDM.h"
+#include "host/HostTypes.h"
+#include "settings/ModuleContext.h"
+#include "settings/WindowState.h"
+
+namespace parvex::settings {
+
+namespace {
+
+/// The neighbourhood key of the current row, empty when the table has no rows.
+QString CurrentTakbisId(data::Dataset& table) {
+  return table.IsEmpty() ? QString() : table.FieldText(QStringLiteral("TAKBISID"));
+}
+
+void OpenSteps(ModuleContext& context, const QString& name) {
+  data::TDM& dm = context.DM();
+  WindowState& window = context.Window();
+  context.sets.PreparedFlag = false;
+  dm.Disconnect();
+  dm.Connect(name);
+  dm.tblMahale().Open();
+  dm.tblListeLayer().Open();
+  data::Dataset& mahalle = dm.tblMahale();
+  dm.FirstMahalle();
+  window.SetValue(QStringLiteral("cxEmahAdi"), CurrentTakbisId(mahalle));
+  dm.LastMahalle();
+  window.SetValue(QStringLiteral("cxYmahAdi"), CurrentTakbisId(mahalle));
+  context.LoadLayerList();
+  context.LoadSettings();
+  dm.tblListeHata().Open();
+  dm.tblListeSinirTip().Open();
+}
+
+}  // namespace
+
+bool OpenProject(ModuleContext& context, const QString& name) {
+  data::TDM& dm = context.DM();
+  WindowState& window = context.Window();
+  data::Dataset& list = dm.qrprojelist();
+  if (list.Active()) {
+    list.Requery();
+  } else {
+    list.Open();
+  }
+  if (name.isEmpty()) return false;
+
+  window.SetBusyCursor(true);
+  window.ProcessMessages();
+  bool opened = false;
+  try {
+    OpenSteps(context, name);
+    opened = true;
+  } catch (const host::HostError& e) {
+    window.ShowMessage(QStringLiteral("HATA:") + e.Message());
+  } catch (const data::DataError& e) {
+    window.ShowMessage(QStringLiteral("HATA:") + e.Message());
+  } catch (const std::exception& e) {
+    window.ShowMessage(QStringLiteral("HATA:") + QString::fromUtf8(e.what()));
+  }
+  window.SetBusyCursor(false);
+  window.ProcessMessages();
+  return opened;
+}
+
+}  // namespace parvex::settings
