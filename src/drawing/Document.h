@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "host/HostTypes.h"
+#include "host/Region.h"
 
 namespace parvex::drawing {
 
@@ -31,8 +33,10 @@ struct ObjectData {
   QString tag_value;
   int flags = 0;
   int colour = 0;
-  QString text;
+  QString text;  ///< a text's text; a point's second text
   double height = 0;
+  double angle = 0;       ///< a text's angle as its maker was given it
+  QString justification;  ///< a text's justification code ("C": centred on the position)
   double radius = 0;
   double measure = 0;        ///< the value a maker was given as "second measure"
   int int_property = 0;      ///< the integer a maker was given
@@ -50,12 +54,24 @@ struct LayerData {
   int colour = 7;
 };
 
+class SpatialIndex;
+
 /// The stored state of a drawing: layers by index and objects by position. An erased layer or
 /// object leaves its slot empty, so indices and positions never shift. A new document holds
 /// layer "0" at index 0.
+///
+/// The document keeps an R-tree of object bounding boxes, built on the first region query and
+/// then kept up to date by every change made through this class (a change that keeps an
+/// object's box, such as a new tag, leaves the tree as it is). Copies rebuild their own tree
+/// when they are first queried.
 class Document {
  public:
   Document();
+  ~Document();
+  Document(const Document& other);
+  Document& operator=(const Document& other);
+  Document(Document&& other) noexcept;
+  Document& operator=(Document&& other) noexcept;
 
   const std::vector<std::optional<LayerData>>& Layers() const { return layers_; }
   const std::vector<std::optional<ObjectData>>& Objects() const { return objects_; }
@@ -85,11 +101,19 @@ class Document {
   /// Bumped by every change; an index built for one revision is stale for the next.
   quint64 Revision() const { return revision_; }
 
+  /// Positions of the objects whose bounding box meets `bounds` (touching counts), ascending.
+  /// Objects without vertices are never found this way.
+  std::vector<int> ObjectsMeeting(const host::RegionBounds& bounds) const;
+
  private:
+  void IndexRemove(int position);
+  void IndexInsert(int position);
+
   std::vector<std::optional<LayerData>> layers_;
   std::vector<std::optional<ObjectData>> objects_;
   int object_count_ = 0;
   quint64 revision_ = 0;
+  mutable std::unique_ptr<SpatialIndex> index_;
 };
 
 }  // namespace parvex::drawing

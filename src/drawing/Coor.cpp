@@ -1,0 +1,11 @@
+#include "drawing/Coor.h"
+
+#include "drawing/PathGeometry.h"
+
+namespace parvex::drawing {
+
+bool Coor::IsEqual(const host::INCCoor& other) const {
+  return SamePoint(Vertex{x_, y_}, VertexOf(other));
+}
+
+}  // namespace parvex::drawing

@@ -1,0 +1,344 @@
+#include "drawing/DrawingHost.h"
+
+#include <algorithm>
+
+#include "drawing/ClipPieceList.h"
+#include "drawing/ComplexPoly.h"
+#include "drawing/Coor.h"
+#include "drawing/EntityHolder.h"
+#include "drawing/EnumSet.h"
+#include "drawing/LayerManager.h"
+#include "drawing/PathGeometry.h"
+#include "drawing/PickedObjects.h"
+#include "drawing/Pline.h"
+#include "drawing/SearchRegion.h"
+#include "drawing/SharedBoundary.h"
+#include "drawing/Tolerances.h"
+#include "host/Region.h"
+
+namespace parvex::drawing {
+
+using host::HostError;
+using host::Ref;
+
+namespace {
+
+/// A lookup table of small non-negative integers; an empty filter lets everything through.
+class Filter {
+ public:
+  explicit Filter(const host::EnumSetVariant& values) : any_(values.empty()) {
+    for (int v : values) {
+      if (v < 0 || v > 1'000'000) continue;
+      if (v >= static_cast<int>(allowed_.size())) allowed_.resize(v + 1, false);
+      allowed_[v] = true;
+    }
+  }
+  bool Passes(int v) const {
+    return any_ || (v >= 0 && v < static_cast<int>(allowed_.size()) && allowed_[v]);
+  }
+
+ private:
+  bool any_;
+  std::vector<bool> allowed_;
+};
+
+std::vector<Path> RingsOf(const ObjectData& o) {
+  std::vector<Path> rings;
+  if (!o.path.empty()) rings.push_back(o.path);
+  rings.insert(rings.end(), o.outers.begin(), o.outers.end());
+  rings.insert(rings.end(), o.holes.begin(), o.holes.end());
+  return rings;
+}
+
+}  // namespace
+
+DrawingHost::DrawingHost(std::shared_ptr<SessionState> state) : state_(std::move(state)) {}
+
+void DrawingHost::BeginObjectScan(const host::Region* region, const host::EnumSetVariant& layers,
+                                  const host::EnumSetVariant& kinds) {
+  const Document& doc = *state_->document;
+  const Filter layer_filter(layers);
+  const Filter kind_filter(kinds);
+  Scan scan;
+  auto keep = [&](int position) {
+    const ObjectData* o = doc.ObjectAt(position);
+    if (o && layer_filter.Passes(o->layer) && kind_filter.Passes(o->kind)) {
+      scan.candidates.push_back(position);
+    }
+  };
+  if (region) {
+    for (int position : doc.ObjectsMeeting(region->Bounds())) keep(position);
+  } else {
+    const int slot_count = static_cast<int>(doc.Objects().size());
+    for (int position = 0; position < slot_count; ++position) keep(position);
+  }
+  scans_.push_back(std::move(scan));
+}
+
+bool DrawingHost::NextScanObject(host::INetCadObj& holder) {
+  if (scans_.empty()) throw HostError(QStringLiteral("no object scan is open"));
+  EntityHolder& target = OwnHolder(holder);
+  Scan& scan = scans_.back();
+  while (scan.next < scan.candidates.size()) {
+    const int position = scan.candidates[scan.next++];
+    if (const ObjectData* o = state_->document->ObjectAt(position)) {
+      target.Fill(*o);
+      scan.last = position;
+      return true;
+    }
+  }
+  return false;
+}
+
+int DrawingHost::GetScanPosition() const {
+  if (scans_.empty()) throw HostError(QStringLiteral("no object scan is open"));
+  if (scans_.back().last < 0) {
+    throw HostError(QStringLiteral("the object scan has not delivered an object yet"));
+  }
+  return scans_.back().last;
+}
+
+void DrawingHost::EndObjectScan() {
+  if (scans_.empty()) throw HostError(QStringLiteral("no object scan is open to end"));
+  scans_.pop_back();
+}
+
+Ref<host::INetCadObj> DrawingHost::CreateObjectHolder() { return std::make_shared<EntityHolder>(); }
+
+void DrawingHost::CheckLayer(int layer) const { state_->LayerOrThrow(layer); }
+
+void DrawingHost::CheckStorable(const ObjectData& object) const { CheckLayer(object.layer); }
+
+void DrawingHost::UpdateObject(int position, const host::INetCadObj& object) {
+  const EntityHolder& holder = OwnHolder(object);
+  if (!holder.Filled()) throw HostError(QStringLiteral("an empty object holder cannot be written"));
+  if (!state_->document->ObjectAt(position)) {
+    throw HostError(QStringLiteral("there is no object at position %1 to update").arg(position));
+  }
+  CheckStorable(holder.Data());
+  state_->document->ReplaceObject(position, holder.Data());
+}
+
+int DrawingHost::AddObject(const host::INetCadObj& object) {
+  const EntityHolder& holder = OwnHolder(object);
+  if (!holder.Filled()) throw HostError(QStringLiteral("an empty object holder cannot be added"));
+  CheckStorable(holder.Data());
+  return state_->document->AddObject(holder.Data());
+}
+
+void DrawingHost::DeleteObject(int position, const host::INetCadObj&) {
+  if (!state_->document->ObjectAt(position)) {
+    throw HostError(QStringLiteral("there is no object at position %1 to delete").arg(position));
+  }
+  state_->document->EraseObject(position);
+}
+
+void DrawingHost::MarkObject(const host::INetCadObj& object, int mode) {
+  if (state_->viewer.mark) state_->viewer.mark(OwnHolder(object).Data(), mode);
+}
+
+void DrawingHost::RefreshView() {
+  if (state_->viewer.refresh) state_->viewer.refresh();
+}
+
+void DrawingHost::StartCheck() {
+  if (state_->viewer.clear_marks) state_->viewer.clear_marks();
+}
+
+void DrawingHost::ZoomToRegion(const host::Region& region, int mode) {
+  if (state_->viewer.zoom) state_->viewer.zoom(region.Bounds(), mode);
+}
+
+Ref<host::INCCoor> DrawingHost::CreateCoor(double y, double x, double z) {
+  return std::make_shared<Coor>(x, y, z);
+}
+
+Ref<host::INCPline> DrawingHost::CreatePline() { return std::make_shared<Pline>(); }
+
+Ref<host::Region> DrawingHost::CreateRegion(double y1, double x1, double y2, double x2) {
+  auto region = std::make_shared<SearchRegion>();
+  region->SetCorner1(Coor(x1, y1));
+  region->SetCorner2(Coor(x2, y2));
+  return region;
+}
+
+Ref<host::Region> DrawingHost::RegionAtPoint(const host::INCCoor& point) {
+  const Vertex p = VertexOf(point);
+  return std::make_shared<SearchRegion>(host::RegionBounds{
+      p.x - kLineTolerance, p.y - kLineTolerance, p.x + kLineTolerance, p.y + kLineTolerance});
+}
+
+Ref<host::INCEnumSet> DrawingHost::CreateEnumSet() { return std::make_shared<EnumSet>(); }
+
+Ref<host::INCComplexPoly> DrawingHost::CreateComplexPoly() {
+  return std::make_shared<ComplexPoly>();
+}
+
+Ref<host::PieceList> DrawingHost::CreatePieceList() { return std::make_shared<ClipPieceList>(); }
+
+Ref<host::PickHolder> DrawingHost::CreatePickHolder() {
+  return std::make_shared<PickResult>(state_);
+}
+
+Ref<host::Selection> DrawingHost::CreateSelection() {
+  return std::make_shared<WindowSelection>(state_);
+}
+
+Ref<host::INetCadObj> DrawingHost::CreatePoint(const host::INCCoor& position, const QString& name,
+                                               const QString& text2, int layer) {
+  CheckLayer(layer);
+  ObjectData o;
+  o.kind = host::kPointKind;
+  o.layer = layer;
+  o.name = name;
+  o.text = text2;
+  o.path = {VertexOf(position)};
+  return std::make_shared<EntityHolder>(std::move(o));
+}
+
+Ref<host::INetCadObj> DrawingHost::CreateCircle(const host::INCCoor& centre, double radius,
+                                                int layer, int int_property, double real_property) {
+  CheckLayer(layer);
+  if (!(radius > 0)) {
+    throw HostError(QStringLiteral("a circle needs a positive radius, not %1").arg(radius));
+  }
+  ObjectData o;
+  o.kind = host::kCircleKind;
+  o.layer = layer;
+  o.radius = radius;
+  o.int_property = int_property;
+  o.real_property = real_property;
+  o.path = {VertexOf(centre)};
+  return std::make_shared<EntityHolder>(std::move(o));
+}
+
+Ref<host::INetCadObj> DrawingHost::CreateText(const host::INCCoor& position, const QString& text,
+                                              double angle, double height, double width_factor,
+                                              const QString& justification, int layer) {
+  CheckLayer(layer);
+  ObjectData o;
+  o.kind = host::kTextKind;
+  o.layer = layer;
+  o.text = text;
+  o.angle = angle;
+  o.height = height;
+  o.real_property = width_factor;
+  o.justification = justification;
+  o.path = {VertexOf(position)};
+  return std::make_shared<EntityHolder>(std::move(o));
+}
+
+Ref<host::INetCadObj> DrawingHost::CreatePolylineObject(const QString& name, int flags,
+                                                        double measure, int layer, int int_property,
+                                                        double real_property,
+                                                        const host::INCPline& vertices) {
+  CheckLayer(layer);
+  ObjectData o;
+  o.kind = host::kPolylineKind;
+  o.layer = layer;
+  o.name = name;
+  o.flags = flags;
+  o.measure = measure;
+  o.int_property = int_property;
+  o.real_property = real_property;
+  o.path = PathOf(vertices);
+  if (o.IsClosed()) o.path = OpenRing(o.path);
+  return std::make_shared<EntityHolder>(std::move(o));
+}
+
+int DrawingHost::AddComplexPolyObject(host::INetCadObj& object,
+                                      const host::INCComplexPoly& geometry) {
+  EntityHolder& holder = OwnHolder(object);
+  std::vector<Path> outers, holes;
+  if (auto* own = dynamic_cast<const ComplexPoly*>(&geometry)) {
+    outers = own->Outers();
+    holes = own->Holes();
+  } else {
+    auto& foreign = const_cast<host::INCComplexPoly&>(geometry);
+    auto read = [](const host::INCPolyCollection& rings, std::vector<Path>& into) {
+      for (int i = 0; i < rings.Count(); ++i) into.push_back(OpenRing(PathOf(*rings.Item(i))));
+    };
+    read(*foreign.OuterRings(), outers);
+    read(*foreign.HoleRings(), holes);
+  }
+  ObjectData& data = holder.MutableData();
+  data.kind = host::kPolylineKind;
+  data.flags |= 1;
+  data.path = outers.empty() ? Path{} : outers.front();
+  data.outers.assign(outers.size() > 1 ? outers.begin() + 1 : outers.end(), outers.end());
+  data.holes = std::move(holes);
+  holder.Fill(data);
+  return AddObject(holder);
+}
+
+int DrawingHost::AddLayer(const QString& name, int colour) {
+  return AddLayerTo(*state_->document, name, colour);
+}
+
+QString DrawingHost::GetLayerName(int layer) const { return state_->LayerOrThrow(layer).name; }
+
+Ref<host::INCPline> DrawingHost::GetObjectOutline(const host::INetCadObj& object) {
+  return OwnHolder(object).GetPline();
+}
+
+Ref<host::INCCoor> DrawingHost::GetTextPoint(const host::INetCadObj& object) {
+  const EntityHolder& holder = OwnHolder(object);
+  if (holder.GetKind() != host::kTextKind || holder.Data().path.empty()) {
+    throw HostError(QStringLiteral("only a text object has an insertion point"));
+  }
+  return Coor::Make(holder.Data().path.front());
+}
+
+int DrawingHost::CommonBoundary(const host::INetCadObj& a, const host::INetCadObj& b,
+                                host::INCPline& out) {
+  const Path stretch = LongestSharedStretch(RingsOf(OwnHolder(a).Data()),
+                                            RingsOf(OwnHolder(b).Data()), kLineTolerance);
+  if (auto* own = dynamic_cast<Pline*>(&out)) {
+    own->Assign(stretch, false);
+  } else {
+    out.Clear();
+    for (const Vertex& v : stretch) out.AddVertex(Coor(v));
+  }
+  return static_cast<int>(stretch.size());
+}
+
+bool DrawingHost::PickObject(const QString& prompt, int, const host::EnumSetVariant& kinds,
+                             host::PickHolder& holder) {
+  auto* result = dynamic_cast<PickResult*>(&holder);
+  if (!result) throw HostError(QStringLiteral("the pick holder was not made by this host"));
+  result->Picked().Set({});
+  if (!state_->viewer.pick) return false;
+  const std::optional<int> position = state_->viewer.pick(prompt, kinds);
+  if (!position) return false;
+  const ObjectData* object = state_->document->ObjectAt(*position);
+  if (!object) {
+    throw HostError(QStringLiteral("there is no object at the picked position %1").arg(*position));
+  }
+  if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), object->kind) == kinds.end()) {
+    return false;
+  }
+  result->Picked().Set({*position});
+  return true;
+}
+
+int DrawingHost::GetMainWindowHandle() {
+  return state_->viewer.main_window_handle ? state_->viewer.main_window_handle() : 0;
+}
+
+void DrawingHost::BeginProgress(int maximum, int, int, const QString& caption) {
+  if (state_->viewer.begin_progress) state_->viewer.begin_progress(maximum, caption);
+}
+
+void DrawingHost::SetProgress(int position, const QString& caption) {
+  if (state_->viewer.progress) state_->viewer.progress(position, caption);
+}
+
+void DrawingHost::SetProgressPosition(int position) {
+  if (state_->viewer.progress) state_->viewer.progress(position, QString());
+}
+
+void DrawingHost::EndProgress() {
+  if (state_->viewer.end_progress) state_->viewer.end_progress();
+}
+
+}  // namespace parvex::drawing

@@ -1,0 +1,29 @@
+#include "drawing/DrawingMath.h"
+
+#include <cmath>
+
+#include "drawing/Coor.h"
+#include "drawing/PathGeometry.h"
+
+namespace parvex::drawing {
+
+double DrawingMath::Distance(const host::INCCoor& a, const host::INCCoor& b, int) const {
+  return std::hypot(a.GetX() - b.GetX(), a.GetY() - b.GetY());
+}
+
+host::Ref<host::INCCoor> DrawingMath::MidPoint(const host::INCCoor& a,
+                                               const host::INCCoor& b) const {
+  return std::make_shared<Coor>((a.GetX() + b.GetX()) / 2, (a.GetY() + b.GetY()) / 2,
+                                (a.GetZ() + b.GetZ()) / 2);
+}
+
+host::Ref<host::INCCoor> DrawingMath::PointAlong(const host::INCCoor& a, const host::INCCoor& b,
+                                                 double distance, double offset) const {
+  const Vertex va = VertexOf(a), vb = VertexOf(b);
+  if (va == vb) {
+    throw host::HostError(QStringLiteral("a point along a direction needs two different points"));
+  }
+  return Coor::Make(PointAlongSegment(va, vb, distance, offset));
+}
+
+}  // namespace parvex::drawing

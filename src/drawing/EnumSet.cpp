@@ -1,0 +1,19 @@
+#include "drawing/EnumSet.h"
+
+#include <algorithm>
+
+namespace parvex::drawing {
+
+void EnumSet::Add(int value) {
+  if (std::find(values_.begin(), values_.end(), value) == values_.end()) values_.push_back(value);
+}
+
+int EnumSet::Item(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw host::HostError(
+        QStringLiteral("set element %1 is out of range (the set has %2)").arg(index).arg(Count()));
+  }
+  return values_[index];
+}
+
+}  // namespace parvex::drawing

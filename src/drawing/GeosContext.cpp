@@ -1,0 +1,174 @@
+#include "drawing/GeosContext.h"
+
+#include <geos_c.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "drawing/PathGeometry.h"
+#include "drawing/Tolerances.h"
+#include "host/HostTypes.h"
+
+namespace parvex::drawing {
+
+namespace {
+
+GEOSContextHandle_t H(const GeosContext& c) { return static_cast<GEOSContextHandle_t>(c.Handle()); }
+
+struct GeomDeleter {
+  GEOSContextHandle_t handle;
+  void operator()(GEOSGeometry* g) const {
+    if (g) GEOSGeom_destroy_r(handle, g);
+  }
+};
+using GeomPtr = std::unique_ptr<GEOSGeometry, GeomDeleter>;
+
+struct SeqDeleter {
+  GEOSContextHandle_t handle;
+  void operator()(GEOSCoordSequence* s) const {
+    if (s) GEOSCoordSeq_destroy_r(handle, s);
+  }
+};
+
+/// Drawing (X, Y) goes to GEOS as (x = X, y = Y); orientation is kept as it is.
+GEOSCoordSequence* MakeSequence(GeosContext& c, const Path& path, bool close) {
+  const bool add_closing = close && !(path.front() == path.back());
+  const unsigned n = static_cast<unsigned>(path.size() + (add_closing ? 1 : 0));
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(H(c), n, 2);
+  if (!seq) c.Fail("cannot make a coordinate sequence");
+  for (unsigned i = 0; i < path.size(); ++i) {
+    GEOSCoordSeq_setXY_r(H(c), seq, i, path[i].x, path[i].y);
+  }
+  if (add_closing) GEOSCoordSeq_setXY_r(H(c), seq, n - 1, path[0].x, path[0].y);
+  return seq;
+}
+
+GeomPtr MakePolygon(GeosContext& c, const Path& ring) {
+  GEOSGeometry* shell = GEOSGeom_createLinearRing_r(H(c), MakeSequence(c, ring, true));
+  if (!shell) c.Fail("cannot make a ring");
+  GeomPtr polygon(GEOSGeom_createPolygon_r(H(c), shell, nullptr, 0), GeomDeleter{H(c)});
+  if (!polygon) c.Fail("cannot make a polygon");
+  if (GEOSisValid_r(H(c), polygon.get()) != 1) {
+    GeomPtr valid(GEOSMakeValid_r(H(c), polygon.get()), GeomDeleter{H(c)});
+    if (!valid) c.Fail("cannot repair a self-intersecting outline");
+    return valid;
+  }
+  return polygon;
+}
+
+Path ReadSequence(GeosContext& c, const GEOSCoordSequence* seq) {
+  unsigned n = 0;
+  GEOSCoordSeq_getSize_r(H(c), seq, &n);
+  Path path(n);
+  for (unsigned i = 0; i < n; ++i) GEOSCoordSeq_getXY_r(H(c), seq, i, &path[i].x, &path[i].y);
+  return path;
+}
+
+/// Calls `visit` for every simple part of a geometry (collections unpacked).
+template <class Visit>
+void ForEachPart(GeosContext& c, const GEOSGeometry* g, Visit visit) {
+  const int parts = GEOSGetNumGeometries_r(H(c), g);
+  for (int i = 0; i < parts; ++i) {
+    const GEOSGeometry* part = GEOSGetGeometryN_r(H(c), g, i);
+    const int type = GEOSGeomTypeId_r(H(c), part);
+    if (type == GEOS_MULTIPOLYGON || type == GEOS_MULTILINESTRING ||
+        type == GEOS_GEOMETRYCOLLECTION || type == GEOS_MULTIPOINT) {
+      ForEachPart(c, part, visit);
+    } else {
+      visit(part, type);
+    }
+  }
+}
+
+bool Degenerate(const Path& ring) {
+  const Path open = OpenRing(ring);
+  if (open.size() < 3) return true;
+  return std::abs(SignedArea(open)) <= 0;
+}
+
+}  // namespace
+
+GeosContext& GeosContext::ForThisThread() {
+  thread_local GeosContext context;
+  return context;
+}
+
+GeosContext::GeosContext() {
+  handle_ = GEOS_init_r();
+  GEOSContext_setErrorMessageHandler_r(static_cast<GEOSContextHandle_t>(handle_), &OnError, this);
+}
+
+GeosContext::~GeosContext() { GEOS_finish_r(static_cast<GEOSContextHandle_t>(handle_)); }
+
+void GeosContext::OnError(const char* message, void* self) {
+  static_cast<GeosContext*>(self)->last_error_ = QString::fromUtf8(message);
+}
+
+void GeosContext::Fail(const char* what) const {
+  QString message = QString::fromUtf8(what);
+  if (!last_error_.isEmpty()) message += QStringLiteral(": ") + last_error_;
+  throw host::HostError(message);
+}
+
+std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip) {
+  std::vector<Path> pieces;
+  if (Degenerate(ring) || Degenerate(clip)) return pieces;
+  GeosContext& c = GeosContext::ForThisThread();
+  GeomPtr a = MakePolygon(c, ring);
+  GeomPtr b = MakePolygon(c, clip);
+  GeomPtr result(GEOSIntersectionPrec_r(H(c), a.get(), b.get(), kEqualTolerance),
+                 GeomDeleter{H(c)});
+  if (!result) c.Fail("the outlines cannot be intersected");
+  const bool positive = SignedArea(ring) > 0;
+  ForEachPart(c, result.get(), [&](const GEOSGeometry* part, int type) {
+    if (type != GEOS_POLYGON) return;
+    const GEOSGeometry* shell = GEOSGetExteriorRing_r(H(c), part);
+    Path piece = OpenRing(ReadSequence(c, GEOSGeom_getCoordSeq_r(H(c), shell)));
+    if (piece.size() < 3 || SignedArea(piece) == 0) return;
+    if ((SignedArea(piece) > 0) != positive) std::reverse(piece.begin(), piece.end());
+    pieces.push_back(std::move(piece));
+  });
+  return pieces;
+}
+
+std::vector<Path> ClipPathByRing(const Path& path, const Path& clip) {
+  std::vector<Path> pieces;
+  if (path.size() < 2 || Degenerate(clip)) return pieces;
+  GeosContext& c = GeosContext::ForThisThread();
+  GeomPtr line(GEOSGeom_createLineString_r(H(c), MakeSequence(c, path, false)), GeomDeleter{H(c)});
+  if (!line) c.Fail("cannot make a polyline");
+  GeomPtr polygon = MakePolygon(c, clip);
+  GeomPtr result(GEOSIntersectionPrec_r(H(c), line.get(), polygon.get(), kEqualTolerance),
+                 GeomDeleter{H(c)});
+  if (!result) c.Fail("the polyline cannot be clipped");
+  GeomPtr merged(GEOSLineMergeDirected_r(H(c), result.get()), GeomDeleter{H(c)});
+  if (!merged) c.Fail("the clipped pieces cannot be joined");
+
+  struct Ordered {
+    double along;
+    Path piece;
+  };
+  std::vector<Ordered> ordered;
+  ForEachPart(c, merged.get(), [&](const GEOSGeometry* part, int type) {
+    if (type != GEOS_LINESTRING) return;
+    Path piece = ReadSequence(c, GEOSGeom_getCoordSeq_r(H(c), part));
+    if (piece.size() < 2 || PathLength(piece, false) == 0) return;
+    auto along = [&](Vertex v) {
+      GeomPtr point(GEOSGeom_createPointFromXY_r(H(c), v.x, v.y), GeomDeleter{H(c)});
+      return GEOSProject_r(H(c), line.get(), point.get());
+    };
+    double first = along(piece.front());
+    const double last = along(piece.back());
+    if (last < first) {
+      std::reverse(piece.begin(), piece.end());
+      first = last;
+    }
+    ordered.push_back(Ordered{first, std::move(piece)});
+  });
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const Ordered& a, const Ordered& b) { return a.along < b.along; });
+  for (Ordered& o : ordered) pieces.push_back(std::move(o.piece));
+  return pieces;
+}
+
+}  // namespace parvex::drawing

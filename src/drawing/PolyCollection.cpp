@@ -1,0 +1,29 @@
+#include "drawing/PolyCollection.h"
+
+#include "drawing/PathGeometry.h"
+#include "drawing/Pline.h"
+
+namespace parvex::drawing {
+
+host::Ref<host::INCPline> PolyCollection::Item(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw host::HostError(
+        QStringLiteral("ring %1 is out of range (there are %2)").arg(index).arg(Count()));
+  }
+  return rings_[index];
+}
+
+void PolyCollection::Add(const host::INCPline& ring) { AddPath(PathOf(ring)); }
+
+void PolyCollection::AddPath(const Path& ring) {
+  rings_.push_back(std::make_shared<Pline>(OpenRing(ring), true));
+}
+
+std::vector<Path> PolyCollection::Paths() const {
+  std::vector<Path> paths;
+  paths.reserve(rings_.size());
+  for (const auto& ring : rings_) paths.push_back(ring->GetPath());
+  return paths;
+}
+
+}  // namespace parvex::drawing

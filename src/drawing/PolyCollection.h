@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "drawing/Document.h"
+#include "host/INCPolyCollection.h"
+
+namespace parvex::drawing {
+
+class Pline;
+
+/// Rings of one side of a complex polygon. Items are the rings themselves.
+class PolyCollection : public host::INCPolyCollection {
+ public:
+  int Count() const override { return static_cast<int>(rings_.size()); }
+  host::Ref<host::INCPline> Item(int index) const override;
+  /// Adds a copy of the polyline as a ring (a repeated closing vertex is dropped).
+  void Add(const host::INCPline& ring) override;
+  void AddPath(const Path& ring);
+  /// The rings' vertices.
+  std::vector<Path> Paths() const;
+
+ private:
+  std::vector<std::shared_ptr<Pline>> rings_;
+};
+
+}  // namespace parvex::drawing
