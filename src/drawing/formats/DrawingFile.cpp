@@ -1,0 +1,196 @@
+#include "drawing/formats/DrawingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "drawing/formats/ExchangeFile.h"
+#include "drawing/formats/GeoJsonWriter.h"
+#include "drawing/formats/NativeFile.h"
+#include "drawing/formats/OgrSupport.h"
+
+namespace parvex::drawing {
+
+using formats::Problem;
+
+namespace {
+
+std::optional<FileFormat> FormatOf(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("gpkg")) return FileFormat::kGeoPackage;
+  if (suffix == QLatin1String("geojson") || suffix == QLatin1String("json"))
+    return FileFormat::kGeoJson;
+  if (suffix == QLatin1String("dxf")) return FileFormat::kDxf;
+  if (suffix == QLatin1String("shp")) return FileFormat::kShapefile;
+  return std::nullopt;
+}
+
+QString UnknownType(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix();
+  return (suffix.isEmpty() ? QStringLiteral("the file name has no extension")
+                           : QStringLiteral("unknown file type '.%1'").arg(suffix)) +
+         QStringLiteral(" (use .gpkg, .geojson, .json, .dxf or .shp)");
+}
+
+const char* DriverName(FileFormat format) {
+  switch (format) {
+    case FileFormat::kGeoPackage:
+      return "GPKG";
+    case FileFormat::kGeoJson:
+      return "GeoJSON";
+    case FileFormat::kDxf:
+      return "DXF";
+    case FileFormat::kShapefile:
+      return "ESRI Shapefile";
+  }
+  return "";
+}
+
+QString FormatName(FileFormat format) {
+  switch (format) {
+    case FileFormat::kGeoPackage:
+      return QStringLiteral("GeoPackage");
+    case FileFormat::kGeoJson:
+      return QStringLiteral("GeoJSON");
+    case FileFormat::kDxf:
+      return QStringLiteral("DXF");
+    case FileFormat::kShapefile:
+      return QStringLiteral("Shapefile");
+  }
+  return {};
+}
+
+FileError ReadError(const QString& path, const QString& reason) {
+  return FileError(
+      QStringLiteral("cannot read '%1': %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+FileError WriteError(const QString& path, const QString& reason) {
+  return FileError(
+      QStringLiteral("cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+GDALDriver& Driver(FileFormat format) {
+  formats::EnsureGdalRegistered();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(format));
+  if (!driver)
+    throw Problem(QStringLiteral("this build has no %1 support").arg(FormatName(format)));
+  return *driver;
+}
+
+}  // namespace
+
+FileFormat FormatOfPath(const QString& path) {
+  if (auto format = FormatOf(path)) return *format;
+  throw FileError(
+      QStringLiteral("cannot use '%1': %2").arg(QDir::toNativeSeparators(path), UnknownType(path)));
+}
+
+Document LoadDrawing(const QString& path) {
+  const std::optional<FileFormat> format = FormatOf(path);
+  if (!format) throw ReadError(path, UnknownType(path));
+  const QFileInfo info(path);
+  if (!info.exists()) throw ReadError(path, QStringLiteral("no such file"));
+  if (info.isDir()) throw ReadError(path, QStringLiteral("it is a folder"));
+  if (!info.isReadable()) throw ReadError(path, QStringLiteral("permission denied"));
+  if (info.size() == 0) throw ReadError(path, QStringLiteral("the file is empty"));
+  try {
+    Driver(*format);
+    formats::GdalErrorScope errors;
+    const char* const drivers[] = {DriverName(*format), nullptr};
+    formats::StringList options;
+    if (*format == FileFormat::kGeoJson)
+      options.Add(QStringLiteral("NATIVE_DATA"), QStringLiteral("YES"));
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(path.toUtf8().constData(),
+                                                   GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
+                                                   options.Get(), nullptr));
+    if (!dataset)
+      throw Problem(
+          errors.Explain(QStringLiteral("not a readable %1 file").arg(FormatName(*format))));
+    Document document = formats::IsNativeFile(*dataset, *format)
+                            ? formats::ReadNativeFile(*dataset, *format)
+                            : formats::ReadExchangeFile(*dataset, *format, path);
+    // A damaged file can end the reading early with only an error report: that is a failure too.
+    if (!errors.LastFailure().isEmpty())
+      throw Problem(errors.Explain(QStringLiteral("the file is damaged")));
+    return document;
+  } catch (const Problem& problem) {
+    throw ReadError(path, problem.Reason());
+  } catch (const host::HostError& error) {
+    throw ReadError(path, error.Message());
+  } catch (const std::bad_alloc&) {
+    throw ReadError(path, QStringLiteral("not enough memory"));
+  }
+}
+
+void SaveDrawing(const Document& document, const QString& path) {
+  const std::optional<FileFormat> format = FormatOf(path);
+  if (!format) throw WriteError(path, UnknownType(path));
+  const QFileInfo info(path);
+  if (info.isDir()) throw WriteError(path, QStringLiteral("it is a folder"));
+  if (info.exists() && !info.isWritable())
+    throw WriteError(path, QStringLiteral("the file is read-only"));
+  // Saving over a link replaces the file it points to, not the link.
+  const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath()
+                                                           : info.absoluteFilePath());
+  const QDir folder = target.absoluteDir();
+  if (!folder.exists()) {
+    throw WriteError(path, QStringLiteral("the folder '%1' does not exist")
+                               .arg(QDir::toNativeSeparators(folder.path())));
+  }
+  QTemporaryDir temporary(folder.filePath(QStringLiteral(".parvex-save-XXXXXX")));
+  if (!temporary.isValid()) {
+    throw WriteError(path,
+                     QStringLiteral("cannot create files in '%1' (%2)")
+                         .arg(QDir::toNativeSeparators(folder.path()), temporary.errorString()));
+  }
+  const QString written = temporary.filePath(target.fileName());
+  try {
+    GDALDriver& driver = Driver(*format);
+    switch (*format) {
+      case FileFormat::kGeoPackage:
+        formats::WriteNativeGeoPackage(document, driver, written);
+        break;
+      case FileFormat::kGeoJson:
+        formats::WriteNativeGeoJson(document, written);
+        break;
+      case FileFormat::kDxf:
+        formats::WriteDxfFile(document, driver, written);
+        break;
+      case FileFormat::kShapefile:
+        formats::WriteShapefiles(document, driver, written);
+        break;
+    }
+  } catch (const Problem& problem) {
+    throw WriteError(path, problem.Reason());
+  } catch (const std::bad_alloc&) {
+    throw WriteError(path, QStringLiteral("not enough memory"));
+  }
+  const QStringList files = QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& file : files) {
+    // On disk before it replaces anything, so that a crash cannot leave a truncated drawing.
+    QFile written_file(temporary.filePath(file));
+    if (!written_file.open(QIODevice::ReadOnly) || ::fsync(written_file.handle()) != 0) {
+      throw WriteError(path, QStringLiteral("cannot complete '%1'").arg(file));
+    }
+  }
+  for (const QString& file : files) {
+    std::error_code error;
+    std::filesystem::rename(temporary.filePath(file).toStdString(),
+                            folder.filePath(file).toStdString(), error);
+    if (error) {
+      throw WriteError(path, QStringLiteral("cannot replace '%1' (%2)")
+                                 .arg(QDir::toNativeSeparators(folder.filePath(file)),
+                                      QString::fromLocal8Bit(error.message().c_str())));
+    }
+  }
+}
+
+}  // namespace parvex::drawing

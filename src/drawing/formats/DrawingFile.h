@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include "drawing/Document.h"
+#include "drawing/formats/FileError.h"
+
+namespace parvex::drawing {
+
+/// Drawing file formats, chosen by the file's extension.
+enum class FileFormat {
+  kGeoPackage,  ///< .gpkg: the native file
+  kGeoJson,     ///< .geojson, .json: the readable twin of the native file
+  kDxf,         ///< .dxf: exchange with CAD programs
+  kShapefile,   ///< .shp: exchange with GIS programs
+};
+
+/// The format of a path by its extension (case-insensitive).
+/// \throws FileError naming the path when the extension is none of the above.
+FileFormat FormatOfPath(const QString& path);
+
+/// Reads a drawing.
+///
+/// A GeoPackage or GeoJSON written by SaveDrawing comes back as the same document: every layer
+/// at its index and every object at its position, with every field and every coordinate
+/// exactly; erased layers and objects stay empty slots.
+///
+/// Files from other programs: each OGR layer (a GeoJSON or Shapefile: one layer named after the
+/// file; a DXF: each CAD layer) becomes a drawing layer after layer "0". Polygons become closed
+/// outlines (holes and further parts kept), lines open polylines (two-point lines too: kind 7,
+/// never kind 2), points points; multi-lines and multi-points give one object per part. From a
+/// DXF, circles become circles, TEXT and MTEXT texts (with their height), closed polylines closed
+/// outlines, and paper-space entities are left out. Fields `name`, `tag_name` and `tag_value`
+/// are used when present.
+///
+/// File coordinates are (x = easting, y = northing); the document's are (x = northing,
+/// y = easting).
+///
+/// \throws FileError with one message naming the file and the cause when the file is missing,
+///   unreadable, of another format than its extension says, or inconsistent. Nothing is
+///   returned half-loaded.
+Document LoadDrawing(const QString& path);
+
+/// Writes a drawing; the format follows the extension.
+///
+/// GeoPackage and GeoJSON keep everything (see LoadDrawing). DXF keeps layers, geometry and
+/// texts but not names or tags; circles go out as closed 72-sided polylines that LoadDrawing
+/// reads back as circles. A Shapefile holds one kind of geometry, so `x.shp` receives the
+/// closed outlines and sheet-index objects, `x_lines.shp` the lines and open polylines and
+/// `x_points.shp` the points, circles (with `radius`) and texts (with `text`, `height`); the last
+/// two only when there are such objects. Every object carries its layer name, kind, name and tags
+/// as attributes.
+///
+/// The file is written beside the target under a temporary name and moved over the target only
+/// when complete, so a failed save leaves an existing file as it was.
+///
+/// \throws FileError naming the file and the cause.
+void SaveDrawing(const Document& document, const QString& path);
+
+}  // namespace parvex::drawing

@@ -1,0 +1,408 @@
+#include "drawing/formats/NativeFile.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace parvex::drawing::formats {
+
+namespace {
+
+constexpr const char* kObjectsTable = "objects";
+constexpr const char* kLayersTable = "layers";
+constexpr const char* kObjectSlots = "object_slots";
+constexpr const char* kLayerSlots = "layer_slots";
+constexpr const char* kNativeDomain = "NATIVE_DATA";
+
+/// Positions of the native fields in a layer definition (-1 for a missing field).
+struct ObjectFields {
+  int pos, layer, kind, name, tag_name, tag_value, flags, colour, text, height, radius, measure,
+      int_property, real_property;
+
+  explicit ObjectFields(const OGRFeatureDefn& defn)
+      : pos(defn.GetFieldIndex(field::kPos)),
+        layer(defn.GetFieldIndex(field::kLayer)),
+        kind(defn.GetFieldIndex(field::kKind)),
+        name(defn.GetFieldIndex(field::kName)),
+        tag_name(defn.GetFieldIndex(field::kTagName)),
+        tag_value(defn.GetFieldIndex(field::kTagValue)),
+        flags(defn.GetFieldIndex(field::kFlags)),
+        colour(defn.GetFieldIndex(field::kColour)),
+        text(defn.GetFieldIndex(field::kText)),
+        height(defn.GetFieldIndex(field::kHeight)),
+        radius(defn.GetFieldIndex(field::kRadius)),
+        measure(defn.GetFieldIndex(field::kMeasure)),
+        int_property(defn.GetFieldIndex(field::kIntProperty)),
+        real_property(defn.GetFieldIndex(field::kRealProperty)) {}
+};
+
+bool IsSet(const OGRFeature& feature, int index) {
+  return index >= 0 && feature.IsFieldSetAndNotNull(index);
+}
+
+int IntField(const OGRFeature& feature, int index, int fallback = 0) {
+  return IsSet(feature, index) ? feature.GetFieldAsInteger(index) : fallback;
+}
+
+double RealField(const OGRFeature& feature, int index) {
+  return IsSet(feature, index) ? feature.GetFieldAsDouble(index) : 0.0;
+}
+
+bool IsKnownKind(int kind) {
+  switch (kind) {
+    case host::kPointKind:
+    case host::kLineKind:
+    case host::kCircleKind:
+    case host::kTextKind:
+    case host::kPolylineKind:
+    case host::kSheetKind:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct LayerRow {
+  int idx = 0;
+  LayerData layer;
+};
+
+/// What the file says about its layers and slots.
+struct FileHeader {
+  std::vector<LayerRow> layers;
+  long long layer_slots = 0;
+  long long object_slots = 0;
+};
+
+long long ParseCount(const char* text) { return text ? QByteArray(text).toLongLong() : 0; }
+
+FileHeader ReadGeoPackageHeader(GDALDataset& dataset) {
+  FileHeader header;
+  OGRLayer* table = dataset.GetLayerByName(kLayersTable);
+  const OGRFeatureDefn& defn = *table->GetLayerDefn();
+  const int idx = defn.GetFieldIndex(field::kIdx);
+  const int name = defn.GetFieldIndex(field::kName);
+  const int colour = defn.GetFieldIndex(field::kColour);
+  if (idx < 0 || name < 0)
+    throw Problem(QStringLiteral("the table 'layers' lacks the column 'idx' or 'name'"));
+  table->ResetReading();
+  for (auto& feature : *table) {
+    if (!IsSet(*feature, idx))
+      throw Problem(QStringLiteral("a row of the table 'layers' has no index"));
+    header.layers.push_back(
+        LayerRow{feature->GetFieldAsInteger(idx),
+                 LayerData{StringField(*feature, name), IntField(*feature, colour, 7)}});
+  }
+  header.layer_slots = ParseCount(dataset.GetMetadataItem(kLayerSlots));
+  header.object_slots = ParseCount(dataset.GetMetadataItem(kObjectSlots));
+  return header;
+}
+
+QJsonObject GeoJsonMembers(OGRLayer& layer) {
+  const char* native = layer.GetMetadataItem(kNativeDomain, kNativeDomain);
+  if (!native) return {};
+  return QJsonDocument::fromJson(QByteArray(native)).object();
+}
+
+FileHeader ReadGeoJsonHeader(OGRLayer& layer) {
+  FileHeader header;
+  const QJsonObject members = GeoJsonMembers(layer);
+  for (const QJsonValue& value : members.value(QLatin1String(kLayersTable)).toArray()) {
+    const QJsonObject row = value.toObject();
+    const QJsonValue idx = row.value(QLatin1String(field::kIdx));
+    if (!idx.isDouble() || !row.value(QLatin1String(field::kName)).isString()) {
+      throw Problem(QStringLiteral("an entry of \"layers\" lacks a numeric \"idx\" or a \"name\""));
+    }
+    header.layers.push_back(
+        LayerRow{idx.toInt(), LayerData{row.value(QLatin1String(field::kName)).toString(),
+                                        row.value(QLatin1String(field::kColour)).toInt(7)}});
+  }
+  header.layer_slots = members.value(QLatin1String(kLayerSlots)).toInteger();
+  header.object_slots = members.value(QLatin1String(kObjectSlots)).toInteger();
+  return header;
+}
+
+QString Which(int pos, long long feature_number) {
+  return pos >= 0 ? QStringLiteral("the object at position %1").arg(pos)
+                  : QStringLiteral("feature %1").arg(feature_number);
+}
+
+}  // namespace
+
+bool IsNativeFile(GDALDataset& dataset, FileFormat format) {
+  if (format == FileFormat::kGeoPackage) {
+    return dataset.GetLayerByName(kObjectsTable) && dataset.GetLayerByName(kLayersTable);
+  }
+  if (format == FileFormat::kGeoJson && dataset.GetLayerCount() == 1) {
+    return GeoJsonMembers(*dataset.GetLayer(0)).contains(QLatin1String(kLayersTable));
+  }
+  return false;
+}
+
+Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
+  OGRLayer* objects = format == FileFormat::kGeoPackage ? dataset.GetLayerByName(kObjectsTable)
+                                                        : dataset.GetLayer(0);
+  const FileHeader header = format == FileFormat::kGeoPackage ? ReadGeoPackageHeader(dataset)
+                                                              : ReadGeoJsonHeader(*objects);
+
+  const long long feature_count = std::max<GIntBig>(objects->GetFeatureCount(TRUE), 0);
+  // Empty slots are normal, but not millions of them: such a position is a damaged file.
+  const long long slot_limit =
+      std::max<long long>(1'000'000, 20 * (feature_count + header.layers.size()));
+
+  Document document;
+  QHash<QString, int> layer_by_name;
+  std::vector<char> layer_seen;
+  bool has_layer_zero = false;
+  for (const LayerRow& row : header.layers) {
+    if (row.idx < 0 || row.idx >= slot_limit)
+      throw Problem(QStringLiteral("layer index %1 is out of range").arg(row.idx));
+    if (static_cast<size_t>(row.idx) >= layer_seen.size()) layer_seen.resize(row.idx + 1, 0);
+    if (layer_seen[row.idx])
+      throw Problem(QStringLiteral("layer index %1 appears twice").arg(row.idx));
+    layer_seen[row.idx] = 1;
+    has_layer_zero |= row.idx == 0;
+    document.SetLayerAt(row.idx, row.layer);
+    if (!layer_by_name.contains(row.layer.name)) layer_by_name.insert(row.layer.name, row.idx);
+  }
+  if (!has_layer_zero) document.EraseLayer(0);
+  if (header.layer_slots > static_cast<long long>(document.Layers().size()) &&
+      header.layer_slots <= slot_limit) {
+    const int last = static_cast<int>(header.layer_slots) - 1;
+    document.SetLayerAt(last, LayerData{});
+    document.EraseLayer(last);
+  }
+  auto layer_index = [&](const QString& name) {
+    const QString key = name.isEmpty() ? QStringLiteral("0") : name;
+    auto found = layer_by_name.constFind(key);
+    if (found != layer_by_name.constEnd()) return *found;
+    const int index = document.AddLayer(key, 7);
+    layer_by_name.insert(key, index);
+    return index;
+  };
+
+  const ObjectFields f(*objects->GetLayerDefn());
+  std::vector<std::pair<int, ObjectData>> placed;
+  std::vector<ObjectData> unplaced;
+  placed.reserve(feature_count);
+  long long feature_number = 0;
+  int last_pos = -1;
+  bool in_order = true;
+  objects->ResetReading();
+  for (auto& feature : *objects) {
+    ++feature_number;
+    int pos = -1;
+    if (IsSet(*feature, f.pos)) {
+      const GIntBig value = feature->GetFieldAsInteger64(f.pos);
+      if (value < 0 || value >= slot_limit)
+        throw Problem(QStringLiteral("object position %1 is out of range").arg(value));
+      pos = static_cast<int>(value);
+    }
+    ObjectData object;
+    Shape::Type shape_type = Shape::kPoint;
+    if (const OGRGeometry* geometry = feature->GetGeometryRef()) {
+      std::vector<Shape> shapes = ShapesOf(*geometry);
+      if (shapes.size() > 1) {
+        throw Problem(Which(pos, feature_number) +
+                      QStringLiteral(" has a geometry of several separate pieces"));
+      }
+      if (!shapes.empty()) {
+        shape_type = shapes.front().type;
+        object.path = std::move(shapes.front().path);
+        object.outers = std::move(shapes.front().outers);
+        object.holes = std::move(shapes.front().holes);
+      }
+    }
+    object.name = StringField(*feature, f.name);
+    object.tag_name = StringField(*feature, f.tag_name);
+    object.tag_value = StringField(*feature, f.tag_value);
+    object.text = StringField(*feature, f.text);
+    object.colour = IntField(*feature, f.colour);
+    object.height = RealField(*feature, f.height);
+    object.radius = RealField(*feature, f.radius);
+    object.measure = RealField(*feature, f.measure);
+    object.int_property = IntField(*feature, f.int_property);
+    object.real_property = RealField(*feature, f.real_property);
+    object.flags = IntField(*feature, f.flags, shape_type == Shape::kPolygon ? 1 : 0);
+    if (IsSet(*feature, f.kind)) {
+      object.kind = feature->GetFieldAsInteger(f.kind);
+      if (!IsKnownKind(object.kind)) {
+        throw Problem(Which(pos, feature_number) +
+                      QStringLiteral(" has the unknown kind %1").arg(object.kind));
+      }
+    } else if (shape_type == Shape::kPoint && !object.path.empty()) {
+      object.kind = object.radius > 0        ? host::kCircleKind
+                    : !object.text.isEmpty() ? host::kTextKind
+                                             : host::kPointKind;
+    } else {
+      object.kind = host::kPolylineKind;
+    }
+    object.layer = layer_index(StringField(*feature, f.layer));
+    if (pos >= 0) {
+      in_order &= pos > last_pos;
+      last_pos = pos;
+      placed.emplace_back(pos, std::move(object));
+    } else {
+      unplaced.push_back(std::move(object));
+    }
+  }
+
+  if (!in_order) {
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  for (size_t i = 1; i < placed.size(); ++i) {
+    if (placed[i].first == placed[i - 1].first) {
+      throw Problem(QStringLiteral("two objects have the position %1").arg(placed[i].first));
+    }
+  }
+  for (auto& [pos, object] : placed) document.SetObjectAt(pos, std::move(object));
+  for (auto& object : unplaced) document.AddObject(std::move(object));
+  if (header.object_slots > static_cast<long long>(document.Objects().size()) &&
+      header.object_slots <= slot_limit) {
+    const int last = static_cast<int>(header.object_slots) - 1;
+    document.SetObjectAt(last, ObjectData{});
+    document.EraseObject(last);
+  }
+  return document;
+}
+
+namespace {
+
+void AddField(OGRLayer& layer, const char* name, OGRFieldType type, const GdalErrorScope& errors) {
+  OGRFieldDefn defn(name, type);
+  if (layer.CreateField(&defn) != OGRERR_NONE) {
+    throw Problem(
+        errors.Explain(QStringLiteral("could not create the field '%1'").arg(QLatin1String(name))));
+  }
+}
+
+void SetText(OGRFeature& feature, int index, const QString& text) {
+  if (text.isEmpty()) {
+    feature.UnsetField(index);
+  } else {
+    feature.SetField(index, text.toUtf8().constData());
+  }
+}
+
+void SetReal(OGRFeature& feature, int index, double value) {
+  if (value == 0) {
+    feature.UnsetField(index);
+  } else {
+    feature.SetField(index, value);
+  }
+}
+
+void SetInt(OGRFeature& feature, int index, int value) {
+  if (value == 0) {
+    feature.UnsetField(index);
+  } else {
+    feature.SetField(index, value);
+  }
+}
+
+}  // namespace
+
+void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const QString& path) {
+  GdalErrorScope errors;
+  GDALDatasetUniquePtr dataset(
+      driver.Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+  if (!dataset) throw Problem(errors.Explain(QStringLiteral("could not create the file")));
+
+  StringList options;
+  options.Add(QStringLiteral("GEOMETRY_NAME"), QStringLiteral("geom"));
+  OGRLayer* objects = dataset->CreateLayer(kObjectsTable, nullptr, wkbUnknown, options.Get());
+  if (!objects)
+    throw Problem(errors.Explain(QStringLiteral("could not create the table 'objects'")));
+  AddField(*objects, field::kPos, OFTInteger, errors);
+  AddField(*objects, field::kLayer, OFTString, errors);
+  AddField(*objects, field::kKind, OFTInteger, errors);
+  AddField(*objects, field::kName, OFTString, errors);
+  AddField(*objects, field::kTagName, OFTString, errors);
+  AddField(*objects, field::kTagValue, OFTString, errors);
+  AddField(*objects, field::kFlags, OFTInteger, errors);
+  AddField(*objects, field::kColour, OFTInteger, errors);
+  AddField(*objects, field::kText, OFTString, errors);
+  AddField(*objects, field::kHeight, OFTReal, errors);
+  AddField(*objects, field::kRadius, OFTReal, errors);
+  AddField(*objects, field::kMeasure, OFTReal, errors);
+  AddField(*objects, field::kIntProperty, OFTInteger, errors);
+  AddField(*objects, field::kRealProperty, OFTReal, errors);
+
+  OGRLayer* layers = dataset->CreateLayer(kLayersTable, nullptr, wkbNone, nullptr);
+  if (!layers) throw Problem(errors.Explain(QStringLiteral("could not create the table 'layers'")));
+  AddField(*layers, field::kIdx, OFTInteger, errors);
+  AddField(*layers, field::kName, OFTString, errors);
+  AddField(*layers, field::kColour, OFTInteger, errors);
+  dataset->SetMetadataItem(kLayerSlots,
+                           QByteArray::number(qulonglong(document.Layers().size())).constData());
+  dataset->SetMetadataItem(kObjectSlots,
+                           QByteArray::number(qulonglong(document.Objects().size())).constData());
+  if (dataset->StartTransaction() != OGRERR_NONE) {
+    throw Problem(errors.Explain(QStringLiteral("could not start writing")));
+  }
+
+  std::vector<QByteArray> layer_names(document.Layers().size());
+  for (size_t i = 0; i < layer_names.size(); ++i) {
+    if (const LayerData* layer = document.LayerAt(static_cast<int>(i)))
+      layer_names[i] = layer->name.toUtf8();
+  }
+  {
+    OGRFeature row(layers->GetLayerDefn());
+    for (size_t i = 0; i < layer_names.size(); ++i) {
+      const LayerData* layer = document.LayerAt(static_cast<int>(i));
+      if (!layer) continue;
+      row.SetFID(OGRNullFID);
+      row.SetField(0, static_cast<int>(i));
+      row.SetField(1, layer_names[i].constData());
+      row.SetField(2, layer->colour);
+      if (layers->CreateFeature(&row) != OGRERR_NONE) {
+        throw Problem(errors.Explain(QStringLiteral("could not write layer %1").arg(i)));
+      }
+    }
+  }
+
+  const ObjectFields f(*objects->GetLayerDefn());
+  OGRFeature feature(objects->GetLayerDefn());
+  const auto& entries = document.Objects();
+  for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
+    if (!entries[pos]) continue;
+    const ObjectData& object = *entries[pos];
+    feature.SetFID(OGRNullFID);
+    feature.SetField(f.pos, pos);
+    if (object.layer >= 0 && object.layer < static_cast<int>(layer_names.size()) &&
+        document.LayerAt(object.layer)) {
+      feature.SetField(f.layer, layer_names[object.layer].constData());
+    } else {
+      feature.UnsetField(f.layer);
+    }
+    feature.SetField(f.kind, object.kind);
+    SetText(feature, f.name, object.name);
+    SetText(feature, f.tag_name, object.tag_name);
+    SetText(feature, f.tag_value, object.tag_value);
+    feature.SetField(f.flags, object.flags);
+    feature.SetField(f.colour, object.colour);
+    SetText(feature, f.text, object.text);
+    SetReal(feature, f.height, object.height);
+    SetReal(feature, f.radius, object.radius);
+    SetReal(feature, f.measure, object.measure);
+    SetInt(feature, f.int_property, object.int_property);
+    SetReal(feature, f.real_property, object.real_property);
+    feature.SetGeometryDirectly(GeometryOf(object).release());
+    if (objects->CreateFeature(&feature) != OGRERR_NONE) {
+      throw Problem(
+          errors.Explain(QStringLiteral("could not write the object at position %1").arg(pos)));
+    }
+  }
+
+  if (dataset->CommitTransaction() != OGRERR_NONE) {
+    throw Problem(errors.Explain(QStringLiteral("could not finish writing")));
+  }
+  dataset.reset();
+  if (!errors.LastFailure().isEmpty())
+    throw Problem(errors.Explain(QStringLiteral("could not finish writing")));
+}
+
+}  // namespace parvex::drawing::formats

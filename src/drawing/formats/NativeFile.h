@@ -1,0 +1,22 @@
+#pragma once
+
+#include "drawing/Document.h"
+#include "drawing/formats/DrawingFile.h"
+#include "drawing/formats/OgrSupport.h"
+
+/// \file
+/// The native schema (table `objects` with one row per object, table `layers` with one row per
+/// layer) in a GeoPackage or, with the layers as the top-level member "layers", in GeoJSON.
+namespace parvex::drawing::formats {
+
+/// Whether the open file holds the native schema.
+bool IsNativeFile(GDALDataset& dataset, FileFormat format);
+
+/// Reads a file that holds the native schema. \throws Problem for an inconsistent file.
+Document ReadNativeFile(GDALDataset& dataset, FileFormat format);
+
+/// Writes the native schema into a new GeoPackage in one transaction.
+/// \throws Problem when GDAL fails.
+void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const QString& path);
+
+}  // namespace parvex::drawing::formats

@@ -1,0 +1,193 @@
+#include "drawing/formats/OgrSupport.h"
+
+#include <QRegularExpression>
+#include <mutex>
+
+namespace parvex::drawing::formats {
+
+void EnsureGdalRegistered() {
+  static std::once_flag once;
+  std::call_once(once, [] { GDALAllRegister(); });
+}
+
+GdalErrorScope::GdalErrorScope() {
+  CPLPushErrorHandlerEx(&GdalErrorScope::Collect, this);
+  CPLErrorReset();
+}
+
+GdalErrorScope::~GdalErrorScope() { CPLPopErrorHandler(); }
+
+void CPL_STDCALL GdalErrorScope::Collect(CPLErr level, CPLErrorNum, const char* message) {
+  auto* self = static_cast<GdalErrorScope*>(CPLGetErrorHandlerUserData());
+  if (self && level >= CE_Failure && message) self->last_failure_ = message;
+}
+
+QString GdalErrorScope::Explain(const QString& fallback) const {
+  // Some drivers start their messages with the source position that raised them.
+  static const QRegularExpression source_position(QStringLiteral("^\\S+\\.cpp, \\d+: "));
+  QString failure = LastFailure().trimmed().remove(source_position);
+  failure.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return failure.isEmpty() ? fallback
+                           : fallback + QStringLiteral(" (") + failure + QLatin1Char(')');
+}
+
+namespace {
+
+Path PathOf(const OGRSimpleCurve& curve, bool ring) {
+  const int count = curve.getNumPoints();
+  Path path;
+  path.reserve(count);
+  for (int i = 0; i < count; ++i) path.push_back(Vertex{curve.getY(i), curve.getX(i)});
+  if (ring && path.size() > 1 && path.front() == path.back()) path.pop_back();
+  return path;
+}
+
+void AddPolygon(const OGRPolygon& polygon, Shape& shape, bool first) {
+  const OGRLinearRing* exterior = polygon.getExteriorRing();
+  if (!exterior || exterior->IsEmpty()) return;
+  Path outer = PathOf(*exterior, true);
+  if (first) {
+    shape.path = std::move(outer);
+  } else {
+    shape.outers.push_back(std::move(outer));
+  }
+  for (int i = 0; i < polygon.getNumInteriorRings(); ++i) {
+    shape.holes.push_back(PathOf(*polygon.getInteriorRing(i), true));
+  }
+}
+
+void CollectShapes(const OGRGeometry& geometry, std::vector<Shape>& shapes) {
+  if (geometry.IsEmpty()) return;
+  const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+  if (geometry.hasCurveGeometry() || type == wkbCircularString || type == wkbCompoundCurve ||
+      type == wkbCurvePolygon || type == wkbMultiCurve || type == wkbMultiSurface) {
+    std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+    if (linear && !linear->hasCurveGeometry()) CollectShapes(*linear, shapes);
+    return;
+  }
+  switch (type) {
+    case wkbPoint: {
+      const auto* point = geometry.toPoint();
+      shapes.push_back(Shape{Shape::kPoint, {Vertex{point->getY(), point->getX()}}, {}, {}});
+      return;
+    }
+    case wkbLineString:
+    case wkbLinearRing:
+      shapes.push_back(Shape{Shape::kLine, PathOf(*geometry.toSimpleCurve(), false), {}, {}});
+      return;
+    case wkbPolygon:
+    case wkbTriangle: {
+      Shape shape{Shape::kPolygon, {}, {}, {}};
+      AddPolygon(*geometry.toPolygon(), shape, true);
+      if (!shape.path.empty()) shapes.push_back(std::move(shape));
+      return;
+    }
+    case wkbMultiPolygon: {
+      Shape shape{Shape::kPolygon, {}, {}, {}};
+      for (const OGRPolygon* polygon : *geometry.toMultiPolygon()) {
+        AddPolygon(*polygon, shape, shape.path.empty());
+      }
+      if (!shape.path.empty()) shapes.push_back(std::move(shape));
+      return;
+    }
+    case wkbMultiPoint:
+    case wkbMultiLineString:
+    case wkbGeometryCollection:
+      for (const OGRGeometry* part : *geometry.toGeometryCollection()) CollectShapes(*part, shapes);
+      return;
+    case wkbPolyhedralSurface:
+    case wkbTIN: {
+      std::unique_ptr<OGRGeometry> polygons(
+          OGRGeometryFactory::forceToMultiPolygon(geometry.clone()));
+      if (polygons && wkbFlatten(polygons->getGeometryType()) == wkbMultiPolygon) {
+        CollectShapes(*polygons, shapes);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool InsideRing(const Vertex& p, const Path& ring) {
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const Vertex& a = ring[i];
+    const Vertex& b = ring[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+std::unique_ptr<OGRLineString> LineOf(const Path& path) {
+  auto line = std::make_unique<OGRLineString>();
+  line->setNumPoints(static_cast<int>(path.size()), FALSE);
+  for (int i = 0; i < static_cast<int>(path.size()); ++i) line->setPoint(i, path[i].y, path[i].x);
+  return line;
+}
+
+std::unique_ptr<OGRGeometry> PolygonOf(const ObjectData& object) {
+  std::vector<const Path*> outers{&object.path};
+  for (const Path& outer : object.outers) outers.push_back(&outer);
+  std::vector<std::unique_ptr<OGRPolygon>> polygons;
+  for (const Path* outer : outers) {
+    polygons.push_back(std::make_unique<OGRPolygon>());
+    polygons.back()->addRingDirectly(RingOf(*outer).release());
+  }
+  for (const Path& hole : object.holes) {
+    size_t owner = 0;
+    if (outers.size() > 1) {
+      // The outer ring holding most of the hole's vertices (a hole may touch its outer ring).
+      int best = -1;
+      for (size_t o = 0; o < outers.size(); ++o) {
+        int inside = 0;
+        for (const Vertex& v : hole) inside += InsideRing(v, *outers[o]) ? 1 : 0;
+        if (inside > best) {
+          best = inside;
+          owner = o;
+        }
+      }
+    }
+    polygons[owner]->addRingDirectly(RingOf(hole).release());
+  }
+  if (polygons.size() == 1) return std::move(polygons.front());
+  auto multi = std::make_unique<OGRMultiPolygon>();
+  for (auto& polygon : polygons) multi->addGeometryDirectly(polygon.release());
+  return multi;
+}
+
+}  // namespace
+
+std::vector<Shape> ShapesOf(const OGRGeometry& geometry) {
+  std::vector<Shape> shapes;
+  CollectShapes(geometry, shapes);
+  return shapes;
+}
+
+std::unique_ptr<OGRLinearRing> RingOf(const Path& path) {
+  auto ring = std::make_unique<OGRLinearRing>();
+  const int count = static_cast<int>(path.size());
+  ring->setNumPoints(count + 1, FALSE);
+  for (int i = 0; i < count; ++i) ring->setPoint(i, path[i].y, path[i].x);
+  if (count > 0) ring->setPoint(count, path[0].y, path[0].x);
+  return ring;
+}
+
+std::unique_ptr<OGRGeometry> GeometryOf(const ObjectData& object) {
+  if (object.path.empty()) return nullptr;
+  switch (object.kind) {
+    case host::kPointKind:
+    case host::kCircleKind:
+    case host::kTextKind:
+      return std::make_unique<OGRPoint>(object.path.front().y, object.path.front().x);
+    case host::kSheetKind:
+      return PolygonOf(object);
+    default:
+      if (object.IsClosed()) return PolygonOf(object);
+      return LineOf(object.path);
+  }
+}
+
+}  // namespace parvex::drawing::formats

@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "drawing/formats/DrawingFile.h"
+#include "drawing/formats/OgrSupport.h"
+
+namespace parvex::drawing {
+namespace {
+
+ObjectData Make(int kind, int layer, Path path, int flags = 0) {
+  ObjectData object;
+  object.kind = kind;
+  object.layer = layer;
+  object.path = std::move(path);
+  object.flags = flags;
+  return object;
+}
+
+Path Square(double x, double y, double size) {
+  return {{x, y}, {x, y + size}, {x - size, y + size}, {x - size, y}};
+}
+
+/// A drawing that uses every field and every kind of geometry, with empty slots among layers and
+/// objects and at their ends.
+Document RichDocument() {
+  Document document;
+  document.SetLayerAt(0, LayerData{QStringLiteral("0"), 3});
+  const int parcels = document.AddLayer(QStringLiteral("PARSEL"), 1);
+  const int gone = document.AddLayer(QStringLiteral("SİLİNDİ"), 2);
+  const int texts = document.AddLayer(QStringLiteral("YAZI ÇĞÖŞÜ"), 256);
+  document.AddLayer(QStringLiteral("BOŞ"), 4);
+  const int last = document.AddLayer(QStringLiteral("SON"), 5);
+
+  ObjectData point = Make(host::kPointKind, 0, {{4520000.123456789, 420000.987654321}});
+  point.name = QStringLiteral("1024");
+  point.colour = 7;
+  document.AddObject(point);
+
+  ObjectData line = Make(host::kLineKind, 0, {{4519999.1, 420001.2}, {4519990.3, 420011.4}});
+  line.tag_name = QStringLiteral("YOL");
+  line.tag_value = QStringLiteral("0.1");
+  document.AddObject(line);
+
+  ObjectData circle = Make(host::kCircleKind, 0, {{4519950.5, 420050.25}});
+  circle.radius = 2.5 + 1e-12;
+  circle.measure = 0.1 + 0.2;
+  document.AddObject(circle);
+
+  ObjectData text = Make(host::kTextKind, texts, {{4519985.0, 420010.0}});
+  text.text = QStringLiteral("Ada 101 \"İç\" alan, ğüşıöç\nikinci satır");
+  text.height = 1.75;
+  text.int_property = -42;
+  text.real_property = 1e-300;
+  document.AddObject(text);
+
+  ObjectData open = Make(host::kPolylineKind, 0, {{1.5, 2.5}, {3.25, -4.125}, {7, 8}});
+  open.flags = 2;
+  document.AddObject(open);
+
+  ObjectData parcel = Make(host::kPolylineKind, parcels, Square(4520000, 420000, 20), 1);
+  parcel.name = QStringLiteral("101/5");
+  parcel.tag_name = QStringLiteral("YPARSEL");
+  parcel.tag_value = QStringLiteral("17");
+  parcel.colour = 1;
+  document.AddObject(parcel);
+
+  ObjectData holed = Make(host::kPolylineKind, parcels, Square(4520100, 420100, 50), 3);
+  holed.holes = {Square(4520090, 420110, 5), Square(4520070, 420130, 4)};
+  document.AddObject(holed);
+
+  ObjectData parts = Make(host::kPolylineKind, parcels, Square(4520300, 420300, 30), 1);
+  parts.outers = {Square(4520400, 420400, 30), Square(4520500, 420500, 10)};
+  parts.holes = {Square(4520290, 420310, 5), Square(4520390, 420410, 3),
+                 Square(4520385, 420420, 2)};
+  const int erased = document.AddObject(parts);
+  document.AddObject(parts);
+  document.EraseObject(erased);
+
+  ObjectData sheet = Make(host::kSheetKind, 0, Square(4521000, 419000, 500), 1);
+  sheet.name = QStringLiteral("H21-d-04-a");
+  document.AddObject(sheet);
+
+  ObjectData bare = Make(host::kPolylineKind, 0, {});
+  document.AddObject(bare);
+
+  document.AddObject(Make(host::kPointKind, gone, {{1, 1}}));
+  document.EraseLayer(gone);
+  const int tail = document.AddObject(Make(host::kPointKind, last, {{2, 2}}));
+  document.EraseObject(tail);
+  document.EraseLayer(last);
+  return document;
+}
+
+void ExpectSameDocument(const Document& expected, const Document& actual) {
+  ASSERT_EQ(expected.Layers().size(), actual.Layers().size());
+  for (size_t i = 0; i < expected.Layers().size(); ++i) {
+    const auto& a = expected.Layers()[i];
+    const auto& b = actual.Layers()[i];
+    ASSERT_EQ(a.has_value(), b.has_value()) << "layer " << i;
+    if (!a) continue;
+    EXPECT_EQ(a->name, b->name) << "layer " << i;
+    EXPECT_EQ(a->colour, b->colour) << "layer " << i;
+  }
+  ASSERT_EQ(expected.Objects().size(), actual.Objects().size());
+  EXPECT_EQ(expected.ObjectCount(), actual.ObjectCount());
+  for (size_t i = 0; i < expected.Objects().size(); ++i) {
+    const auto& a = expected.Objects()[i];
+    const auto& b = actual.Objects()[i];
+    ASSERT_EQ(a.has_value(), b.has_value()) << "object " << i;
+    if (!a) continue;
+    SCOPED_TRACE("object " + std::to_string(i));
+    EXPECT_EQ(a->kind, b->kind);
+    EXPECT_EQ(a->layer, b->layer);
+    EXPECT_EQ(a->name, b->name);
+    EXPECT_EQ(a->tag_name, b->tag_name);
+    EXPECT_EQ(a->tag_value, b->tag_value);
+    EXPECT_EQ(a->flags, b->flags);
+    EXPECT_EQ(a->colour, b->colour);
+    EXPECT_EQ(a->text, b->text);
+    EXPECT_EQ(a->height, b->height);
+    EXPECT_EQ(a->radius, b->radius);
+    EXPECT_EQ(a->measure, b->measure);
+    EXPECT_EQ(a->int_property, b->int_property);
+    EXPECT_EQ(a->real_property, b->real_property);
+    EXPECT_EQ(a->path, b->path);
+    EXPECT_EQ(a->outers, b->outers);
+    EXPECT_EQ(a->holes, b->holes);
+  }
+}
+
+class DrawingFileTest : public ::testing::Test {
+ protected:
+  QString PathOf(const QString& name) const { return dir_.filePath(name); }
+  void WriteText(const QString& name, const QByteArray& content) const {
+    QFile file(PathOf(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(DrawingFileTest, NativeFilesKeepEveryFieldGeometryAndSlot) {
+  const Document original = RichDocument();
+  // Each chain saves and loads in turn; every stage must give back the original.
+  const std::vector<std::vector<QString>> chains = {
+      {QStringLiteral("a.gpkg"), QStringLiteral("b.geojson"), QStringLiteral("c.gpkg")},
+      {QStringLiteral("d.json"), QStringLiteral("e.gpkg"), QStringLiteral("f.GeoJSON")},
+  };
+  for (const auto& chain : chains) {
+    Document current = original;
+    for (const QString& name : chain) {
+      SCOPED_TRACE(name.toStdString());
+      SaveDrawing(current, PathOf(name));
+      current = LoadDrawing(PathOf(name));
+      ExpectSameDocument(original, current);
+    }
+  }
+}
+
+TEST_F(DrawingFileTest, SavingAgainReplacesTheFile) {
+  Document document;
+  document.AddObject(Make(host::kPointKind, 0, {{1, 2}}));
+  SaveDrawing(document, PathOf(QStringLiteral("a.gpkg")));
+  const Document empty;
+  SaveDrawing(empty, PathOf(QStringLiteral("a.gpkg")));
+  ExpectSameDocument(empty, LoadDrawing(PathOf(QStringLiteral("a.gpkg"))));
+  EXPECT_EQ(
+      QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+      QStringList{QStringLiteral("a.gpkg")});
+}
+
+TEST_F(DrawingFileTest, ReadsHandWrittenNativeGeoJson) {
+  // Fixtures may leave out positions, kinds and flags: they follow from the file.
+  WriteText(QStringLiteral("hand.geojson"), R"({"type": "FeatureCollection",
+    "layers": [{"idx": 0, "name": "0", "colour": 7}, {"idx": 2, "name": "PARSEL", "colour": 1}],
+    "features": [
+      {"type": "Feature", "properties": {"layer": "PARSEL", "name": "101/1", "pos": 4},
+       "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [0, 10], [10, 10], [10, 0], [0, 0]]]}},
+      {"type": "Feature", "properties": {"text": "101"},
+       "geometry": {"type": "Point", "coordinates": [5, 6]}},
+      {"type": "Feature", "properties": {"layer": "YENİ", "radius": 2},
+       "geometry": {"type": "Point", "coordinates": [7, 8]}},
+      {"type": "Feature", "properties": {"layer": "PARSEL"},
+       "geometry": {"type": "LineString", "coordinates": [[0, 0], [1, 1]]}}
+    ]})");
+  const Document document = LoadDrawing(PathOf(QStringLiteral("hand.geojson")));
+  ASSERT_EQ(document.Layers().size(), 4u);
+  EXPECT_FALSE(document.Layers()[1].has_value());
+  EXPECT_EQ(document.LayerAt(3)->name, QStringLiteral("YENİ"));
+  ASSERT_EQ(document.Objects().size(), 8u);
+  const ObjectData* parcel = document.ObjectAt(4);
+  ASSERT_NE(parcel, nullptr);
+  EXPECT_EQ(parcel->layer, 2);
+  EXPECT_EQ(parcel->kind, host::kPolylineKind);
+  EXPECT_EQ(parcel->flags, 1);
+  EXPECT_EQ(parcel->path, (Path{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+  EXPECT_EQ(document.ObjectAt(5)->kind, host::kTextKind);
+  EXPECT_EQ(document.ObjectAt(5)->layer, 0);
+  EXPECT_EQ(document.ObjectAt(5)->path, (Path{{6, 5}}));
+  EXPECT_EQ(document.ObjectAt(6)->kind, host::kCircleKind);
+  EXPECT_EQ(document.ObjectAt(6)->layer, 3);
+  EXPECT_EQ(document.ObjectAt(7)->kind, host::kPolylineKind);
+  EXPECT_EQ(document.ObjectAt(7)->flags, 0);
+}
+
+TEST_F(DrawingFileTest, ReadsPlainGeoJsonOfOtherProgramsAsOneLayer) {
+  const Document document =
+      LoadDrawing(QStringLiteral(PARVEX_FIXTURES "/terresdebord_parcelles.geojson"));
+  ASSERT_EQ(document.Layers().size(), 2u);
+  EXPECT_EQ(document.LayerAt(1)->name, QStringLiteral("terresdebord_parcelles"));
+  ASSERT_EQ(document.ObjectCount(), 20);
+  int holes = 0;
+  for (const auto& object : document.Objects()) {
+    EXPECT_EQ(object->kind, host::kPolylineKind);
+    EXPECT_TRUE(object->IsClosed());
+    EXPECT_EQ(object->layer, 1);
+    EXPECT_NE(object->path.front(), object->path.back());
+    holes += static_cast<int>(object->holes.size());
+  }
+  EXPECT_EQ(holes, 1);
+  // File (x, y) = (easting, northing) becomes (northing, easting).
+  EXPECT_EQ(document.ObjectAt(0)->path.front(), (Vertex{6906683.436, 560252.897}));
+  EXPECT_EQ(document.ObjectAt(19)->holes.front().size(), 4u);
+}
+
+TEST_F(DrawingFileTest, ImportsDxfLayersAndEntities) {
+  const Document document = LoadDrawing(QStringLiteral(PARVEX_FIXTURES "/exchange_r12.dxf"));
+  auto on_layer = [&](const char* name) {
+    std::vector<const ObjectData*> found;
+    const int index = document.FindLayer(QString::fromUtf8(name));
+    for (const auto& object : document.Objects()) {
+      if (object && object->layer == index) found.push_back(&*object);
+    }
+    return found;
+  };
+  for (const char* name : {"PARSEL", "YOL", "NOKTA", "AGAC", "YAZI"}) {
+    EXPECT_GE(document.FindLayer(QString::fromLatin1(name)), 1) << name;
+  }
+
+  const auto parcels = on_layer("PARSEL");
+  ASSERT_EQ(parcels.size(), 2u);
+  EXPECT_TRUE(parcels[0]->IsClosed());
+  EXPECT_EQ(parcels[0]->path,
+            (Path{{4520000, 420000}, {4520000, 420020}, {4519970, 420020}, {4519970, 420000}}));
+  EXPECT_EQ(parcels[1]->path[1], (Vertex{4520000, 420045.5}));
+
+  const auto roads = on_layer("YOL");
+  ASSERT_EQ(roads.size(), 2u);
+  for (const auto* road : roads) {
+    EXPECT_EQ(road->kind, host::kPolylineKind);
+    EXPECT_FALSE(road->IsClosed());
+  }
+  EXPECT_EQ(roads[0]->path, (Path{{4519960, 420000}, {4519960, 420100}}));
+  EXPECT_EQ(roads[1]->path.size(), 3u);
+
+  const auto points = on_layer("NOKTA");  // the paper-space point is left out
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[1]->kind, host::kPointKind);
+  EXPECT_EQ(points[1]->path, (Path{{4520000, 420020}}));
+
+  const auto trees = on_layer("AGAC");
+  ASSERT_EQ(trees.size(), 2u);
+  EXPECT_EQ(trees[0]->kind, host::kCircleKind);
+  EXPECT_NEAR(trees[0]->path.front().x, 4519990, 1e-6);
+  EXPECT_NEAR(trees[0]->path.front().y, 420050, 1e-6);
+  EXPECT_NEAR(trees[0]->radius, 2.5, 1e-6);
+  EXPECT_EQ(trees[1]->kind, host::kPolylineKind);  // the arc
+  EXPECT_FALSE(trees[1]->IsClosed());
+
+  const auto texts = on_layer("YAZI");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->kind, host::kTextKind);
+  EXPECT_EQ(texts[0]->text, QStringLiteral("101/5"));
+  EXPECT_DOUBLE_EQ(texts[0]->height, 2.0);
+  EXPECT_EQ(texts[0]->path, (Path{{4519985, 420010}}));
+  EXPECT_EQ(texts[1]->text, QStringLiteral("ÇINAR ŞİŞLİ"));
+  EXPECT_DOUBLE_EQ(texts[1]->height, 1.5);
+}
+
+/// Writes a Shapefile through OGR, as another program would.
+void WriteForeignShapefile(const QString& path) {
+  formats::EnsureGdalRegistered();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  GDALDatasetUniquePtr dataset(
+      driver->Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+  ASSERT_TRUE(dataset);
+  formats::StringList options;
+  options.Add(QStringLiteral("ENCODING"), QStringLiteral("UTF-8"));
+  OGRLayer* layer = dataset->CreateLayer("parseller", nullptr, wkbPolygon, options.Get());
+  for (const char* name : {"NAME", "TAG_NAME", "TAG_VALUE", "OTHER"}) {
+    OGRFieldDefn field(name, OFTString);
+    layer->CreateField(&field);
+  }
+  const char* rows[][2] = {
+      {"101/1", "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2))"},
+      {"101/2", "MULTIPOLYGON (((20 0,20 10,30 10,20 0)),((40 0,40 10,50 10,40 0)))"},
+  };
+  for (const auto& row : rows) {
+    OGRFeature feature(layer->GetLayerDefn());
+    feature.SetField(0, row[0]);
+    feature.SetField(1, "YPARSEL");
+    feature.SetField(2, "Çift");
+    OGRGeometry* geometry = nullptr;
+    OGRGeometryFactory::createFromWkt(row[1], nullptr, &geometry);
+    feature.SetGeometryDirectly(geometry);
+    ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+  }
+}
+
+TEST_F(DrawingFileTest, ImportsShapefileAsALayerNamedAfterTheFile) {
+  WriteForeignShapefile(PathOf(QStringLiteral("Parseller 2024.shp")));
+  const Document document = LoadDrawing(PathOf(QStringLiteral("Parseller 2024.shp")));
+  const int layer = document.FindLayer(QStringLiteral("Parseller 2024"));
+  ASSERT_EQ(layer, 1);
+  ASSERT_EQ(document.ObjectCount(), 2);
+  const ObjectData* holed = document.ObjectAt(0);
+  EXPECT_EQ(holed->layer, layer);
+  EXPECT_EQ(holed->name, QStringLiteral("101/1"));
+  EXPECT_EQ(holed->tag_name, QStringLiteral("YPARSEL"));
+  EXPECT_EQ(holed->tag_value, QStringLiteral("Çift"));
+  EXPECT_TRUE(holed->IsClosed());
+  EXPECT_EQ(holed->path.size(), 4u);
+  ASSERT_EQ(holed->holes.size(), 1u);
+  EXPECT_EQ(holed->holes[0], (Path{{2, 2}, {2, 4}, {4, 4}}));
+  const ObjectData* parts = document.ObjectAt(1);
+  EXPECT_EQ(parts->path, (Path{{0, 20}, {10, 20}, {10, 30}}));
+  ASSERT_EQ(parts->outers.size(), 1u);
+  EXPECT_EQ(parts->outers[0].front(), (Vertex{0, 40}));
+}
+
+TEST_F(DrawingFileTest, ExportsDxfThatReadsBackAsTheSameDrawing) {
+  const Document original = RichDocument();
+  SaveDrawing(original, PathOf(QStringLiteral("out.dxf")));
+  const Document back = LoadDrawing(PathOf(QStringLiteral("out.dxf")));
+  auto find = [&](const Document& document, int kind) {
+    std::vector<const ObjectData*> found;
+    for (const auto& object : document.Objects()) {
+      if (object && object->kind == kind) found.push_back(&*object);
+    }
+    return found;
+  };
+  const auto circles = find(back, host::kCircleKind);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(circles[0]->radius, 2.5, 1e-9);
+  EXPECT_NEAR(circles[0]->path.front().x, 4519950.5, 1e-6);
+  EXPECT_NEAR(circles[0]->path.front().y, 420050.25, 1e-6);
+  EXPECT_EQ(back.LayerAt(circles[0]->layer)->name, QStringLiteral("0"));
+
+  const auto texts = find(back, host::kTextKind);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->text, original.ObjectAt(3)->text);
+  EXPECT_DOUBLE_EQ(texts[0]->height, 1.75);
+  EXPECT_EQ(back.LayerAt(texts[0]->layer)->name, QStringLiteral("YAZI ÇĞÖŞÜ"));
+
+  const auto polylines = find(back, host::kPolylineKind);
+  const ObjectData* parcel = nullptr;
+  for (const auto* object : polylines) {
+    if (object->path == original.ObjectAt(5)->path) parcel = object;
+  }
+  ASSERT_NE(parcel, nullptr);
+  EXPECT_TRUE(parcel->IsClosed());
+  EXPECT_EQ(back.LayerAt(parcel->layer)->name, QStringLiteral("PARSEL"));
+  EXPECT_EQ(find(back, host::kPointKind).size(), 1u);
+}
+
+TEST_F(DrawingFileTest, ExportsShapefilesByGeometry) {
+  const Document original = RichDocument();
+  SaveDrawing(original, PathOf(QStringLiteral("out.shp")));
+  const Document outlines = LoadDrawing(PathOf(QStringLiteral("out.shp")));
+  EXPECT_EQ(outlines.ObjectCount(), 4);  // three outlines and the sheet
+  EXPECT_EQ(outlines.ObjectAt(0)->name, QStringLiteral("101/5"));
+  EXPECT_EQ(outlines.ObjectAt(0)->tag_value, QStringLiteral("17"));
+  // Shapefiles turn rings to their own orientation: compare the holes' vertices.
+  ASSERT_EQ(outlines.ObjectAt(1)->holes.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    Path written = original.ObjectAt(6)->holes[i];
+    Path read = outlines.ObjectAt(1)->holes[i];
+    auto less = [](const Vertex& a, const Vertex& b) {
+      return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+    };
+    std::sort(written.begin(), written.end(), less);
+    std::sort(read.begin(), read.end(), less);
+    EXPECT_EQ(written, read);
+  }
+  EXPECT_EQ(outlines.ObjectAt(2)->outers.size(), 2u);
+  const Document lines = LoadDrawing(PathOf(QStringLiteral("out_lines.shp")));
+  EXPECT_EQ(lines.ObjectCount(), 2);
+  const Document points = LoadDrawing(PathOf(QStringLiteral("out_points.shp")));
+  ASSERT_EQ(points.ObjectCount(), 3);
+  EXPECT_EQ(points.ObjectAt(0)->path, original.ObjectAt(0)->path);
+}
+
+struct BadFileCase {
+  const char* name;
+  QByteArray content;  ///< null: nothing is created
+  const char* cause;
+};
+
+TEST_F(DrawingFileTest, UnreadableFilesGiveOneMessageNamingFileAndCause) {
+  const std::vector<BadFileCase> cases = {
+      {"missing.gpkg", {}, "no such file"},
+      {"drawing.txt", "x", "unknown file type '.txt'"},
+      {"drawing", "x", "no extension"},
+      {"empty.gpkg", "", "the file is empty"},
+      {"text.gpkg", "this is no database", "not a readable GeoPackage file"},
+      {"text.geojson", "{\"type\": ", "not a readable GeoJSON file"},
+      {"broken.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nabc\n",
+       "the file is damaged (error at line"},
+      {"twice.geojson",
+       R"({"type": "FeatureCollection", "layers": [{"idx": 0, "name": "0"}], "features": [
+          {"type": "Feature", "properties": {"pos": 3}, "geometry": {"type": "Point", "coordinates": [0, 0]}},
+          {"type": "Feature", "properties": {"pos": 3}, "geometry": {"type": "Point", "coordinates": [1, 1]}}]})",
+       "two objects have the position 3"},
+      {"kind.geojson",
+       R"({"type": "FeatureCollection", "layers": [{"idx": 0, "name": "0"}], "features": [
+          {"type": "Feature", "properties": {"pos": 0, "kind": 4}, "geometry": null}]})",
+       "the object at position 0 has the unknown kind 4"},
+      {"far.geojson",
+       R"({"type": "FeatureCollection", "layers": [{"idx": 0, "name": "0"}], "features": [
+          {"type": "Feature", "properties": {"pos": 2000000000}, "geometry": null}]})",
+       "object position 2000000000 is out of range"},
+      {"layers.geojson",
+       R"({"type": "FeatureCollection", "layers": [{"idx": 1, "name": "A"}, {"idx": 1, "name": "B"}], "features": []})",
+       "layer index 1 appears twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = PathOf(QString::fromLatin1(c.name));
+    if (!c.content.isNull()) WriteText(QString::fromLatin1(c.name), c.content);
+    try {
+      LoadDrawing(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const FileError& error) {
+      const QString message = error.Message();
+      EXPECT_TRUE(message.startsWith(QStringLiteral("cannot read '%1': ").arg(path)))
+          << message.toStdString();
+      EXPECT_TRUE(message.contains(QString::fromLatin1(c.cause))) << message.toStdString();
+      EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << message.toStdString();
+    }
+  }
+  EXPECT_THROW(LoadDrawing(dir_.path() + QStringLiteral("/sub.gpkg/..")), FileError);
+}
+
+TEST_F(DrawingFileTest, UnwritableTargetsGiveOneMessage) {
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.gpkg"));
+  const std::vector<std::pair<QString, const char*>> cases = {
+      {PathOf(QStringLiteral("nowhere/a.gpkg")), "does not exist"},
+      {PathOf(QStringLiteral("folder.gpkg")), "it is a folder"},
+      {PathOf(QStringLiteral("a.pdf")), "unknown file type '.pdf'"},
+  };
+  for (const auto& [path, cause] : cases) {
+    SCOPED_TRACE(path.toStdString());
+    try {
+      SaveDrawing(Document(), path);
+      ADD_FAILURE() << "saved";
+    } catch (const FileError& error) {
+      EXPECT_TRUE(error.Message().startsWith(QStringLiteral("cannot write '%1': ").arg(path)));
+      EXPECT_TRUE(error.Message().contains(QString::fromLatin1(cause)))
+          << error.Message().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parvex::drawing
