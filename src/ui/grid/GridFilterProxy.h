@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+#include <optional>
+
+#include "ui/grid/GridFilter.h"
+
+namespace parvex::ui::grid {
+
+/// Filters and sorts the rows of a grid's bound model. The filter is one tree of conditions on
+/// the bound model's fields; the filter drop-downs of the columns edit its top-level items.
+/// A detail link keeps only the rows whose link field equals the master row's key.
+class GridFilterProxy : public QSortFilterProxyModel {
+  Q_OBJECT
+
+ public:
+  explicit GridFilterProxy(QObject* parent = nullptr);
+
+  const FilterNode& filter() const { return filter_; }
+  void setFilter(FilterNode filter);
+  /// The filter applies only while enabled (the filter box's check box).
+  bool filterEnabled() const { return enabled_; }
+  void setFilterEnabled(bool enabled);
+  /// The top-level filter items that concern only `field`, as one node; empty when none.
+  std::optional<FilterNode> columnFilter(int field) const;
+  /// Replaces the top-level items that concern only `field` by `filter` (none: removes them).
+  void setColumnFilter(int field, std::optional<FilterNode> filter);
+
+  /// Keeps only rows whose `field` equals `key`; `field` -1 drops the link.
+  void setDetailLink(int field, const QVariant& key);
+
+ signals:
+  void filterChanged();
+
+ protected:
+  bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+
+ private:
+  FilterNode filter_;
+  bool enabled_ = true;
+  int link_field_ = -1;
+  QVariant link_key_;
+};
+
+}  // namespace parvex::ui::grid

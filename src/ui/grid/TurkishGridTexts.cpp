@@ -1,0 +1,118 @@
+#include "ui/grid/TurkishGridTexts.h"
+
+#include "ui/grid/GridText.h"
+
+namespace parvex::ui::grid {
+namespace {
+
+// English text of the platform's string, then its Turkish text, in registration order.
+constexpr TurkishGridText kTurkishGridTexts[] = {
+    {"You cannot create recursive levels", "Yinelemeli seviyeler oluşturamazsınız"},
+    {"Confirm", "Onayla"},
+    {"Delete record?", "Kayıt silinsin mi ?"},
+    {"Delete all selected records?", "Seçili tüm kayıtlar silinsin mi ?"},
+    {"<No data to display>", "<Gösterilecek kayıt yok>"},
+    {"Click here to add a new row", "Yeni satır eklemek için buraya tıklayın"},
+    {"<Filter is Empty>", "<Filtre boş>"},
+    {"Customization", "Özelleştirme"},
+    {"Columns", "Sütunlar"},
+    {"Drag a column header here to group by that column",
+     "Gruplamak istediğiniz kolonu buraya sürükleyin"},
+    {"Customize...", "Özelleştir"},
+    {"Click here to show/hide/move columns", "Görünür sütunları seçmek için tıklayın"},
+    {"Bands", "Bantlar"},
+    {"Click here to show/hide/move bands", "Görünür bantları seçmek için tıklayın"},
+    {"Rows", "Satırlar"},
+    {"Missing an intermediary component!\nPlease add a %s component to the form.",
+     "Bulunamayan aracı bileşen!\nLütfen bir %s bileşeni forma ekleyin."},
+    {"cxGrid does not exist", "cxGrid yok"},
+    {"Component does not exist", "Bileşen yok"},
+    {"Import error", "İçe aktarım hatası"},
+    {"Grid view does not exist", "Grid görünümü yok"},
+    {"Active grid level does not exist", "Geçerli grid seviyesi yok"},
+    {"Can't create the export output file", "Dışa aktarılacak dosya oluşturulamıyor"},
+    {"equals", "eşit"},
+    {"does not equal", "eşit değil"},
+    {"is less than", "küçük"},
+    {"is less than or equal to", "küçük veya eşit"},
+    {"is greater than", "büyük"},
+    {"is greater than or equal to", "büyük veya eşit"},
+    {"like", "içerir"},
+    {"not like", "içermez"},
+    {"between", "arasında"},
+    {"not between", "arasında değil"},
+    {"in", "içinde olan"},
+    {"not in", "içinde olmayan"},
+    {"is yesterday", "dün"},
+    {"is today", "bugün"},
+    {"is tomorrow", "yarın"},
+    {"is last week", "geçen hafta"},
+    {"is last month", "geçen ay"},
+    {"is last year", "geçen sene"},
+    {"is this week", "bu hafta"},
+    {"is this month", "bu ay"},
+    {"is this year", "bu sene"},
+    {"is next week", "gelecek hafta"},
+    {"is next month", "gelecek ay"},
+    {"is next year", "gelecek sene"},
+    {"and", "ve"},
+    {"or", "veya"},
+    {"not", "değil"},
+    {"blank", "boş"},
+    {"is blank", "boşluk"},
+    {"is not blank", "boşluk değil"},
+    {"begins with", "ile başlayan"},
+    {"does not begin with", "ile başlamayan"},
+    {"ends with", "ile biten"},
+    {"does not end with", "ile bitmeyen"},
+    {"contains", "içeren"},
+    {"does not contain", "içermeyen"},
+    {"(All)", "Hepsi"},
+    {"(Custom...)", "Özel..."},
+    {"(Blanks)", "(Boş olanlar)"},
+    {"(NonBlanks)", "(Boş olmayanlar)"},
+    {"AND", "VE"},
+    {"OR", "VEYA"},
+    {"NOT AND", "VE DEĞİL"},
+    {"NOT OR", "VEYA DEĞİL"},
+    {"Filter", "Filtre"},
+    {"Add &Condition", "&Koşul ekle"},
+    {"Add &Group", "&Grup ekle"},
+    {"&Remove Row", "&Satır kaldır"},
+    {"Clear &All", "Hepsini &temizle"},
+    {"press the button to add a new condition", "yeni koşul eklemek için tuşa basın"},
+    {"applies to the following conditions", "aşağıdaki koşulları uygulayın"},
+    {"<root>", "<kök>"},
+    {"<empty>", "<boş>"},
+    {"Can't build filter from source", "Kaynaktan filtrelenemiyor"},
+    {"Custom Filter", "Özel filtre"},
+    {"Invalid value", "Geçersiz değer"},
+    {"Use", "Kullan"},
+    {"to represent any single character", "tek karakteri temsil etmek için"},
+    {"to represent any series of characters", "peş peşe karakterleri temsil etmek için"},
+    {"AND", "VE"},
+    {"OR", "VEYA"},
+    {"Show rows where:", "Satırları goster"},
+    {"Filter builder", "Filtre hazırlayıcı"},
+    {"untitled.flt", "isimsiz.flt"},
+    {"Open an existing filter", "Filtre aç"},
+    {"Save the active filter to file", "Geçerli filtreyi kaydet"},
+    {"&Save As...", "&Farklı kaydet"},
+    {"&Open...", "&Aç..."},
+    {"&Apply", "&Uygula"},
+    {"OK", "Tamam"},
+    {"Cancel", "İptal"},
+    {"Filters (*.flt)|*.flt", "Filtreler (*.flt)|*.flt"},
+};
+
+}  // namespace
+
+std::span<const TurkishGridText> TurkishGridTexts() { return kTurkishGridTexts; }
+
+void RegisterTurkishGridTexts() {
+  for (const TurkishGridText& row : kTurkishGridTexts) {
+    ReplaceResourceString(QString::fromUtf8(row.english), QString::fromUtf8(row.turkish));
+  }
+}
+
+}  // namespace parvex::ui::grid

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "ui/grid/CustomFilterDialog.h"
+#include "ui/grid/FilterBuilderDialog.h"
+#include "ui/grid/GridError.h"
+#include "ui/grid/GridFilterProxy.h"
+#include "ui/grid/GridText.h"
+#include "ui/grid/GridView.h"
+#include "ui/grid/TurkishGridTexts.h"
+
+namespace parvex::ui::grid {
+namespace {
+
+enum Field { kId, kAdaNo, kParselNo, kTabaka, kOnay, kSinirTip };
+
+void AppendRow(QStandardItemModel& model, const QVariantList& values) {
+  QList<QStandardItem*> items;
+  for (const QVariant& value : values) {
+    auto* item = new QStandardItem;
+    item->setData(value, Qt::EditRole);
+    items << item;
+  }
+  model.appendRow(items);
+}
+
+// Parcels: (ID, ADANO, PARSELNO, TABAKA, ONAY, SINIRTIP).
+std::unique_ptr<QStandardItemModel> Parcels() {
+  auto model = std::make_unique<QStandardItemModel>(0, 6);
+  model->setHorizontalHeaderLabels({"ID", "ADANO", "PARSELNO", "TABAKA", "ONAY", "SINIRTIP"});
+  AppendRow(*model, {1, 101, 1, "P1", false, 2});
+  AppendRow(*model, {2, 101, 2, "", true, 1});
+  AppendRow(*model, {3, 102, 1, "P2", false, 3});
+  return model;
+}
+
+std::unique_ptr<QStandardItemModel> BoundaryTypes() {
+  auto model = std::make_unique<QStandardItemModel>(0, 2);
+  for (const auto& [id, name] : {std::pair{1, "Sabit"}, {2, "Belirsiz"}, {3, "Çekişmeli"}}) {
+    model->appendRow({new QStandardItem(QString::number(id)), new QStandardItem(name)});
+    model->item(model->rowCount() - 1, 0)->setData(id, Qt::EditRole);
+  }
+  return model;
+}
+
+// Runs `handle` on the next modal dialog that opens while `open` runs.
+void OnNextModal(const std::function<void(QWidget*)>& handle) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, handle] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      handle(modal);
+    }
+  });
+  timer->start(5);
+}
+
+QAbstractButton* ButtonWithText(QWidget* dialog, const QString& text) {
+  for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+    if (button->text() == text) return button;
+  }
+  return nullptr;
+}
+
+QStringList MenuTexts(QMenu* menu) {
+  QStringList texts;
+  for (const QAction* action : menu->actions()) texts << action->text();
+  return texts;
+}
+
+void Choose(GridView& grid, int column, const QString& item) {
+  std::unique_ptr<QMenu> menu(grid.createFilterDropDown(column));
+  for (QAction* action : menu->actions()) {
+    if (action->text() == item) {
+      action->trigger();
+      return;
+    }
+  }
+  FAIL() << "no drop-down item " << item.toStdString();
+}
+
+std::vector<int> ShownIds(const GridView& grid) {
+  std::vector<int> ids;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    ids.push_back(grid.model()->index(grid.boundRow(row), kId).data().toInt());
+  }
+  return ids;
+}
+
+class GridViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetResourceStrings();
+    model_ = Parcels();
+  }
+  void TearDown() override { ResetResourceStrings(); }
+
+  std::unique_ptr<QStandardItemModel> model_;
+};
+
+TEST_F(GridViewTest, TurkishTextsShowInAGridBuiltAfterRegistration) {
+  RegisterTurkishGridTexts();
+  QStandardItemModel empty(0, 6);
+  GridView grid;
+  grid.setModel(&empty);
+  const int tabaka = grid.addColumn("Tabaka", kTabaka);
+  EXPECT_EQ(grid.emptyText(), QStringLiteral("<Gösterilecek kayıt yok>"));
+
+  std::unique_ptr<QMenu> menu(grid.createFilterDropDown(tabaka));
+  EXPECT_EQ(MenuTexts(menu.get()),
+            (QStringList{"Hepsi", "Özel...", "(Boş olanlar)", "(Boş olmayanlar)"}));
+
+  CustomFilterDialog custom("Tabaka", kTabaka, ValueKind::Text, {});
+  EXPECT_EQ(custom.windowTitle(), QStringLiteral("Özel filtre"));
+  EXPECT_EQ(custom.findChild<QRadioButton*>("and")->text(), QStringLiteral("VE"));
+  EXPECT_EQ(custom.findChild<QRadioButton*>("or")->text(), QStringLiteral("VEYA"));
+
+  FilterBuilderDialog builder({{kTabaka, "Tabaka", ValueKind::Text}});
+  EXPECT_EQ(builder.windowTitle(), QStringLiteral("Filtre hazırlayıcı"));
+  auto* group = builder.findChild<QToolButton*>("group");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(MenuTexts(group->menu()), (QStringList{"VE", "VEYA", "VE DEĞİL", "VEYA DEĞİL"}));
+}
+
+TEST_F(GridViewTest, DeleteAsksWithTheTableTextsAndDeletesOnlyOnOk) {
+  RegisterTurkishGridTexts();
+  GridView grid;
+  grid.setModel(model_.get());
+  grid.addColumn("Ada", kAdaNo);
+  grid.setCurrentRow(1);
+
+  QString title;
+  QString text;
+  OnNextModal([&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    text = static_cast<QMessageBox*>(dialog)->text();
+    ButtonWithText(dialog, QStringLiteral("İptal"))->click();
+  });
+  EXPECT_FALSE(grid.deleteSelectedRows());
+  EXPECT_EQ(title, QStringLiteral("Onayla"));
+  EXPECT_EQ(text, QStringLiteral("Kayıt silinsin mi ?"));
+  EXPECT_EQ(model_->rowCount(), 3);
+
+  OnNextModal([&](QWidget* dialog) { ButtonWithText(dialog, QStringLiteral("Tamam"))->click(); });
+  EXPECT_TRUE(grid.deleteSelectedRows());
+  EXPECT_EQ(model_->rowCount(), 2);
+  EXPECT_EQ(model_->index(1, kId).data().toInt(), 3);
+
+  grid.setDeletingAllowed(false);
+  EXPECT_FALSE(grid.deleteSelectedRows());
+  EXPECT_EQ(model_->rowCount(), 2);
+}
+
+TEST_F(GridViewTest, ReplacementReachesGridsCreatedLater) {
+  GridView before;
+  ReplaceResourceString("<No data to display>", "<boş>");
+  GridView after;
+  EXPECT_EQ(before.emptyText(), QStringLiteral("<No data to display>"));
+  EXPECT_EQ(after.emptyText(), QStringLiteral("<boş>"));
+}
+
+TEST_F(GridViewTest, FilterDropDownFiltersRows) {
+  GridView grid;
+  grid.setModel(model_.get());
+  const int tabaka = grid.addColumn("Tabaka", kTabaka);
+  const int ada = grid.addColumn("Ada", kAdaNo);
+
+  std::unique_ptr<QMenu> menu(grid.createFilterDropDown(tabaka));
+  EXPECT_EQ(MenuTexts(menu.get()),
+            (QStringList{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "P1", "P2"}));
+
+  const struct {
+    int column;
+    QString item;
+    std::vector<int> ids;
+  } cases[] = {
+      {tabaka, "(Blanks)", {2}}, {tabaka, "(NonBlanks)", {1, 3}},
+      {tabaka, "P2", {3}},       {tabaka, "(All)", {1, 2, 3}},
+      {ada, "101", {1, 2}},
+  };
+  for (const auto& c : cases) {
+    Choose(grid, c.column, c.item);
+    EXPECT_EQ(ShownIds(grid), c.ids) << c.item.toStdString();
+  }
+  // Filters of two columns apply together; choosing again on a column replaces its filter.
+  Choose(grid, tabaka, "(NonBlanks)");
+  EXPECT_EQ(ShownIds(grid), (std::vector<int>{1}));
+  Choose(grid, ada, "102");
+  EXPECT_EQ(ShownIds(grid), (std::vector<int>{3}));
+  EXPECT_EQ(grid.filterDescription(), QStringLiteral("[Tabaka] is not blank and [Ada] equals 102"));
+}
+
+TEST_F(GridViewTest, FooterSummariesFollowDataAndFilter) {
+  GridView grid;
+  grid.setModel(model_.get());
+  const int kontrol = grid.addCheckColumn("Kontrol", kOnay);
+  const int ada = grid.addColumn("Ada", kAdaNo);
+  const int tabaka = grid.addColumn("Tabaka", kTabaka);
+  grid.addFooterSummary(kontrol, SummaryKind::Sum, kOnay, "Kontrol Edilen:");
+  grid.addFooterSummary(ada, SummaryKind::Count, kId);
+  EXPECT_EQ(grid.footerText(kontrol), QStringLiteral("Kontrol Edilen: 1"));
+  EXPECT_EQ(grid.footerText(ada), QStringLiteral("3"));
+  EXPECT_EQ(grid.footerText(tabaka), QString());
+
+  model_->setData(model_->index(0, kOnay), true);
+  EXPECT_EQ(grid.footerText(kontrol), QStringLiteral("Kontrol Edilen: 2"));
+  model_->removeRow(1);
+  EXPECT_EQ(grid.footerText(kontrol), QStringLiteral("Kontrol Edilen: 1"));
+  EXPECT_EQ(grid.footerText(ada), QStringLiteral("2"));
+  Choose(grid, tabaka, "P2");
+  EXPECT_EQ(grid.footerValue(ada).toInt(), 1);
+  EXPECT_EQ(grid.footerValue(kontrol).toDouble(), 0.0);
+}
+
+TEST_F(GridViewTest, ButtonColumnEmitsTheBoundRowOfTheClickedCell) {
+  GridView grid;
+  grid.setModel(model_.get());
+  const int button = grid.addButtonColumn();
+  const int tabaka = grid.addColumn("Tabaka", kTabaka);
+  Choose(grid, tabaka, "(NonBlanks)");
+  grid.resize(400, 300);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+  QSignalSpy clicked(&grid, &GridView::buttonClicked);
+  QTableView* table = grid.table();
+  const QRect cell = table->visualRect(table->model()->index(1, button));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_EQ(clicked.count(), 1);
+  EXPECT_EQ(clicked[0][0].toInt(), button);
+  EXPECT_EQ(clicked[0][1].toInt(), 2);  // the third parcel; the second is filtered out
+  EXPECT_EQ(grid.currentRow(), 2);
+  EXPECT_EQ(table->horizontalHeader()->sectionResizeMode(button), QHeaderView::Fixed);
+}
+
+TEST_F(GridViewTest, LookupColumnShowsTextAndWheelScrollsTheGrid) {
+  auto types = BoundaryTypes();
+  for (int i = 0; i < 60; ++i) AppendRow(*model_, {10 + i, 103, i + 1, "P3", false, 1});
+  GridView grid;
+  grid.setModel(model_.get());
+  const int sinir = grid.addLookupColumn("Sınır Tanım", kSinirTip, types.get(), 0, 1);
+  EXPECT_EQ(grid.cellText(grid.viewRow(0), sinir), QStringLiteral("Belirsiz"));
+  grid.resize(400, 300);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+  QTableView* table = grid.table();
+  table->verticalScrollBar()->setValue(30);
+  const QModelIndex index = table->model()->index(30, sinir);
+  table->setCurrentIndex(index);
+  table->edit(index);
+  auto* editor = table->findChild<QComboBox*>();
+  ASSERT_NE(editor, nullptr);
+  const QString before = editor->currentText();
+  QWheelEvent wheel(QPointF(5, 5), editor->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(editor, &wheel);
+  EXPECT_EQ(table->verticalScrollBar()->value(), 18);
+  EXPECT_EQ(editor->currentText(), before);
+}
+
+TEST_F(GridViewTest, DetailLevelFollowsMasterAndRefusesRecursion) {
+  QStandardItemModel neighbours(0, 2);
+  for (const auto& [parcel, name] : {std::pair{1, "N1"}, {1, "N2"}, {3, "N3"}}) {
+    auto* id = new QStandardItem;
+    id->setData(parcel, Qt::EditRole);
+    neighbours.appendRow({id, new QStandardItem(name)});
+  }
+  GridView master;
+  master.setModel(model_.get());
+  master.addColumn("Ada", kAdaNo);
+  GridView detail;
+  detail.setModel(&neighbours);
+  detail.addColumn("Komşu Ad", 1);
+  detail.setMaster(&master, kId, 0);
+  EXPECT_EQ(detail.rowCount(), 0);
+  master.setCurrentRow(0);
+  EXPECT_EQ(detail.rowCount(), 2);
+  master.setCurrentRow(2);
+  EXPECT_EQ(detail.rowCount(), 1);
+  EXPECT_THROW(master.setMaster(&detail, 0, 0), GridError);
+  EXPECT_THROW(master.setMaster(&master, 0, 0), GridError);
+}
+
+}  // namespace
+}  // namespace parvex::ui::grid
