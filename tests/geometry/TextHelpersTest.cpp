@@ -3,13 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-#include <ostream>
 
-// Readable failure output for Qt strings.
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-void PrintTo(const QStringList& list, std::ostream* os) {
-  *os << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
-}
+#include "support/QtPrinters.h"
 
 namespace parvex::geometry {
 namespace {
