@@ -80,10 +80,16 @@ void ForEachPart(GeosContext& c, const GEOSGeometry* g, Visit visit) {
   }
 }
 
+/// Fewer than three vertices, or all on one line: no area to clip with or by.
 bool Degenerate(const Path& ring) {
   const Path open = OpenRing(ring);
   if (open.size() < 3) return true;
-  return std::abs(SignedArea(open)) <= 0;
+  for (std::size_t i = 2; i < open.size(); ++i) {
+    const double cross = (open[1].x - open[0].x) * (open[i].y - open[0].y) -
+                         (open[i].x - open[0].x) * (open[1].y - open[0].y);
+    if (cross != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -119,7 +125,7 @@ std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip) {
   GeomPtr result(GEOSIntersectionPrec_r(H(c), a.get(), b.get(), kEqualTolerance),
                  GeomDeleter{H(c)});
   if (!result) c.Fail("the outlines cannot be intersected");
-  const bool positive = SignedArea(ring) > 0;
+  const bool positive = SignedArea(ring) >= 0;
   ForEachPart(c, result.get(), [&](const GEOSGeometry* part, int type) {
     if (type != GEOS_POLYGON) return;
     const GEOSGeometry* shell = GEOSGetExteriorRing_r(H(c), part);
