@@ -1,10 +1,15 @@
 // Intersections of neighbouring parcels: 8-vertex outlines that share an edge and overlap by
-// 5 cm, at national-grid coordinates. One iteration runs 10,000 intersections.
+// 5 cm, at national-grid coordinates. One iteration runs 10,000 intersections, on Clipper paths
+// and through the host interface.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "drawing/DrawingBuilder.h"
+#include "drawing/DrawingSession.h"
 #include "geometry/ClipperPaths.h"
+#include "geometry/PolygonIntersection.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -64,6 +69,40 @@ void BM_IntersectPaths10k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPairs);
 }
 BENCHMARK(BM_IntersectPaths10k)->Unit(benchmark::kMillisecond);
+
+/// The same pairs through the host interface: objects delivered by a scan of the drawing engine,
+/// converted, intersected and turned back into host complex polygons.
+void BM_IntersectAreas10k(benchmark::State& state) {
+  parvex::drawing::DrawingBuilder builder;
+  builder.Layer("PARSEL");
+  for (const auto& [a, b] : NeighbourPairs()) {
+    for (const Outline* outline : {&a, &b}) {
+      parvex::drawing::Path ring;
+      for (const Point& p : *outline) ring.push_back({p.x, p.y});
+      builder.Outline("1/1", ring);
+    }
+  }
+  const auto host = builder.Session()->Main();
+  std::vector<parvex::host::Ref<parvex::host::INetCadObj>> objects;
+  host->BeginObjectScan(nullptr, {}, {parvex::host::kPolylineKind});
+  for (auto holder = host->CreateObjectHolder(); host->NextScanObject(*holder);
+       holder = host->CreateObjectHolder()) {
+    objects.push_back(holder);
+  }
+  host->EndObjectScan();
+
+  for (auto _ : state) {
+    std::size_t rings = 0;
+    for (std::size_t i = 0; i + 1 < objects.size(); i += 2) {
+      const auto result = parvex::geometry::IntersectAreas(*host, *objects[i], *objects[i + 1]);
+      if (result) rings += result->OuterRings()->Count();
+    }
+    if (rings != kPairs) state.SkipWithError("every pair must overlap in one ring");
+    benchmark::DoNotOptimize(rings);
+  }
+  state.SetItemsProcessed(state.iterations() * kPairs);
+}
+BENCHMARK(BM_IntersectAreas10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
