@@ -107,9 +107,10 @@ QStringList SplitDelimited(QChar delimiter, const QString& text) {
     }
     skip_spaces();
     if (p != end && *p == delim) {
-      if (p + 1 == end) pieces.append(QString());
       ++p;
       skip_spaces();
+      // Nothing but blanks after the delimiter: the last piece is empty.
+      if (p == end) pieces.append(QString());
     }
   }
   return pieces;

@@ -32,7 +32,7 @@ QString TurkishTitleCase(const QString& text);
 /// - a piece that begins with a double quote runs to the matching closing quote; the quotes
 ///   are removed and a doubled quote inside stands for one (an unclosed quote runs to the end);
 /// - a delimiter at the start gives an empty first piece, two delimiters in a row an empty piece
-///   between them, a delimiter as the very last character a last, empty piece;
+///   between them, a delimiter at the end (followed by nothing but blanks) a last, empty piece;
 /// - an empty text (or one of blanks only) gives no pieces.
 QStringList SplitDelimited(QChar delimiter, const QString& text);
 
