@@ -1,0 +1,22 @@
+#pragma once
+
+namespace parvex::settings {
+struct ModuleContext;
+}
+
+namespace parvex::cadastre {
+
+/// The block route: writes every new block outline with `spAdaYaz`, stamps it "YADA" with its
+/// block sequence number (counted in every delivered block, also one whose writing fails, so
+/// the numbers of a run can have gaps) and writes its parcels (`WriteBlockParcels`).
+///
+/// Neighbourhood ids come from the two neighbourhood boxes, or with "Mahalle Bilgisini
+/// Grafikten Al" checked from the neighbourhood outlines met by the block's centroid (the last
+/// delivered wins; a block that meets none keeps the previous block's ids, empty at first).
+///
+/// Errors: one block → the log line name + " Ada da Hata Oluştu!!!..." + message; anything
+/// else → "Hata Oluştu!!!..." + message. In every case `spAdaListeDoldur` runs at the end and
+/// the progress display is closed.
+void WriteBlocks(settings::ModuleContext& context);
+
+}  // namespace parvex::cadastre

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "data/Instance.h"
+#include "data/TDM.h"
+#include "drawing/DrawingBuilder.h"
+#include "drawing/DrawingSession.h"
+#include "host/Host.h"
+#include "settings/ModuleContext.h"
+#include "support/RecordingWindowState.h"
+
+namespace parvex::testing {
+
+/// A project in a temporary SQLite instance, a drawing stated with a builder, the module
+/// context wired to both and a recording window. A test states its drawing on `drawing`, then
+/// calls `Attach()` and sets the roles with `Role`.
+class OperationFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    instance = data::Instance::Parse(QStringLiteral("sqlite://") + dir.path());
+    instance.CreateProject(QStringLiteral("PVX_TEST"));
+    dm = std::make_unique<data::TDM>(instance);
+    dm->Connect(QStringLiteral("PVX_TEST"));
+    dm->tblListeLayer().Open();
+    context.dm = dm.get();
+    context.window = &window;
+  }
+
+  void TearDown() override {
+    context.ReleaseAll();
+    dm.reset();
+  }
+
+  /// Hands the drawing to the module and loads its layer names into the role controls.
+  void Attach() {
+    session = drawing.Session();
+    context.host = session->Main();
+    context.layers = session->Layers();
+    context.math = session->Math();
+    context.selection = session->SelectionSet();
+    context.LoadLayerList();
+  }
+
+  /// Sets a role: checks the named layers of a cbLYR control or sets the text of a cxLYR one.
+  void Role(const QString& column, const QStringList& layers) {
+    auto& roles = window.roles;
+    const QString multi = QStringLiteral("cbLYR") + column;
+    if (roles.Has(multi)) {
+      roles.SetValue(multi, layers.join(QLatin1Char(';')));
+    } else {
+      roles.SetText(QStringLiteral("cxLYR") + column, layers.value(0));
+    }
+  }
+
+  void Sql(const QString& statement) {
+    QSqlQuery query(dm->ConParvex());
+    ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+  }
+
+  /// Rows of a query, each row's columns joined with "|" (NULL as "NULL").
+  QStringList Rows(const QString& statement) {
+    QSqlQuery query(dm->ConParvex());
+    EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+    QStringList rows;
+    while (query.next()) {
+      QStringList columns;
+      for (int i = 0; i < query.record().count(); ++i) {
+        const QVariant v = query.value(i);
+        columns << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+      }
+      rows << columns.join(QLatin1Char('|'));
+    }
+    return rows;
+  }
+
+  /// Tag name and value of the object at a position, as "name=value".
+  QString TagAt(int position) {
+    const auto* object = drawing.Doc()->ObjectAt(position);
+    return object ? object->tag_name + QLatin1Char('=') + object->tag_value : QString();
+  }
+
+  QTemporaryDir dir;
+  data::Instance instance = data::Instance::Parse(QStringLiteral("sqlite:///tmp"));
+  std::unique_ptr<data::TDM> dm;
+  drawing::DrawingBuilder drawing;
+  std::shared_ptr<drawing::DrawingSession> session;
+  RecordingWindowState window;
+  settings::ModuleContext context;
+};
+
+}  // namespace parvex::testing
