@@ -105,26 +105,29 @@ class TDM {
 
  private:
   friend class Dataset;
-  struct Prepared;
   struct Replay {
     QString sql;
-    QStringList names;  ///< parameter names ("" = positional)
     Params values;
   };
 
-  QSqlQuery& PreparedQuery(const QString& sql);
+  QSqlQuery& PreparedQuery(const QString& what, const QString& sql);
   QVector<QVector<QVariant>> Run(const QString& what, const QString& sql, const Params& values,
-                                 bool rows, QList<FieldDef>* fields, int* affected,
-                                 const QStringList& names = {});
+                                 bool rows, QList<FieldDef>* fields, int* affected);
   void RunStatement(const QString& statement, const Params& params, bool rows,
                     QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected);
+  void UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
+                 const QVariant& key);
+  QVariant InsertRow(Dataset& ds, const QStringList& columns, const Params& values);
+  void DeleteRow(Dataset& ds, const QVariant& key);
   const Catalogue& GetCatalogue() const;
   void RequireConnection(const QString& what) const;
   void BeginBatch(int every);
   void EndBatch();
-  void CommitBatch();
-  void NoteWrite(const Replay& replay);
+  bool InBatch() const;
+  void CommitBatch(bool again);
+  void NoteWrite(const QString& sql, const Params& values);
   void Recover();
+  QSqlDatabase Db() const;
   void CloseDatasets();
   void LoadProjectList(Dataset& ds);
 
@@ -140,6 +143,7 @@ class TDM {
       tblListeHata_, tblListeSinirTip_, tblKomsu_, tblAda_, qrParselListe_, qrKomsuListe_, qrMalik_,
       qrEtiket_, qrYetiket_;
   QList<Dataset*> all_;
+  bool recovering_ = false;
 };
 
 using WriteBatch = TDM::WriteBatch;

@@ -1,0 +1,457 @@
+#include "data/Catalogue.h"
+
+#include <QFile>
+#include <QMetaType>
+#include <QRegularExpression>
+#include <mutex>
+
+#include "data/DataError.h"
+
+static void InitSchemaResource() { Q_INIT_RESOURCE(schema); }
+
+namespace parvex::data {
+namespace {
+
+QString ReadResource(const QString& path) {
+  static std::once_flag once;
+  std::call_once(once, [] { InitSchemaResource(); });
+  QFile file(QStringLiteral(":/parvex/data/") + path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw DataError(QStringLiteral("schema file %1 is missing from the program").arg(path));
+  return QString::fromUtf8(file.readAll());
+}
+
+// Index of the parenthesis closing the one at `open`, or -1.
+qsizetype ClosingParen(const QString& text, qsizetype open) {
+  int depth = 0;
+  bool quoted = false;
+  for (qsizetype i = open; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\'') quoted = !quoted;
+    if (quoted) continue;
+    if (c == u'(') ++depth;
+    if (c == u')' && --depth == 0) return i;
+  }
+  return -1;
+}
+
+// Expands the dialect macros of the statement files:
+//   NUMKEY(x)  the number of a text made of digits only, else NULL (for numeric ordering);
+//   ROUND2(x)  x rounded to two decimals as a real;
+//   ETIKET(n)  the label query of etiket.sql, with its TECVIZ(...) columns when n is 1.
+QString ExpandMacros(QString sql, Backend backend) {
+  static const QStringList kMacros = {QStringLiteral("ETIKET("), QStringLiteral("TECVIZ("),
+                                      QStringLiteral("NUMKEY("), QStringLiteral("ROUND2(")};
+  for (const QString& macro : kMacros) {
+    qsizetype at = 0;
+    while ((at = sql.indexOf(macro, at)) >= 0) {
+      if (at > 0 && (sql[at - 1].isLetterOrNumber() || sql[at - 1] == u'_')) {
+        at += macro.size();
+        continue;
+      }
+      const qsizetype open = at + macro.size() - 1;
+      const qsizetype close = ClosingParen(sql, open);
+      if (close < 0) throw DataError(QStringLiteral("unbalanced %1 in a statement").arg(macro));
+      const QString arg = sql.mid(open + 1, close - open - 1).trimmed();
+      QString with;
+      if (macro.startsWith(u"ETIKET")) {
+        QString query = ReadResource(QStringLiteral("etiket.sql"));
+        if (arg != u"1") {
+          const qsizetype t = query.indexOf(QStringLiteral("TECVIZ("));
+          const qsizetype tc = ClosingParen(query, t + 6);
+          query.remove(t, tc - t + 1);
+        }
+        with = query;
+      } else if (macro.startsWith(u"TECVIZ")) {
+        with = arg;
+      } else if (macro.startsWith(u"NUMKEY")) {
+        with = backend == Backend::SQLite
+                   ? QStringLiteral(
+                         "(CASE WHEN %1 <> '' AND %1 NOT GLOB '*[^0-9]*' AND "
+                         "LENGTH(%1) <= 18 THEN CAST(%1 AS INTEGER) END)")
+                         .arg(arg)
+                   : QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{1,18}$' THEN CAST(%1 AS BIGINT) END)")
+                         .arg(arg);
+      } else {
+        with = backend == Backend::SQLite
+                   ? QStringLiteral("ROUND(%1, 2)").arg(arg)
+                   : QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC), 2) AS DOUBLE PRECISION)")
+                         .arg(arg);
+      }
+      sql.replace(at, close - at + 1, with);
+      at += with.size();
+    }
+  }
+  return sql;
+}
+
+// Removes comment lines and the final ";".
+QString CleanStatement(const QStringList& lines) {
+  QStringList kept;
+  for (const QString& line : lines) {
+    if (line.trimmed().startsWith(QStringLiteral("--"))) continue;
+    kept << line;
+  }
+  QString sql = kept.join(u'\n').trimmed();
+  while (sql.endsWith(u';')) sql.chop(1);
+  return sql.trimmed();
+}
+
+// "name int!, other text(50), x real" -> parameter definitions.
+QList<ParamDef> ParseParams(const QString& spec, const QString& where) {
+  QList<ParamDef> params;
+  static const QRegularExpression kParam(
+      QStringLiteral("^(\\w+)\\s+(int!|int|real|text)(?:\\((\\d+)\\))?$"));
+  for (const QString& part : spec.split(u',', Qt::SkipEmptyParts)) {
+    const auto m = kParam.match(part.trimmed());
+    if (!m.hasMatch())
+      throw DataError(QStringLiteral("bad parameter '%1' in %2").arg(part.trimmed(), where));
+    ParamDef def;
+    def.name = m.captured(1);
+    const QString type = m.captured(2);
+    def.type = type.startsWith(u"int") ? ParamDef::Type::Int
+               : type == u"real"       ? ParamDef::Type::Real
+                                       : ParamDef::Type::Text;
+    def.required = type == u"int!";
+    def.size = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    params << def;
+  }
+  return params;
+}
+
+// Replaces ":name" marks (outside quotes) by "?" and lists the names in order.
+BodyStatement Positional(const QString& sql) {
+  BodyStatement out;
+  bool quoted = false;
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u':' && i + 1 < sql.size() && sql[i + 1].isLetter()) {
+      qsizetype end = i + 1;
+      while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
+      out.names << sql.mid(i + 1, end - i - 1);
+      out.sql += u'?';
+      i = end - 1;
+      continue;
+    }
+    out.sql += c;
+  }
+  return out;
+}
+
+int CountMarks(const QString& sql) {
+  int n = 0;
+  bool quoted = false;
+  for (const QChar c : sql) {
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u'?') ++n;
+  }
+  return n;
+}
+
+// Statements of a script: each ends with ";" at the end of a line.
+QStringList SplitScript(const QString& script) {
+  QStringList out;
+  QStringList current;
+  for (const QString& line : script.split(u'\n')) {
+    current << line;
+    if (line.trimmed().endsWith(u';') && !line.trimmed().startsWith(QStringLiteral("--"))) {
+      const QString sql = CleanStatement(current);
+      if (!sql.isEmpty()) out << sql;
+      current.clear();
+    }
+  }
+  const QString rest = CleanStatement(current);
+  if (!rest.isEmpty()) out << rest;
+  return out;
+}
+
+QHash<QString, QList<FieldDef>> ParseTables(const QString& script) {
+  QHash<QString, QList<FieldDef>> tables;
+  static const QRegularExpression kCreate(QStringLiteral("^CREATE TABLE (\\w+) \\("));
+  static const QRegularExpression kColumn(
+      QStringLiteral("^(\\w+) (INTEGER|BIGINT|SMALLINT|DOUBLE PRECISION|DOUBLE|N?VARCHAR|CHAR|TEXT|"
+                     "BOOLEAN|DATETIME|TIMESTAMP)(?:\\((\\d+)\\))?(.*)$"));
+  for (const QString& statement : SplitScript(script)) {
+    const auto m = kCreate.match(statement);
+    if (!m.hasMatch()) continue;
+    QList<FieldDef> fields;
+    for (const QString& raw : statement.split(u'\n').mid(1)) {
+      const auto c = kColumn.match(raw.trimmed());
+      if (!c.hasMatch()) continue;
+      FieldDef def;
+      def.name = c.captured(1);
+      const QString type = c.captured(2);
+      if (type == u"INTEGER" || type == u"SMALLINT")
+        def.type = QMetaType::Int;
+      else if (type == u"BIGINT")
+        def.type = QMetaType::LongLong;
+      else if (type.startsWith(u"DOUBLE"))
+        def.type = QMetaType::Double;
+      else if (type == u"BOOLEAN")
+        def.type = QMetaType::Bool;
+      else if (type == u"DATETIME" || type == u"TIMESTAMP")
+        def.type = QMetaType::QDateTime;
+      else
+        def.type = QMetaType::QString;
+      def.size = c.captured(3).isEmpty() ? 0 : c.captured(3).toInt();
+      def.readOnly = c.captured(4).contains(QStringLiteral("AUTOINCREMENT")) ||
+                     c.captured(4).contains(QStringLiteral("IDENTITY"));
+      fields << def;
+    }
+    tables.insert(m.captured(1).toLower(), fields);
+  }
+  return tables;
+}
+
+}  // namespace
+
+Catalogue::Catalogue(Backend backend) : backend_(backend) {
+  const QString dir =
+      backend == Backend::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("postgresql/");
+  // Statements.
+  QString name;
+  QList<ParamDef> params;
+  QStringList lines;
+  auto flush = [&] {
+    if (name.isEmpty()) return;
+    StatementDef def;
+    def.name = name;
+    def.sql = ExpandMacros(CleanStatement(lines), backend);
+    def.params = params;
+    if (CountMarks(def.sql) != params.size())
+      throw DataError(QStringLiteral("statement %1 has %2 marks for %3 values")
+                          .arg(name)
+                          .arg(CountMarks(def.sql))
+                          .arg(params.size()));
+    statements_.insert(name, def);
+  };
+  for (const QString& line : ReadResource(QStringLiteral("statements.sql")).split(u'\n')) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QStringLiteral("-- name:"))) {
+      flush();
+      name = t.mid(8).trimmed();
+      params.clear();
+      lines.clear();
+    } else if (t.startsWith(QStringLiteral("-- params:"))) {
+      params = ParseParams(t.mid(10), name);
+    } else if (!name.isEmpty()) {
+      lines << line;
+    }
+  }
+  flush();
+
+  // Procedure signatures.
+  static const QRegularExpression kSignature(QStringLiteral("^(\\w+)\\((.*)\\)$"));
+  for (const QString& line : ReadResource(QStringLiteral("procedures.txt")).split(u'\n')) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u'#')) continue;
+    const auto m = kSignature.match(t);
+    if (!m.hasMatch()) throw DataError(QStringLiteral("bad procedure signature '%1'").arg(t));
+    ProcedureDef def;
+    def.name = m.captured(1);
+    def.params = ParseParams(m.captured(2), def.name);
+    QStringList marks;
+    for (const ParamDef& p : def.params) {
+      const QString type = p.type == ParamDef::Type::Int    ? QStringLiteral("integer")
+                           : p.type == ParamDef::Type::Real ? QStringLiteral("double precision")
+                                                            : QStringLiteral("text");
+      marks << QStringLiteral("CAST(? AS %1)").arg(type);
+    }
+    def.call = QStringLiteral("SELECT %1(%2)").arg(def.name.toLower(), marks.join(u", "));
+    procedures_.insert(def.name, def);
+  }
+
+  if (backend == Backend::SQLite) {
+    QString current;
+    QString require;
+    QStringList body;
+    auto flush_body = [&] {
+      if (current.isEmpty()) return;
+      auto it = procedures_.find(current);
+      if (it == procedures_.end())
+        throw DataError(QStringLiteral("procedure body %1 has no signature").arg(current));
+      it->body.clear();
+      // Keep the "-- require:" lines attached to the statement that follows them.
+      QStringList chunk;
+      QString pending_require;
+      for (const QString& line : body) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QStringLiteral("-- require:"))) {
+          pending_require = t.mid(11).trimmed();
+          continue;
+        }
+        chunk << line;
+        if (t.endsWith(u';') && !t.startsWith(QStringLiteral("--"))) {
+          BodyStatement statement = Positional(CleanStatement(chunk));
+          statement.require = pending_require;
+          for (const QString& n : statement.names) {
+            bool known = false;
+            for (const ParamDef& p : it->params) known = known || p.name == n;
+            if (!known)
+              throw DataError(
+                  QStringLiteral("procedure %1 uses unknown value :%2").arg(current, n));
+          }
+          it->body << statement;
+          chunk.clear();
+          pending_require.clear();
+        }
+      }
+    };
+    for (const QString& line : ReadResource(dir + QStringLiteral("procedures.sql")).split(u'\n')) {
+      const QString t = line.trimmed();
+      if (t.startsWith(QStringLiteral("-- procedure:"))) {
+        flush_body();
+        current = t.mid(13).trimmed();
+        body.clear();
+      } else if (!current.isEmpty()) {
+        body << line;
+      }
+    }
+    flush_body();
+    for (const ProcedureDef& def : std::as_const(procedures_))
+      if (def.body.isEmpty())
+        throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
+  }
+
+  const QString schema = ReadResource(dir + QStringLiteral("schema.sql"));
+  tables_ = ParseTables(schema);
+  const QString types = ReadResource(QStringLiteral("boundary_types.sql"));
+  if (backend == Backend::SQLite) {
+    scripts_ = SplitScript(schema) + SplitScript(types);
+  } else {
+    scripts_ << schema << types << ReadResource(dir + QStringLiteral("functions.sql"));
+  }
+}
+
+const Catalogue& Catalogue::For(Backend backend) {
+  static const Catalogue sqlite(Backend::SQLite);
+  static const Catalogue postgresql(Backend::PostgreSQL);
+  return backend == Backend::SQLite ? sqlite : postgresql;
+}
+
+const StatementDef& Catalogue::Statement(const QString& name) const {
+  auto it = statements_.constFind(name);
+  if (it == statements_.cend()) throw DataError(QStringLiteral("unknown statement '%1'").arg(name));
+  return *it;
+}
+
+const ProcedureDef& Catalogue::Procedure(const QString& name) const {
+  auto it = procedures_.constFind(name);
+  if (it == procedures_.cend()) throw DataError(QStringLiteral("unknown procedure '%1'").arg(name));
+  return *it;
+}
+
+QStringList Catalogue::StatementNames() const {
+  QStringList names = statements_.keys();
+  names.sort();
+  return names;
+}
+
+QStringList Catalogue::ProcedureNames() const {
+  QStringList names = procedures_.keys();
+  names.sort();
+  return names;
+}
+
+QStringList Catalogue::CreationScripts() const { return scripts_; }
+
+QList<FieldDef> Catalogue::TableFields(const QString& table) const {
+  return tables_.value(table.toLower());
+}
+
+Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& params,
+                                const Params& values) {
+  if (values.size() != params.size())
+    throw DataError(QStringLiteral("%1 takes %2 values, %3 given")
+                        .arg(what)
+                        .arg(params.size())
+                        .arg(values.size()));
+  Params out;
+  out.reserve(values.size());
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const ParamDef& p = params[i];
+    const QVariant& v = values[i];
+    const QString label = QStringLiteral("%1: value %2 (%3)").arg(what).arg(i + 1).arg(p.name);
+    const bool is_null =
+        !v.isValid() || (v.metaType().id() == QMetaType::QString && v.toString().isNull());
+    switch (p.type) {
+      case ParamDef::Type::Int: {
+        QVariant result(QMetaType::fromType<qlonglong>());
+        if (!is_null) {
+          bool ok = true;
+          qlonglong n = 0;
+          switch (v.metaType().id()) {
+            case QMetaType::QString:
+            case QMetaType::QByteArray: {
+              const QString text = v.toString().trimmed();
+              if (!text.isEmpty()) {
+                n = text.toLongLong(&ok);
+                if (!ok)
+                  throw DataError(QStringLiteral("%1 '%2' is not an integer").arg(label, text));
+                result = n;
+              }
+              break;
+            }
+            case QMetaType::Double:
+            case QMetaType::Float: {
+              const double d = v.toDouble();
+              if (d != static_cast<double>(static_cast<qlonglong>(d)))
+                throw DataError(QStringLiteral("%1 %2 is not an integer").arg(label).arg(d));
+              result = static_cast<qlonglong>(d);
+              break;
+            }
+            default:
+              n = v.toLongLong(&ok);
+              if (!ok) throw DataError(QStringLiteral("%1 is not an integer").arg(label));
+              result = n;
+          }
+        }
+        if (p.required && result.isNull())
+          throw DataError(QStringLiteral("%1 needs a neighbourhood id (value %2 is empty)")
+                              .arg(what)
+                              .arg(i + 1));
+        out << result;
+        break;
+      }
+      case ParamDef::Type::Real: {
+        QVariant result(QMetaType::fromType<double>());
+        if (!is_null) {
+          bool ok = true;
+          if (v.metaType().id() == QMetaType::QString) {
+            const QString text = v.toString().trimmed();
+            if (!text.isEmpty()) {
+              const double d = text.toDouble(&ok);
+              if (!ok) throw DataError(QStringLiteral("%1 '%2' is not a number").arg(label, text));
+              result = d;
+            }
+          } else {
+            const double d = v.toDouble(&ok);
+            if (!ok) throw DataError(QStringLiteral("%1 is not a number").arg(label));
+            result = d;
+          }
+        }
+        out << result;
+        break;
+      }
+      case ParamDef::Type::Text: {
+        if (!v.isValid()) {
+          out << QVariant(QMetaType::fromType<QString>());
+          break;
+        }
+        QString text = v.toString();
+        if (text.isNull()) text = QStringLiteral("");
+        if (p.size > 0 && text.size() > p.size)
+          throw DataError(QStringLiteral("%1 is longer than %2 characters: %3")
+                              .arg(label)
+                              .arg(p.size)
+                              .arg(text.left(60)));
+        out << text;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace parvex::data

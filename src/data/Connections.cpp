@@ -1,0 +1,65 @@
+#include "data/Connections.h"
+
+#include <QAtomicInt>
+
+#include "data/DataError.h"
+
+namespace parvex::data {
+
+QString NewConnectionName(const QString& what) {
+  static QAtomicInt counter;
+  return QStringLiteral("parvex-%1-%2").arg(what).arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString DriverMessage(const QSqlError& error) {
+  QString text = error.databaseText().trimmed();
+  if (text.isEmpty()) text = error.driverText().trimmed();
+  QStringList lines;
+  for (QString line : text.split(u'\n', Qt::SkipEmptyParts)) {
+    line = line.trimmed();
+    if (line.startsWith(QStringLiteral("LINE ")) || line.startsWith(u'^') ||
+        line.startsWith(QStringLiteral("CONTEXT:")) || line.startsWith(QStringLiteral("PL/pgSQL")))
+      break;
+    if (line.startsWith(QStringLiteral("ERROR:"))) line = line.mid(6).trimmed();
+    if (line.startsWith(QStringLiteral("FATAL:"))) line = line.mid(6).trimmed();
+    lines << line;
+  }
+  QString message = lines.join(u' ');
+  if (message.isEmpty()) message = QStringLiteral("unknown database error");
+  return message;
+}
+
+QSqlDatabase AddConnection(const Instance& instance, const QString& connection_name,
+                           const QString& database) {
+  if (instance.GetBackend() == Backend::SQLite) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_name);
+    db.setDatabaseName(database);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    return db;
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_name);
+  db.setHostName(instance.Host());
+  db.setPort(instance.Port());
+  if (!instance.User().isEmpty()) db.setUserName(instance.User());
+  db.setDatabaseName(database);
+  db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=parvex"));
+  return db;
+}
+
+ScopedConnection::ScopedConnection(const Instance& instance, const QString& database)
+    : name_(NewConnectionName(QStringLiteral("admin"))),
+      db_(AddConnection(instance, name_, database)) {}
+
+ScopedConnection::~ScopedConnection() {
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase& ScopedConnection::Open(const QString& what) {
+  if (!db_.isOpen() && !db_.open())
+    throw DataError(QStringLiteral("%1: %2").arg(what, DriverMessage(db_.lastError())));
+  return db_;
+}
+
+}  // namespace parvex::data

@@ -1,0 +1,471 @@
+#include "data/TDM.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtGlobal>
+
+#include "data/Catalogue.h"
+#include "data/Connections.h"
+
+namespace parvex::data {
+namespace {
+
+FieldDef Field(const char* name, QMetaType::Type type, int size = 0, bool read_only = false) {
+  return FieldDef{QString::fromLatin1(name), type, size, read_only};
+}
+
+QList<FieldDef> ParselListeFields() {
+  return {Field("MAHALLE", QMetaType::QString, 50),
+          Field("ZEMINID", QMetaType::Double),
+          Field("ADANO", QMetaType::QString, 50),
+          Field("PARSELNO", QMetaType::QString, 50),
+          Field("YUZOLCUM", QMetaType::Double),
+          Field("PAFTANO", QMetaType::QString, 100),
+          Field("NITELIK", QMetaType::QString),
+          Field("TABAKA", QMetaType::QString, 50),
+          Field("MahalleKoyAdi", QMetaType::QString, 65),
+          Field("EAda", QMetaType::QString, 15),
+          Field("EParsel", QMetaType::QString, 15),
+          Field("EPaftaNo", QMetaType::QString, 50),
+          Field("EYuzolcum", QMetaType::Double),
+          Field("ENitelik", QMetaType::QString),
+          Field("ID", QMetaType::Int, 0, true),
+          Field("TUTANAK", QMetaType::QString),
+          Field("ONAY", QMetaType::Bool)};
+}
+
+QList<FieldDef> KomsuListeFields() {
+  return {Field("ID", QMetaType::Int, 0, true),      Field("ADANO", QMetaType::QString, 50),
+          Field("PARSELNO", QMetaType::QString, 50), Field("TABAKA", QMetaType::QString, 50),
+          Field("KOMSUAD", QMetaType::QString, 500), Field("SINIRTIP", QMetaType::Int),
+          Field("YON", QMetaType::QString, 50),      Field("TIP", QMetaType::Int),
+          Field("KOMSUID", QMetaType::Int, 0, true)};
+}
+
+QList<FieldDef> MalikFields() {
+  return {Field("KISI", QMetaType::QString, 0, true), Field("MUST", QMetaType::QString, 6, true),
+          Field("ADAPARSEL", QMetaType::QString, 31, true),
+          Field("Nitelik", QMetaType::QString, 0, true),
+          Field("Yuzolcum", QMetaType::Double, 0, true)};
+}
+
+QList<FieldDef> EtiketFields(bool tolerance) {
+  QList<FieldDef> fields = {Field("ID", QMetaType::Double, 0, true),
+                            Field("Adi", QMetaType::QString, 0, true),
+                            Field("Soyadi", QMetaType::QString, 0, true),
+                            Field("Babaadi", QMetaType::QString, 0, true),
+                            Field("Cinsiyet", QMetaType::Int, 0, true),
+                            Field("MUST", QMetaType::QString, 6, true),
+                            Field("ADAPARSEL", QMetaType::QString, 31, true),
+                            Field("Nitelik", QMetaType::QString, 0, true),
+                            Field("Yuzolcum", QMetaType::Double, 0, true),
+                            Field("Mevkii", QMetaType::QString, 60, true),
+                            Field("YADA", QMetaType::QString, 50, true),
+                            Field("YPARSEL", QMetaType::QString, 50, true),
+                            Field("YADAPARSEL", QMetaType::QString, 101, true),
+                            Field("YNITELIK", QMetaType::QString, 0, true),
+                            Field("YYUZOLCUM", QMetaType::Double, 0, true),
+                            Field("Fark", QMetaType::Double, 0, true),
+                            Field("KutukTip", QMetaType::QString, 10, true)};
+  if (tolerance) {
+    fields << Field("tecviz", QMetaType::Double, 0, true)
+           << Field("tecvizdurum", QMetaType::QString, 7, true);
+  }
+  return fields;
+}
+
+QStringList EditableColumns(const QList<FieldDef>& fields) {
+  QStringList names;
+  for (const FieldDef& f : fields)
+    if (!f.readOnly) names << f.name;
+  return names;
+}
+
+QString Describe(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
+
+}  // namespace
+
+TDM::TDM(Instance instance) : instance_(std::move(instance)) {
+  const Catalogue& catalogue = GetCatalogue();
+  auto make = [this](std::unique_ptr<Dataset>& slot, const char* name, Dataset::Kind kind) {
+    slot.reset(new Dataset(*this, QString::fromLatin1(name), kind));
+    all_ << slot.get();
+  };
+  auto table = [&](std::unique_ptr<Dataset>& slot, const char* name, const char* table_name) {
+    make(slot, name, Dataset::Kind::Fixed);
+    slot->declared_ = catalogue.TableFields(QString::fromLatin1(table_name));
+    slot->target_ = {QString::fromLatin1(table_name), QStringLiteral("ID"), QStringLiteral("ID"),
+                     EditableColumns(slot->declared_)};
+  };
+  make(qrprojelist_, "qrprojelist", Dataset::Kind::ProjectList);
+  qrprojelist_->declared_ = {Field("DATABASE_NAME", QMetaType::QString, 128, true),
+                             Field("DATABASE_SIZE", QMetaType::Int, 0, true),
+                             Field("REMARKS", QMetaType::QString, 254, true)};
+  make(qrExec_, "qrExec", Dataset::Kind::Work);
+  make(qrSorgu_, "qrSorgu", Dataset::Kind::Work);
+  table(tblListeLayer_, "tblListeLayer", "tblListeLayer");
+  table(tblMahale_, "tblMahale", "tblMahalle");
+  table(tblListeHata_, "tblListeHata", "TblListeHata");
+  table(tblListeSinirTip_, "tblListeSinirTip", "tblListeSinirTip");
+  table(tblKomsu_, "tblKomsu", "tblParselKomsu");
+  table(tblAda_, "tblAda", "TblListeHata");
+  make(qrParselListe_, "qrParselListe", Dataset::Kind::Fixed);
+  qrParselListe_->declared_ = ParselListeFields();
+  qrParselListe_->target_ = {QStringLiteral("tblParsel"),
+                             QStringLiteral("ID"),
+                             QStringLiteral("ID"),
+                             {QStringLiteral("ONAY"), QStringLiteral("TUTANAK")}};
+  make(qrKomsuListe_, "qrKomsuListe", Dataset::Kind::Fixed);
+  qrKomsuListe_->declared_ = KomsuListeFields();
+  qrKomsuListe_->target_ = {
+      QStringLiteral("tblParselKomsu"),
+      QStringLiteral("KOMSUID"),
+      QStringLiteral("ID"),
+      {QStringLiteral("SINIRTIP"), QStringLiteral("YON"), QStringLiteral("TIP")}};
+  make(qrMalik_, "qrMalik", Dataset::Kind::Fixed);
+  qrMalik_->declared_ = MalikFields();
+  make(qrEtiket_, "qrEtiket", Dataset::Kind::Fixed);
+  qrEtiket_->declared_ = EtiketFields(true);
+  make(qrYetiket_, "qrYetiket", Dataset::Kind::Fixed);
+  qrYetiket_->declared_ = EtiketFields(false);
+
+  tblKomsu_->master_ = qrParselListe_.get();
+  tblKomsu_->master_field_ = QStringLiteral("ID");
+  qrParselListe_->details_ << tblKomsu_.get();
+}
+
+TDM::~TDM() {
+  try {
+    Disconnect();
+  } catch (...) {
+  }
+}
+
+const Catalogue& TDM::GetCatalogue() const { return Catalogue::For(instance_.GetBackend()); }
+
+QSqlDatabase TDM::Db() const {
+  if (connection_name_.isEmpty()) return {};
+  return QSqlDatabase::database(connection_name_, false);
+}
+
+QSqlDatabase TDM::ConParvex() const { return Db(); }
+
+bool TDM::Connected() const { return !connection_name_.isEmpty() && Db().isOpen(); }
+
+void TDM::RequireConnection(const QString& what) const {
+  if (!Connected()) throw DataError(QStringLiteral("%1: no project database is open").arg(what));
+}
+
+void TDM::Connect(const QString& project) {
+  Disconnect();
+  const QStringList names = instance_.ProjectNames();
+  if (!names.contains(project))
+    throw DataError(QStringLiteral("project '%1' is not in the project list of %2")
+                        .arg(project, instance_.Url()));
+  connection_name_ = NewConnectionName(QStringLiteral("ConParvex"));
+  QSqlDatabase db = AddConnection(
+      instance_, connection_name_,
+      instance_.GetBackend() == Backend::SQLite ? instance_.SqliteFile(project) : project);
+  if (!db.open()) {
+    const QString message = DriverMessage(db.lastError());
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection_name_);
+    connection_name_.clear();
+    throw DataError(QStringLiteral("cannot connect to project %1: %2").arg(project, message));
+  }
+  project_ = project;
+  qrParselListe_->Open();
+}
+
+void TDM::CloseDatasets() {
+  QString first_error;
+  for (Dataset* ds : all_) {
+    if (ds == qrprojelist_.get()) continue;
+    try {
+      ds->Close();
+    } catch (const DataError& e) {
+      if (first_error.isEmpty()) first_error = e.Message();
+      ds->Cancel();
+      ds->Close();
+    }
+  }
+  if (!first_error.isEmpty()) throw DataError(first_error);
+}
+
+void TDM::Disconnect() {
+  if (connection_name_.isEmpty()) return;
+  QString error;
+  try {
+    CloseDatasets();
+  } catch (const DataError& e) {
+    error = e.Message();
+  }
+  {
+    QSqlDatabase db = Db();
+    if (batch_depth_ > 0 && db.isOpen()) db.commit();
+    batch_depth_ = 0;
+    batch_replay_.clear();
+    prepared_.clear();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection_name_);
+  connection_name_.clear();
+  project_.clear();
+  if (!error.isEmpty()) throw DataError(error);
+}
+
+QString TDM::FirstMahalle() {
+  if (!tblMahale_->Active()) throw DataError(QStringLiteral("tblMahale is not open"));
+  if (tblMahale_->IsEmpty()) return {};
+  tblMahale_->First();
+  return tblMahale_->FieldText(QStringLiteral("MAHALLE"));
+}
+
+QString TDM::LastMahalle() {
+  if (!tblMahale_->Active()) throw DataError(QStringLiteral("tblMahale is not open"));
+  if (tblMahale_->IsEmpty()) return {};
+  tblMahale_->Last();
+  return tblMahale_->FieldText(QStringLiteral("MAHALLE"));
+}
+
+Dataset& TDM::DatasetByName(const QString& name) {
+  for (Dataset* ds : all_)
+    if (ds->Name().compare(name, Qt::CaseInsensitive) == 0) return *ds;
+  throw DataError(QStringLiteral("unknown dataset '%1'").arg(name));
+}
+
+QStringList TDM::StatementNames() const { return GetCatalogue().StatementNames(); }
+QStringList TDM::ProcedureNames() const { return GetCatalogue().ProcedureNames(); }
+
+void TDM::LoadProjectList(Dataset& ds) {
+  const QList<ProjectEntry> entries = instance_.ListProjects();
+  QVector<QVector<QVariant>> rows;
+  for (const ProjectEntry& e : entries)
+    rows.push_back({e.name, static_cast<int>(qMin<qint64>(e.sizeKb, INT_MAX)), QVariant()});
+  ds.SetRows(ds.declared_, std::move(rows));
+}
+
+QSqlQuery& TDM::PreparedQuery(const QString& what, const QString& sql) {
+  auto it = prepared_.find(sql);
+  if (it != prepared_.end()) return **it;
+  auto query = std::make_shared<QSqlQuery>(Db());
+  query->setForwardOnly(true);
+  if (!query->prepare(sql)) {
+    const QString message = DriverMessage(query->lastError());
+    query.reset();
+    Recover();
+    throw DataError(message.startsWith(what) ? message
+                                             : QStringLiteral("%1: %2").arg(what, message));
+  }
+  return **prepared_.insert(sql, query);
+}
+
+QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, const Params& values,
+                                    bool rows, QList<FieldDef>* fields, int* affected) {
+  RequireConnection(what);
+  QSqlQuery& query = PreparedQuery(what, sql);
+  for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(static_cast<int>(i), values[i]);
+  if (!query.exec()) {
+    const QString message = DriverMessage(query.lastError());
+    query.finish();
+    Recover();
+    throw DataError(message.startsWith(what) ? message
+                                             : QStringLiteral("%1: %2").arg(what, message));
+  }
+  QVector<QVector<QVariant>> out;
+  if (rows) {
+    const QSqlRecord record = query.record();
+    if (fields) {
+      fields->clear();
+      for (int i = 0; i < record.count(); ++i)
+        *fields << FieldDef{record.fieldName(i),
+                            static_cast<QMetaType::Type>(record.field(i).metaType().id()), 0, true};
+    }
+    while (query.next()) {
+      QVector<QVariant> row(record.count());
+      for (int i = 0; i < record.count(); ++i) row[i] = query.value(i);
+      out.push_back(std::move(row));
+    }
+  }
+  if (affected) *affected = query.numRowsAffected();
+  query.finish();
+  return out;
+}
+
+void TDM::RunStatement(const QString& statement, const Params& params, bool rows,
+                       QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected) {
+  const StatementDef& def = GetCatalogue().Statement(statement);
+  const Params values = Catalogue::ConvertValues(statement, def.params, params);
+  auto result = Run(statement, def.sql, values, rows, fields, affected);
+  if (out) *out = std::move(result);
+  if (!rows) NoteWrite(def.sql, values);
+}
+
+void TDM::CallProcedure(const QString& name, const Params& values) {
+  RequireConnection(name);
+  const ProcedureDef& def = GetCatalogue().Procedure(name);
+  const Params converted = Catalogue::ConvertValues(name, def.params, values);
+  if (instance_.GetBackend() == Backend::PostgreSQL) {
+    Run(name, def.call, converted, false, nullptr, nullptr);
+    NoteWrite(def.call, converted);
+    return;
+  }
+  // SQLite: the body's statements, all or none.
+  const QString savepoint = QStringLiteral("SAVEPOINT parvex_call");
+  const QString release = QStringLiteral("RELEASE parvex_call");
+  Run(name, savepoint, {}, false, nullptr, nullptr);
+  try {
+    for (const BodyStatement& statement : def.body) {
+      Params bound;
+      for (const QString& n : statement.names) {
+        for (qsizetype i = 0; i < def.params.size(); ++i)
+          if (def.params[i].name == n) bound << converted[i];
+      }
+      const auto rows =
+          Run(name, statement.sql, bound, !statement.require.isEmpty(), nullptr, nullptr);
+      if (!statement.require.isEmpty() && rows.isEmpty()) {
+        QString message = statement.require;
+        for (qsizetype i = 0; i < def.params.size(); ++i)
+          message.replace(u'{' + def.params[i].name + u'}', Describe(converted[i]));
+        throw DataError(message);
+      }
+    }
+  } catch (...) {
+    try {
+      Run(name, QStringLiteral("ROLLBACK TO parvex_call"), {}, false, nullptr, nullptr);
+      Run(name, release, {}, false, nullptr, nullptr);
+    } catch (const DataError&) {
+    }
+    throw;
+  }
+  Run(name, release, {}, false, nullptr, nullptr);
+  NoteWrite(QString(), {});
+}
+
+void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
+                    const QVariant& key) {
+  QStringList sets;
+  for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
+  const QString sql =
+      QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+          .arg(ds.target_.table, sets.join(QStringLiteral(", ")), ds.target_.keyColumn);
+  Params all = values;
+  all << key;
+  Run(QStringLiteral("cannot post %1").arg(ds.Name()), sql, all, false, nullptr, nullptr);
+  NoteWrite(sql, all);
+}
+
+QVariant TDM::InsertRow(Dataset& ds, const QStringList& columns, const Params& values) {
+  QString sql;
+  if (columns.isEmpty()) {
+    sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
+              .arg(ds.target_.table, ds.target_.keyColumn);
+  } else {
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+              .arg(ds.target_.table, columns.join(QStringLiteral(", ")),
+                   marks.join(QStringLiteral(", ")), ds.target_.keyColumn);
+  }
+  const auto rows =
+      Run(QStringLiteral("cannot post %1").arg(ds.Name()), sql, values, true, nullptr, nullptr);
+  NoteWrite(sql, values);
+  return rows.isEmpty() || rows[0].isEmpty() ? QVariant() : rows[0][0];
+}
+
+void TDM::DeleteRow(Dataset& ds, const QVariant& key) {
+  const QString sql =
+      QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(ds.target_.table, ds.target_.keyColumn);
+  Run(QStringLiteral("cannot delete from %1").arg(ds.Name()), sql, {key}, false, nullptr, nullptr);
+  NoteWrite(sql, {key});
+}
+
+// Batches.
+
+void TDM::BeginBatch(int every) {
+  if (batch_depth_++ > 0) return;
+  RequireConnection(QStringLiteral("write batch"));
+  batch_every_ = qMax(1, every);
+  batch_count_ = 0;
+  batch_replay_.clear();
+  QSqlDatabase db = Db();
+  if (!db.transaction()) {
+    batch_depth_ = 0;
+    throw DataError(
+        QStringLiteral("cannot begin a transaction: %1").arg(DriverMessage(db.lastError())));
+  }
+}
+
+void TDM::CommitBatch(bool again) {
+  if (!Connected()) return;
+  QSqlDatabase db = Db();
+  batch_replay_.clear();
+  batch_count_ = 0;
+  if (!db.commit()) {
+    const QString message = DriverMessage(db.lastError());
+    db.rollback();
+    if (again) db.transaction();
+    throw DataError(QStringLiteral("cannot commit the written rows: %1").arg(message));
+  }
+  if (again && !db.transaction())
+    throw DataError(
+        QStringLiteral("cannot begin a transaction: %1").arg(DriverMessage(db.lastError())));
+}
+
+void TDM::EndBatch() {
+  if (batch_depth_ == 0) return;
+  if (--batch_depth_ > 0) return;
+  CommitBatch(false);
+}
+
+bool TDM::InBatch() const { return batch_depth_ > 0; }
+
+void TDM::NoteWrite(const QString& sql, const Params& values) {
+  if (batch_depth_ == 0 || recovering_) return;
+  if (instance_.GetBackend() == Backend::PostgreSQL && !sql.isEmpty())
+    batch_replay_.push_back({sql, values});
+  if (++batch_count_ >= batch_every_) CommitBatch(true);
+}
+
+// A failed statement inside a PostgreSQL transaction spoils the whole transaction. The statements
+// written since the last commit are run again in a fresh transaction, so that nothing written
+// before the error is lost.
+void TDM::Recover() {
+  if (batch_depth_ == 0 || recovering_ || instance_.GetBackend() != Backend::PostgreSQL) return;
+  QSqlDatabase db = Db();
+  db.rollback();
+  db.transaction();
+  recovering_ = true;
+  const QList<Replay> replay = batch_replay_;
+  try {
+    for (const Replay& r : replay)
+      Run(QStringLiteral("write batch"), r.sql, r.values, false, nullptr, nullptr);
+  } catch (const DataError& e) {
+    recovering_ = false;
+    batch_replay_.clear();
+    throw DataError(
+        QStringLiteral("rows written before an error could not be kept: %1").arg(e.Message()));
+  }
+  recovering_ = false;
+}
+
+TDM::WriteBatch::WriteBatch(TDM& dm, int every) : dm_(dm) {
+  dm_.BeginBatch(every);
+  outer_ = dm_.batch_depth_ == 1;
+}
+
+TDM::WriteBatch::~WriteBatch() {
+  try {
+    dm_.EndBatch();
+  } catch (const DataError& e) {
+    qWarning("parvex: %s", e.what());
+  }
+}
+
+void TDM::WriteBatch::Commit() {
+  if (outer_ && dm_.InBatch()) dm_.CommitBatch(true);
+}
+
+}  // namespace parvex::data

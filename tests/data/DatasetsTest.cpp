@@ -1,0 +1,321 @@
+// Contract of the data module's datasets, run on every backend.
+#include <QSqlError>
+#include <cmath>
+
+#include "DataTestSupport.h"
+
+namespace parvex::data::test {
+namespace {
+
+class Datasets : public ProjectFixture {
+ protected:
+  void Parcel(const QString& ada, const QString& parsel, const QString& eada = {},
+              const QString& eparsel = {}) {
+    dm().CallProcedure(
+        QStringLiteral("spParselYaz"),
+        {12, ada, parsel, QString(), 512.25, QStringLiteral("YP"), 7, eada, eparsel, 1.0});
+  }
+  QStringList Column(Dataset& ds, const QString& field) {
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldText(field);
+    return out;
+  }
+};
+
+TEST_P(Datasets, LayerRolesTableHasItsColumnsAndGetsItsFirstRowOnEdit) {
+  Dataset& layers = dm().tblListeLayer();
+  layers.Open();
+  ASSERT_EQ(layers.RecordCount(), 0);
+  struct Column {
+    const char* name;
+    QMetaType::Type type;
+    int size;
+  };
+  const Column columns[] = {{"ID", QMetaType::Int, 0},
+                            {"ESKIMAHALLE", QMetaType::QString, 50},
+                            {"YENIADA", QMetaType::QString, 500},
+                            {"YAPIYIL", QMetaType::QString, 500},
+                            {"PAFTAAGIRLIKMERKEZI", QMetaType::Bool, 0},
+                            {"MALIKYAZIBOYU", QMetaType::Double, 0},
+                            {"SAYPAFTANOKTA_HT", QMetaType::Double, 0},
+                            {"SAYPAFTANOKTA_DMAX", QMetaType::Double, 0},
+                            {"ANAYON", QMetaType::Bool, 0},
+                            {"MUKERRER", QMetaType::QString, 50}};
+  for (const Column& c : columns) {
+    const int index = layers.FieldIndex(QLatin1String(c.name));
+    ASSERT_GE(index, 0) << c.name;
+    EXPECT_EQ(layers.Fields()[index].type, c.type) << c.name;
+    EXPECT_EQ(layers.FieldSize(QLatin1String(c.name)), c.size) << c.name;
+  }
+  EXPECT_EQ(layers.FieldCount(), 57);
+  EXPECT_EQ(layers.Fields().first().name, QStringLiteral("ID"));
+  EXPECT_EQ(layers.Fields().last().name, QStringLiteral("MUKERRER"));
+
+  layers.Edit();
+  EXPECT_EQ(layers.State(), DatasetState::Insert);
+  layers.SetField(QStringLiteral("YENIADA"), QString(600, u'A'));
+  layers.SetField(QStringLiteral("ESKIMAHALLE"), QStringLiteral("Eski Mahalle;Sınır"));
+  layers.SetField(QStringLiteral("PAFTAAGIRLIKMERKEZI"), true);
+  layers.SetField(QStringLiteral("MALIKYAZIBOYU"), QStringLiteral("2.5"));
+  layers.Post();
+  layers.Edit();
+  layers.SetField(QStringLiteral("YAPI"), QStringLiteral("BINA;BİNA 2"));
+  layers.Post();
+  layers.Close();
+  layers.Open();
+  ASSERT_EQ(layers.RecordCount(), 1);
+  EXPECT_EQ(layers.FieldText(QStringLiteral("YENIADA")), QString(500, u'A'));
+  EXPECT_EQ(layers.FieldText(QStringLiteral("ESKIMAHALLE")), QStringLiteral("Eski Mahalle;Sınır"));
+  EXPECT_EQ(layers.FieldText(QStringLiteral("YAPI")), QStringLiteral("BINA;BİNA 2"));
+  EXPECT_EQ(layers.FieldByName(QStringLiteral("PAFTAAGIRLIKMERKEZI")), QVariant(true));
+  EXPECT_EQ(layers.FieldText(QStringLiteral("PAFTAAGIRLIKMERKEZI")), QStringLiteral("True"));
+  EXPECT_EQ(layers.FieldText(QStringLiteral("MALIKYAZIBOYU")), QStringLiteral("2.5"));
+  EXPECT_EQ(layers.FieldText(QStringLiteral("DERE")), QString());
+  EXPECT_THROW(layers.SetField(QStringLiteral("DERE"), QStringLiteral("x")),
+               DataError);  // not editing
+}
+
+TEST_P(Datasets, BoundaryTypesAndNeighbourhoods) {
+  Dataset& types = dm().tblListeSinirTip();
+  types.Open();
+  ASSERT_EQ(types.RecordCount(), 15);
+  QStringList ids = Column(types, QStringLiteral("ID"));
+  EXPECT_EQ(ids.first(), QStringLiteral("1"));
+  EXPECT_EQ(ids.last(), QStringLiteral("15"));
+  ASSERT_TRUE(types.Locate(QStringLiteral("ID"), 3));
+  EXPECT_EQ(types.FieldText(QStringLiteral("SINIRTIP")), QStringLiteral("Çekişmeli Sınır"));
+
+  dm().tblMahale().Open();
+  EXPECT_EQ(dm().FirstMahalle(), QString());
+  Sql(
+      QStringLiteral("INSERT INTO tblMahalle (TAKBISID, MAHALLE, ILANTARIHI) VALUES (12, 'Merkez', "
+                     "'2020-05-01 10:30:00')"));
+  dm().tblMahale().Requery();
+  EXPECT_EQ(dm().FirstMahalle(), QStringLiteral("Merkez"));
+  EXPECT_EQ(dm().LastMahalle(), QStringLiteral("Merkez"));
+  EXPECT_EQ(dm().tblMahale().FieldByName(QStringLiteral("ILANTARIHI")).toDateTime(),
+            QDateTime(QDate(2020, 5, 1), QTime(10, 30)));
+  Sql(QStringLiteral("INSERT INTO tblMahalle (TAKBISID, MAHALLE) VALUES (13, 'Yeni')"));
+  dm().tblMahale().Requery();
+  EXPECT_EQ(dm().FirstMahalle(), QStringLiteral("Merkez"));
+  EXPECT_EQ(dm().LastMahalle(), QStringLiteral("Yeni"));
+  EXPECT_EQ(dm().tblMahale().FieldByName(QStringLiteral("TAKBISID")), QVariant(13));
+}
+
+TEST_P(Datasets, ParcelListIsInNumberOrderAndTakesReviewEdits) {
+  for (const char* name : {"100/1", "A/1", "10/10", "2/1", "10/2"}) {
+    const QStringList parts = QString::fromLatin1(name).split(u'/');
+    Parcel(parts[0], parts[1]);
+  }
+  Dataset& list = dm().qrParselListe();
+  list.Requery();
+  QStringList order;
+  for (list.First(); !list.Eof(); list.Next())
+    order << list.FieldText(QStringLiteral("ADANO")) + u'/' +
+                 list.FieldText(QStringLiteral("PARSELNO"));
+  EXPECT_EQ(order, (QStringList{"2/1", "10/2", "10/10", "100/1", "A/1"}));
+  EXPECT_EQ(list.FieldCount(), 17);
+  EXPECT_EQ(list.Fields()[1].type, QMetaType::Double);  // ZEMINID
+  EXPECT_EQ(list.Fields()[16].type, QMetaType::Bool);   // ONAY
+
+  ASSERT_TRUE(list.Locate(QStringLiteral("ADANO"), QStringLiteral("10")));
+  list.Edit();
+  list.SetField(QStringLiteral("ONAY"), true);
+  list.SetField(QStringLiteral("TUTANAK"), QStringLiteral("Sınır 'kontrol' edildi"));
+  EXPECT_THROW(list.SetField(QStringLiteral("ADANO"), QStringLiteral("9")), DataError);
+  list.Post();
+  list.Requery();
+  ASSERT_TRUE(list.Locate(QStringLiteral("ADANO"), QStringLiteral("10")));
+  EXPECT_EQ(list.FieldByName(QStringLiteral("ONAY")), QVariant(true));
+  EXPECT_EQ(list.FieldText(QStringLiteral("TUTANAK")), QStringLiteral("Sınır 'kontrol' edildi"));
+  EXPECT_EQ(list.FieldText(QStringLiteral("EAda")), QStringLiteral("0"));
+}
+
+TEST_P(Datasets, NeighbourRowsFollowTheParcelAndTakeEdits) {
+  Parcel(QStringLiteral("101"), QStringLiteral("1"));
+  Parcel(QStringLiteral("101"), QStringLiteral("2"));
+  for (const char* p : {"1", "2"})
+    dm().CallProcedure(QStringLiteral("spParselKomsulari"),
+                       {12, QStringLiteral("101"), QLatin1String(p), 0,
+                        QStringLiteral("N%1").arg(QLatin1String(p)), QStringLiteral("K"), 2});
+  Dataset& list = dm().qrParselListe();
+  list.Requery();
+  Dataset& komsu = dm().tblKomsu();
+  komsu.Open();
+  list.First();
+  EXPECT_EQ(Column(komsu, QStringLiteral("KOMSUAD")), QStringList{"N1"});
+  list.Next();
+  EXPECT_EQ(Column(komsu, QStringLiteral("KOMSUAD")), QStringList{"N2"});
+  // A neighbour picked by hand: a new row of the current parcel.
+  komsu.Insert();
+  komsu.SetField(QStringLiteral("PARSELID"), list.FieldByName(QStringLiteral("ID")));
+  komsu.SetField(QStringLiteral("KOMSUAD"), QStringLiteral("101/1"));
+  komsu.SetField(QStringLiteral("TIP"), 1);
+  komsu.Post();
+  EXPECT_FALSE(komsu.FieldByName(QStringLiteral("ID")).isNull());
+  komsu.Open();
+  EXPECT_EQ(komsu.RecordCount(), 2);
+
+  Dataset& review = dm().qrKomsuListe();
+  review.Open();
+  ASSERT_EQ(review.RecordCount(), 3);
+  ASSERT_TRUE(review.Locate(QStringLiteral("KOMSUAD"), QStringLiteral("N2")));
+  review.Edit();
+  review.SetField(QStringLiteral("SINIRTIP"), 5);
+  review.SetField(QStringLiteral("YON"), QStringLiteral("GB"));
+  review.Post();
+  komsu.Open();
+  ASSERT_TRUE(komsu.Locate(QStringLiteral("KOMSUAD"), QStringLiteral("N2")));
+  EXPECT_EQ(komsu.FieldByName(QStringLiteral("SINIRTIP")), QVariant(5));
+  EXPECT_EQ(komsu.FieldText(QStringLiteral("YON")), QStringLiteral("GB"));
+  komsu.Delete();
+  review.Requery();
+  EXPECT_EQ(review.RecordCount(), 2);
+}
+
+class LandRegister : public Datasets {
+ protected:
+  void SetUp() override {
+    Datasets::SetUp();
+    if (IsSkipped()) return;
+    Sql(
+        QStringLiteral("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum, "
+                       "AnaTasinmazNitelik, Mevkii, KutukTip, ZeminTip, AtZeminRef) VALUES "
+                       "(1001, 7, '10', '3', 950.5, 'Tarla', 'Çayır', 'Tapu Kütük', 'ANA', NULL),"
+                       "(1002, 7, NULL, '25', 400, 'Bahçe', NULL, 'Tapu Kütük', 'ANA', NULL),"
+                       "(1003, 7, '11', '7', 300, NULL, NULL, 'Tapu Kütük', 'ANA', NULL),"
+                       "(1005, 7, '12', '1', 90, 'Mesken', NULL, 'Kat Mülk.', 'KM', 1004),"
+                       "(1006, 7, '12', '1', 80, 'Mesken', NULL, 'Kat Mülk.', 'KM', 1004),"
+                       "(1004, 7, '12', '1', 600, 'Arsa', NULL, 'Tapu Kütük', 'ANA', NULL)"));
+    Sql(
+        QStringLiteral("INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad, BabaAd, Cinsiyet) VALUES "
+                       "(1001, 'Ali', 'Veli', 'Hasan', 1), (1001, 'Mehmet', 'Yılmaz', 'Ahmet', 1),"
+                       "(1002, 'Ayşe', NULL, 'Mustafa', 2),"
+                       "(1005, 'Veli', 'Can', 'Ali', 1), (1006, 'Ela', 'Su', NULL, NULL)"));
+    Sql(
+        QStringLiteral("INSERT INTO tblListeKisi (ID, AD, SOYAD, BABAAD, CINSIYET) VALUES "
+                       "(1, 'Zeynep', 'Kaya', 'Ali', 2), (2, 'Can', NULL, 'Efe', 1)"));
+    Parcel(QStringLiteral("101"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("3"));
+    Parcel(QStringLiteral("101"), QStringLiteral("2"));
+    Parcel(QStringLiteral("101"), QStringLiteral("3"));
+    Parcel(QStringLiteral("101"), QStringLiteral("4"), QStringLiteral("12"), QStringLiteral("1"));
+    Sql(
+        QStringLiteral("INSERT INTO Tblparselmalik (PARSELID, KISIID) SELECT ID, 1 FROM tblParsel "
+                       "WHERE PARSELNO = '3'"));
+    Sql(
+        QStringLiteral("INSERT INTO Tblparselmalik (PARSELID, KISIID) SELECT ID, 2 FROM tblParsel "
+                       "WHERE PARSELNO = '3'"));
+    dm().qrSorgu().Execute(QStringLiteral("UpdateParselOlcekMeskun"),
+                           {5000, 0, QStringLiteral("10"), QStringLiteral("3"), 7});
+  }
+};
+
+TEST_P(LandRegister, OwnerListGivesTheRepresentativeShareHolder) {
+  Dataset& malik = dm().qrMalik();
+  malik.Open();
+  ASSERT_TRUE(malik.Locate(QStringLiteral("ADAPARSEL"), QStringLiteral("10/3")));
+  EXPECT_EQ(malik.FieldText(QStringLiteral("KISI")), QStringLiteral("Ali Veli: Hasan"));
+  EXPECT_EQ(malik.FieldText(QStringLiteral("MUST")), QStringLiteral(" Müşt."));
+  EXPECT_EQ(malik.FieldText(QStringLiteral("Nitelik")), QStringLiteral("Tarla"));
+  EXPECT_DOUBLE_EQ(malik.FieldByName(QStringLiteral("Yuzolcum")).toDouble(), 950.5);
+  ASSERT_TRUE(malik.Locate(QStringLiteral("ADAPARSEL"), QStringLiteral("0/25")));
+  EXPECT_EQ(malik.FieldText(QStringLiteral("KISI")), QStringLiteral("Ayşe : Mustafa"));
+  EXPECT_EQ(malik.FieldText(QStringLiteral("MUST")), QString());
+  ASSERT_TRUE(malik.Locate(QStringLiteral("ADAPARSEL"), QStringLiteral("11/7")));
+  EXPECT_TRUE(malik.FieldByName(QStringLiteral("KISI")).isNull());
+}
+
+TEST_P(LandRegister, LabelDataChoosesOwnersAndJudgesTheTolerance) {
+  Dataset& etiket = dm().qrEtiket();
+  etiket.Open();
+  struct Case {
+    const char* yadaparsel;
+    const char* adi;
+    const char* soyadi;
+    const char* must;
+    const char* adaparsel;
+  };
+  const Case cases[] = {
+      {"101/1", "Ali", "Veli", " Müşt.", "10/3"},  // old record's share-holders
+      {"101/2", "MALİYE HAZİNESİ", "", "", ""},    // no old parcel: the Treasury
+      {"101/3", "Zeynep", "Kaya", " Müşt.", ""},   // owners of its own
+      {"101/4", "Ela", "Su", " Müşt.", "12/1"},    // main property: the units' share-holders
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yadaparsel);
+    ASSERT_TRUE(etiket.Locate(QStringLiteral("YADAPARSEL"), QString::fromUtf8(c.yadaparsel)));
+    EXPECT_EQ(etiket.FieldText(QStringLiteral("Adi")), QString::fromUtf8(c.adi));
+    EXPECT_EQ(etiket.FieldText(QStringLiteral("Soyadi")), QString::fromUtf8(c.soyadi));
+    EXPECT_EQ(etiket.FieldText(QStringLiteral("MUST")), QString::fromUtf8(c.must));
+    EXPECT_EQ(etiket.FieldText(QStringLiteral("ADAPARSEL")), QString::fromUtf8(c.adaparsel));
+  }
+  ASSERT_TRUE(etiket.Locate(QStringLiteral("YADAPARSEL"), QStringLiteral("101/1")));
+  const double tolerance =
+      std::round((0.0004 * 5000 * std::sqrt(950.5) + 0.0003 * 950.5) * 100) / 100;
+  EXPECT_DOUBLE_EQ(etiket.FieldByName(QStringLiteral("tecviz")).toDouble(), tolerance);
+  EXPECT_EQ(etiket.FieldText(QStringLiteral("tecvizdurum")), QStringLiteral("DIŞINDA"));
+  EXPECT_DOUBLE_EQ(etiket.FieldByName(QStringLiteral("Fark")).toDouble(), -438.25);
+  EXPECT_EQ(etiket.FieldText(QStringLiteral("Mevkii")), QStringLiteral("Çayır"));
+  EXPECT_EQ(etiket.FieldByName(QStringLiteral("Cinsiyet")), QVariant(1));
+  ASSERT_TRUE(etiket.Locate(QStringLiteral("YADAPARSEL"), QStringLiteral("101/2")));
+  EXPECT_TRUE(etiket.FieldByName(QStringLiteral("tecviz")).isNull());
+  EXPECT_EQ(etiket.FieldText(QStringLiteral("tecvizdurum")), QString());
+
+  Sql(QStringLiteral("UPDATE tblParsel SET YUZOLCUM = 960, MESKUN = 1 WHERE PARSELNO = '1'"));
+  etiket.Requery();
+  ASSERT_TRUE(etiket.Locate(QStringLiteral("YADAPARSEL"), QStringLiteral("101/1")));
+  EXPECT_EQ(etiket.FieldText(QStringLiteral("tecvizdurum")), QStringLiteral("İÇİNDE"));
+
+  Dataset& yetiket = dm().qrYetiket();
+  yetiket.Open();
+  EXPECT_EQ(yetiket.FieldCount(), etiket.FieldCount() - 2);
+  EXPECT_FALSE(yetiket.HasField(QStringLiteral("tecviz")));
+  ASSERT_TRUE(yetiket.Locate(QStringLiteral("YADAPARSEL"), QStringLiteral("101/3")));
+  EXPECT_EQ(yetiket.FieldText(QStringLiteral("Adi")), QStringLiteral("Zeynep"));
+  EXPECT_EQ(yetiket.FieldByName(QStringLiteral("Cinsiyet")), QVariant(2));
+
+  dm().qrExec().Open(QStringLiteral("SelectParselTapu"),
+                     {QStringLiteral("10"), QStringLiteral("3")});
+  ASSERT_EQ(dm().qrExec().RecordCount(), 1);
+  EXPECT_EQ(dm().qrExec().FieldText(QStringLiteral("ADANO")) + u'/' +
+                dm().qrExec().FieldText(QStringLiteral("PARSELNO")),
+            QStringLiteral("101/1"));
+}
+
+TEST_P(Datasets, AMissingTableIsNamedAndEarlierStepsStay) {
+  Sql(QStringLiteral("DROP TABLE TblListeHata"));
+  TDM dm2(instance_->Get());
+  dm2.Connect(name_);
+  dm2.tblMahale().Open();
+  dm2.tblListeLayer().Open();
+  try {
+    dm2.tblListeHata().Open();
+    FAIL() << "opened a missing table";
+  } catch (const DataError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("tbllistehata"), Qt::CaseInsensitive))
+        << e.what();
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("cannot open tblListeHata"))) << e.what();
+  }
+  EXPECT_TRUE(dm2.Connected());
+  EXPECT_TRUE(dm2.tblMahale().Active());
+  EXPECT_TRUE(dm2.tblListeLayer().Active());
+  EXPECT_TRUE(dm2.qrParselListe().Active());
+  EXPECT_FALSE(dm2.tblListeHata().Active());
+}
+
+TEST_P(Datasets, UnknownNamesAreRefused) {
+  EXPECT_THROW(dm().qrExec().Execute(QStringLiteral("DELETE FROM tblParsel")), DataError);
+  EXPECT_THROW(dm().CallProcedure(QStringLiteral("spYok"), {}), DataError);
+  EXPECT_THROW(dm().DatasetByName(QStringLiteral("qrYok")), DataError);
+  EXPECT_EQ(&dm().DatasetByName(QStringLiteral("qrEtiket")), &dm().qrEtiket());
+  dm().qrSorgu().Open(QStringLiteral("SelectDonusumHata"));
+  EXPECT_TRUE(dm().qrSorgu().IsEmpty());
+  EXPECT_THROW(dm().qrSorgu().FieldByName(QStringLiteral("DHATA")), DataError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Datasets, testing::Values("sqlite", "postgresql"), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, LandRegister, testing::Values("sqlite", "postgresql"),
+                         BackendName);
+
+}  // namespace
+}  // namespace parvex::data::test
