@@ -15,8 +15,7 @@ void ButtonColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   QStyleOptionButton button;
   button.rect = option.rect.adjusted(1, 1, -1, -1);
   button.text = caption_;
-  button.state =
-      QStyle::State_Enabled | (pressed_ == index ? QStyle::State_Sunken : QStyle::State_Raised);
+  button.state = QStyle::State_Enabled | QStyle::State_Raised;
   const QWidget* widget = option.widget;
   QStyle* style = widget ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
@@ -26,21 +25,13 @@ bool ButtonColumnDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
                                        const QStyleOptionViewItem& option,
                                        const QModelIndex& index) {
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint())) {
         return false;
       }
-      pressed_ = index;
-      return event->type() == QEvent::MouseButtonPress;
-    }
-    case QEvent::MouseButtonRelease: {
-      const auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool hit = pressed_ == index && option.rect.contains(mouse->position().toPoint());
-      pressed_ = QPersistentModelIndex();
-      if (hit) emit clicked(index);
-      return hit;
+      emit clicked(index);
+      return true;
     }
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();

@@ -27,7 +27,6 @@ class ButtonColumnDelegate : public QStyledItemDelegate {
 
  private:
   QString caption_;
-  QPersistentModelIndex pressed_;
 };
 
 }  // namespace parvex::ui::grid

@@ -66,6 +66,13 @@ void GridColumnProxy::setColumns(std::vector<Column> columns) {
   endResetModel();
 }
 
+void GridColumnProxy::appendColumn(Column column) {
+  const int at = columnCount();
+  beginInsertColumns({}, at, at);
+  columns_.push_back(std::move(column));
+  endInsertColumns();
+}
+
 int GridColumnProxy::fieldOf(int column) const {
   return column >= 0 && column < static_cast<int>(columns_.size()) ? columns_[column].field : -1;
 }

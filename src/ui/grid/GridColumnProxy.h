@@ -33,6 +33,8 @@ class GridColumnProxy : public QAbstractProxyModel {
 
   void setSourceModel(QAbstractItemModel* source) override;
   void setColumns(std::vector<Column> columns);
+  /// Adds a column at the right; views keep the state of the columns they have.
+  void appendColumn(Column column);
   const std::vector<Column>& columns() const { return columns_; }
   int fieldOf(int column) const;
   /// Rows for which `when` (given the source row) holds are drawn with `style`.
@@ -50,6 +52,7 @@ class GridColumnProxy : public QAbstractProxyModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   QModelIndex sibling(int row, int column, const QModelIndex& index) const override;
+  QModelIndex buddy(const QModelIndex& index) const override { return index; }
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
  private:

@@ -349,22 +349,7 @@ int GridView::fieldIndex(const QString& name) const {
 }
 
 int GridView::appendColumn(GridColumnProxy::Column column, QAbstractItemDelegate* delegate) {
-  std::vector<GridColumnProxy::Column> all = columns_->columns();
-  all.push_back(std::move(column));
-  // The header forgets widths and order on a reset; keep them.
-  std::vector<int> widths;
-  std::vector<int> order = visualColumns();
-  for (int c = 0; c < columnCount(); ++c) widths.push_back(header_->sectionSize(c));
-  std::vector<bool> hidden;
-  for (int c = 0; c < columnCount(); ++c) hidden.push_back(header_->isSectionHidden(c));
-  columns_->setColumns(std::move(all));
-  for (size_t c = 0; c < widths.size(); ++c) {
-    header_->resizeSection(static_cast<int>(c), widths[c]);
-    header_->setSectionHidden(static_cast<int>(c), hidden[c]);
-  }
-  for (size_t visual = 0; visual < order.size(); ++visual) {
-    header_->moveSection(header_->visualIndex(order[visual]), static_cast<int>(visual));
-  }
+  columns_->appendColumn(std::move(column));
   const int index = columnCount() - 1;
   extras_.push_back(ColumnExtra{true, columns_->fieldOf(index) >= 0, index});
   if (delegate) {
