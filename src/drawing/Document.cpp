@@ -25,6 +25,9 @@ Document& Document::operator=(const Document& other) {
     object_count_ = other.object_count_;
     ++revision_;
     index_.reset();
+    layer_lists_.clear();
+    layer_list_dirty_.clear();
+    layer_lists_built_ = false;
   }
   return *this;
 }
@@ -34,7 +37,11 @@ Document::Document(Document&& other) noexcept
       objects_(std::move(other.objects_)),
       object_count_(other.object_count_),
       revision_(other.revision_),
-      index_(std::move(other.index_)) {
+      index_(std::move(other.index_)),
+      layer_lists_(std::move(other.layer_lists_)),
+      layer_list_dirty_(std::move(other.layer_list_dirty_)),
+      layer_lists_built_(other.layer_lists_built_) {
+  other.layer_lists_built_ = false;
   other.layers_.assign(1, LayerData{QStringLiteral("0"), 7});
   other.objects_.clear();
   other.object_count_ = 0;
@@ -47,6 +54,10 @@ Document& Document::operator=(Document&& other) noexcept {
     object_count_ = other.object_count_;
     revision_ = std::max(revision_, other.revision_) + 1;
     index_ = std::move(other.index_);
+    layer_lists_ = std::move(other.layer_lists_);
+    layer_list_dirty_ = std::move(other.layer_list_dirty_);
+    layer_lists_built_ = other.layer_lists_built_;
+    other.layer_lists_built_ = false;
     other.layers_.assign(1, LayerData{QStringLiteral("0"), 7});
     other.objects_.clear();
     other.object_count_ = 0;
@@ -57,6 +68,56 @@ Document& Document::operator=(Document&& other) noexcept {
 std::vector<int> Document::ObjectsMeeting(const host::RegionBounds& bounds) const {
   if (!index_) index_ = std::make_unique<SpatialIndex>(objects_);
   return index_->Meeting(bounds);
+}
+
+std::vector<int> Document::ObjectsOnLayers(const std::vector<int>& layers) const {
+  if (!layer_lists_built_) {
+    layer_lists_.assign(layers_.size(), {});
+    layer_list_dirty_.assign(layers_.size(), 0);
+    for (int pos = 0; pos < static_cast<int>(objects_.size()); ++pos) {
+      const int layer = objects_[pos] ? objects_[pos]->layer : -1;
+      if (layer >= 0 && layer < static_cast<int>(layer_lists_.size())) {
+        layer_lists_[layer].push_back(pos);
+      }
+    }
+    layer_lists_built_ = true;
+  }
+  std::vector<int> positions;
+  std::vector<int> seen_layers;
+  for (int layer : layers) {
+    if (layer < 0 || layer >= static_cast<int>(layer_lists_.size())) continue;
+    if (std::find(seen_layers.begin(), seen_layers.end(), layer) != seen_layers.end()) continue;
+    seen_layers.push_back(layer);
+    std::vector<int>& list = layer_lists_[layer];
+    if (layer_list_dirty_[layer]) {
+      std::sort(list.begin(), list.end());
+      list.erase(std::unique(list.begin(), list.end()), list.end());
+      std::erase_if(list, [&](int pos) { return !objects_[pos] || objects_[pos]->layer != layer; });
+      layer_list_dirty_[layer] = 0;
+    }
+    positions.insert(positions.end(), list.begin(), list.end());
+  }
+  if (seen_layers.size() > 1) std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+void Document::ListOnLayer(int position) {
+  if (!layer_lists_built_) return;
+  const int layer = objects_[position]->layer;
+  if (layer < 0) return;
+  if (layer >= static_cast<int>(layer_lists_.size())) {
+    layer_lists_.resize(layer + 1);
+    layer_list_dirty_.resize(layer + 1, 0);
+  }
+  std::vector<int>& list = layer_lists_[layer];
+  if (!list.empty() && list.back() >= position) layer_list_dirty_[layer] = 1;
+  list.push_back(position);
+}
+
+void Document::MarkLayerList(int layer) const {
+  if (layer_lists_built_ && layer >= 0 && layer < static_cast<int>(layer_list_dirty_.size())) {
+    layer_list_dirty_[layer] = 1;
+  }
 }
 
 void Document::IndexRemove(int position) {
@@ -102,6 +163,9 @@ void Document::EraseLayer(int index) {
     }
   }
   layers_[index].reset();
+  if (layer_lists_built_ && index < static_cast<int>(layer_lists_.size())) {
+    layer_lists_[index].clear();
+  }
   ++revision_;
 }
 
@@ -116,6 +180,7 @@ int Document::AddObject(ObjectData object) {
   ++revision_;
   const int position = static_cast<int>(objects_.size()) - 1;
   IndexInsert(position);
+  ListOnLayer(position);
   return position;
 }
 
@@ -123,15 +188,24 @@ void Document::SetObjectAt(int position, ObjectData object) {
   if (position < 0) throw HostError(QStringLiteral("invalid object position %1").arg(position));
   if (position >= static_cast<int>(objects_.size())) objects_.resize(position + 1);
   if (!objects_[position]) ++object_count_;
+  if (objects_[position]) MarkLayerList(objects_[position]->layer);
   IndexRemove(position);
   objects_[position] = std::move(object);
   IndexInsert(position);
+  ListOnLayer(position);
   ++revision_;
 }
 
 void Document::ReplaceObject(int position, ObjectData object) {
   if (!ObjectAt(position))
     throw HostError(QStringLiteral("no object at position %1").arg(position));
+  const int old_layer = objects_[position]->layer;
+  if (old_layer != object.layer) {
+    MarkLayerList(old_layer);
+    const int new_layer = object.layer;
+    objects_[position]->layer = new_layer;  // listed under its new layer from now on
+    ListOnLayer(position);
+  }
   if (index_) {
     const auto old_bounds = ObjectBounds(*objects_[position]);
     const auto new_bounds = ObjectBounds(object);
@@ -156,6 +230,7 @@ void Document::EraseObject(int position) {
   if (!ObjectAt(position))
     throw HostError(QStringLiteral("no object at position %1").arg(position));
   IndexRemove(position);
+  MarkLayerList(objects_[position]->layer);
   objects_[position].reset();
   --object_count_;
   ++revision_;

@@ -104,16 +104,27 @@ class Document {
   /// Positions of the objects whose bounding box meets `bounds` (touching counts), ascending.
   /// Objects without vertices are never found this way.
   std::vector<int> ObjectsMeeting(const host::RegionBounds& bounds) const;
+  /// Positions of the objects on any of the given layers, ascending. Indices that name no
+  /// layer are ignored.
+  std::vector<int> ObjectsOnLayers(const std::vector<int>& layers) const;
 
  private:
   void IndexRemove(int position);
   void IndexInsert(int position);
+  /// Notes an object's position in its layer's list (lists are built on first use).
+  void ListOnLayer(int position);
+  void MarkLayerList(int layer) const;
 
   std::vector<std::optional<LayerData>> layers_;
   std::vector<std::optional<ObjectData>> objects_;
   int object_count_ = 0;
   quint64 revision_ = 0;
   mutable std::unique_ptr<SpatialIndex> index_;
+  // Positions by layer. An entry may be stale (object erased or moved to another layer) or out
+  // of order until its layer's list is next read; `layer_list_dirty_` marks those lists.
+  mutable std::vector<std::vector<int>> layer_lists_;
+  mutable std::vector<char> layer_list_dirty_;
+  mutable bool layer_lists_built_ = false;
 };
 
 }  // namespace parvex::drawing

@@ -68,6 +68,8 @@ void DrawingHost::BeginObjectScan(const host::Region* region, const host::EnumSe
   };
   if (region) {
     for (int position : doc.ObjectsMeeting(region->Bounds())) keep(position);
+  } else if (!layers.empty()) {
+    for (int position : doc.ObjectsOnLayers(layers)) keep(position);
   } else {
     const int slot_count = static_cast<int>(doc.Objects().size());
     for (int position = 0; position < slot_count; ++position) keep(position);

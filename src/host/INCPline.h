@@ -38,7 +38,8 @@ class INCPline {
   /// open pieces for an open one.
   virtual Ref<PieceList> ClipByPolygon(const INCPline& polygon, int mode) const = 0;
   virtual Ref<Region> GetRegion() const = 0;
-  /// True when the first and last vertex are the same point.
+  /// True when the first and last vertex are the same point, and for the ring of a closed
+  /// outline (whose closing edge is implied). Clipping keeps closed pieces for a closed polyline.
   virtual bool IsClosed() const = 0;
 };
 

@@ -46,8 +46,8 @@ class INetCadObj {
   virtual Ref<INCPline> GetPline() const = 0;
   /// A copy of the geometry as outer rings and holes.
   virtual Ref<INCComplexPoly> GetComplexPoly() const = 0;
-  /// Whether a point lies inside a closed outline (in an outer ring and in no hole; the
-  /// boundary counts as inside). False for other kinds.
+  /// Whether a point lies inside a closed outline or sheet-index object (in an outer ring and in
+  /// no hole; the boundary counts as inside) or within a circle's radius. False for other kinds.
   virtual bool ContainsPoint(const INCCoor& point) const = 0;
 };
 

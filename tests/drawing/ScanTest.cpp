@@ -212,6 +212,45 @@ TEST(Layers, StableIndicesAndDeletionLeavesTheIndexUnused) {
   EXPECT_THROW(host->CreatePoint(Coor(1, 1), "P", "0", 1), host::HostError);
 }
 
+TEST(Layers, LayerFilteredScansFollowMovesAddsAndDeletes) {
+  DrawingBuilder b;
+  b.Layer("A").Point("a1", 0, 0);
+  b.Layer("B").Point("b1", 1, 1);
+  b.Layer("A").Point("a2", 2, 2).Point("a3", 3, 3);
+  auto session = b.Session();
+  auto host = session->Main();
+  const int a = b.Doc()->FindLayer("A");
+  const int layer_b = b.Doc()->FindLayer("B");
+  EXPECT_EQ(ScanNames(*host, nullptr, {a}), (QStringList{"a1", "a2", "a3"}));
+
+  auto holder = host->CreateObjectHolder();
+  host->BeginObjectScan(nullptr, {a}, {});
+  while (host->NextScanObject(*holder)) {
+    if (holder->GetName() == "a1") {  // moved to B
+      holder->SetLayerIndex(layer_b);
+      host->UpdateObject(host->GetScanPosition(), *holder);
+    }
+    if (holder->GetName() == "a2") host->DeleteObject(host->GetScanPosition(), *holder);
+  }
+  host->EndObjectScan();
+  host->AddObject(*host->CreatePoint(Coor(4, 4), "a4", "", a));
+  auto back = host->CreateObjectHolder();
+  host->BeginObjectScan(nullptr, {layer_b}, {});
+  ASSERT_TRUE(host->NextScanObject(*back));  // a1, now on B, comes first by position
+  EXPECT_EQ(back->GetName(), "a1");
+  back->SetLayerIndex(a);  // and back again
+  host->UpdateObject(host->GetScanPosition(), *back);
+  host->EndObjectScan();
+
+  EXPECT_EQ(ScanNames(*host, nullptr, {a}), (QStringList{"a1", "a3", "a4"}));
+  EXPECT_EQ(ScanNames(*host, nullptr, {layer_b}), (QStringList{"b1"}));
+  EXPECT_EQ(ScanNames(*host, nullptr, {layer_b, a, a}), (QStringList{"a1", "b1", "a3", "a4"}));
+  const int c = session->Layers()->AddLayer("C", 1);
+  EXPECT_EQ(ScanNames(*host, nullptr, {c}), QStringList{});
+  host->AddObject(*host->CreatePoint(Coor(5, 5), "c1", "", c));
+  EXPECT_EQ(ScanNames(*host, nullptr, {c}), QStringList{"c1"});
+}
+
 TEST(Layers, DeletingALayerDuringAScanSkipsItsObjects) {
   DrawingBuilder b;
   b.Layer("A").Point("a1", 0, 0);
