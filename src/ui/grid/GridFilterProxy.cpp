@@ -42,6 +42,30 @@ void GridFilterProxy::setColumnFilter(int field, std::optional<FilterNode> filte
   setFilter(std::move(next));
 }
 
+void GridFilterProxy::setGroupFields(std::vector<int> fields) {
+  group_fields_ = std::move(fields);
+  if (group_fields_.empty()) {
+    invalidate();
+    return;
+  }
+  sort(sortColumn() >= 0 ? sortColumn() : group_fields_.front(), sortOrder());
+  invalidate();
+}
+
+bool GridFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  const auto order = [](const QVariant& a, const QVariant& b) {
+    if (IsBlank(a) || IsBlank(b)) return IsBlank(a) == IsBlank(b) ? 0 : (IsBlank(a) ? -1 : 1);
+    return CompareValues(a, b).value_or(0);
+  };
+  const QAbstractItemModel* source = sourceModel();
+  for (const int field : group_fields_) {
+    const int c = order(source->index(left.row(), field).data(Qt::EditRole),
+                        source->index(right.row(), field).data(Qt::EditRole));
+    if (c != 0) return c < 0;
+  }
+  return order(left.data(Qt::EditRole), right.data(Qt::EditRole)) < 0;
+}
+
 void GridFilterProxy::setDetailLink(int field, const QVariant& key) {
   link_field_ = field;
   link_key_ = key;

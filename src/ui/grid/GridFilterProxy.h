@@ -2,6 +2,7 @@
 
 #include <QSortFilterProxyModel>
 #include <optional>
+#include <vector>
 
 #include "ui/grid/GridFilter.h"
 
@@ -26,6 +27,10 @@ class GridFilterProxy : public QSortFilterProxyModel {
   /// Replaces the top-level items that concern only `field` by `filter` (none: removes them).
   void setColumnFilter(int field, std::optional<FilterNode> filter);
 
+  /// Orders rows by these fields first (in this order), then by the sort column.
+  void setGroupFields(std::vector<int> fields);
+  const std::vector<int>& groupFields() const { return group_fields_; }
+
   /// Keeps only rows whose `field` equals `key`; `field` -1 drops the link.
   void setDetailLink(int field, const QVariant& key);
 
@@ -34,10 +39,12 @@ class GridFilterProxy : public QSortFilterProxyModel {
 
  protected:
   bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
   FilterNode filter_;
   bool enabled_ = true;
+  std::vector<int> group_fields_;
   int link_field_ = -1;
   QVariant link_key_;
 };

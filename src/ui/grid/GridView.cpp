@@ -1,12 +1,16 @@
 #include "ui/grid/GridView.h"
 
 #include <QCheckBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -35,6 +39,7 @@ namespace parvex::ui::grid {
 namespace {
 
 constexpr int kFilterButtonWidth = 16;
+constexpr char kColumnMime[] = "application/x-parvex-grid-column";
 
 enum DropDownChoice { kAll, kCustom, kBlanks, kNonBlanks, kValue };
 
@@ -123,11 +128,90 @@ class GridView::Header : public QHeaderView {
       menu->popup(at);
       return;
     }
+    press_section_ = event->button() == Qt::LeftButton ? logical : -1;
+    press_pos_ = pos;
     QHeaderView::mousePressEvent(event);
+  }
+
+  // Dragging a header down or up out of the header row, while the group-by box is shown,
+  // drags the column to the box instead of moving it.
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint pos = event->position().toPoint();
+    if (press_section_ >= 0 && (event->buttons() & Qt::LeftButton) &&
+        grid_->isGroupByBoxVisible() && std::abs(pos.y() - press_pos_.y()) > height()) {
+      const int column = press_section_;
+      press_section_ = -1;
+      QMouseEvent release(QEvent::MouseButtonRelease, press_pos_.toPointF(),
+                          mapToGlobal(press_pos_).toPointF(), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QHeaderView::mouseReleaseEvent(&release);
+      auto* mime = new QMimeData;
+      mime->setData(kColumnMime, QByteArray::number(column));
+      auto* drag = new QDrag(this);
+      drag->setMimeData(mime);
+      drag->exec(Qt::MoveAction);
+      return;
+    }
+    QHeaderView::mouseMoveEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    press_section_ = -1;
+    QHeaderView::mouseReleaseEvent(event);
   }
 
  private:
   GridView* grid_;
+  int press_section_ = -1;
+  QPoint press_pos_;
+};
+
+// The group-by box: the grouped columns, or the hint to drag a header here.
+class GridView::GroupBox : public QFrame {
+ public:
+  explicit GroupBox(GridView* grid) : QFrame(grid), grid_(grid) {
+    setAcceptDrops(true);
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    hint_ = new QLabel(GridString(GridText::GroupByBoxHint), this);
+    hint_->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(hint_);
+    layout->addStretch();
+  }
+
+  void refresh() {
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+      button->hide();
+      button->deleteLater();  // may be the button whose click ungroups
+    }
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    int at = 1;
+    for (const int column : grid_->groupColumns()) {
+      auto* button = new QToolButton(this);
+      button->setText(grid_->columnCaption(column));
+      QObject::connect(button, &QToolButton::clicked, grid_,
+                       [this, column] { grid_->ungroupColumn(column); });
+      row->insertWidget(at++, button);
+    }
+    hint_->setVisible(grid_->groupColumns().empty());
+  }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasFormat(kColumnMime)) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    bool ok = false;
+    const int column = event->mimeData()->data(kColumnMime).toInt(&ok);
+    if (!ok) return;
+    grid_->groupByColumn(column);
+    event->acceptProposedAction();
+  }
+
+ private:
+  GridView* grid_;
+  QLabel* hint_;
 };
 
 // The footer row: one cell under each column, aligned with the headers.
@@ -222,8 +306,7 @@ GridView::GridView(QWidget* parent)
       empty_text_(GridString(GridText::NoDataToDisplay)) {
   columns_->setSourceModel(filter_);
 
-  group_box_ = new QLabel(GridString(GridText::GroupByBoxHint), this);
-  group_box_->setMargin(6);
+  group_box_ = new GroupBox(this);
   group_box_->setVisible(false);
 
   new_row_ = new QPushButton(GridString(GridText::NewItemRowInfo), this);
@@ -647,6 +730,26 @@ void GridView::setEmptyText(const QString& text) {
 void GridView::setGroupByBoxVisible(bool visible) { group_box_->setVisible(visible); }
 
 bool GridView::isGroupByBoxVisible() const { return !group_box_->isHidden(); }
+
+void GridView::groupByColumn(int column) {
+  if (columnField(column) < 0 ||
+      std::find(group_columns_.begin(), group_columns_.end(), column) != group_columns_.end()) {
+    return;
+  }
+  group_columns_.push_back(column);
+  std::vector<int> fields;
+  for (const int grouped : group_columns_) fields.push_back(columnField(grouped));
+  filter_->setGroupFields(std::move(fields));
+  group_box_->refresh();
+}
+
+void GridView::ungroupColumn(int column) {
+  std::erase(group_columns_, column);
+  std::vector<int> fields;
+  for (const int grouped : group_columns_) fields.push_back(columnField(grouped));
+  filter_->setGroupFields(std::move(fields));
+  group_box_->refresh();
+}
 
 QVariantList GridView::distinctValues(int column) const {
   const int field = columnField(column);

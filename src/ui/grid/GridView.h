@@ -143,6 +143,11 @@ class GridView : public QWidget {
   /// the rows by that column.
   void setGroupByBoxVisible(bool visible);
   bool isGroupByBoxVisible() const;
+  /// Groups the rows by a column: rows are ordered by the grouped columns first, and the
+  /// group-by box lists the grouped columns (a click on one ungroups it).
+  void groupByColumn(int column);
+  void ungroupColumn(int column);
+  const std::vector<int>& groupColumns() const { return group_columns_; }
 
   // Filtering --------------------------------------------------------------------------------
   GridFilterProxy* filterModel() const { return filter_; }
@@ -185,6 +190,7 @@ class GridView : public QWidget {
   class Header;
   class Footer;
   class BandRow;
+  class GroupBox;
   struct Summary {
     SummaryKind kind;
     int field;
@@ -216,7 +222,8 @@ class GridView : public QWidget {
   Header* header_;
   Footer* footer_;
   BandRow* band_row_;
-  QLabel* group_box_;
+  GroupBox* group_box_;
+  std::vector<int> group_columns_;
   QPushButton* new_row_;
   QWidget* filter_box_;
   QCheckBox* filter_enabled_;

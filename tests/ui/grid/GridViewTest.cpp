@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "ui/grid/CustomFilterDialog.h"
 #include "ui/grid/FilterBuilderDialog.h"
 #include "ui/grid/GridError.h"
+#include "ui/grid/GridExport.h"
 #include "ui/grid/GridFilterProxy.h"
 #include "ui/grid/GridText.h"
 #include "ui/grid/GridView.h"
@@ -296,6 +298,62 @@ TEST_F(GridViewTest, DetailLevelFollowsMasterAndRefusesRecursion) {
   EXPECT_EQ(detail.rowCount(), 1);
   EXPECT_THROW(master.setMaster(&detail, 0, 0), GridError);
   EXPECT_THROW(master.setMaster(&master, 0, 0), GridError);
+}
+
+}  // namespace
+}  // namespace parvex::ui::grid
+
+namespace parvex::ui::grid {
+namespace {
+
+TEST_F(GridViewTest, ExportWritesTheShownRowsAndNamesWhatIsMissing) {
+  QTemporaryDir dir;
+  GridView grid;
+  EXPECT_THROW(ExportGridToCsv(nullptr, dir.filePath("a.csv")), GridError);
+  EXPECT_THROW(ExportGridToCsv(&grid, dir.filePath("a.csv")), GridError);  // no data model
+  grid.setModel(model_.get());
+  grid.addButtonColumn();
+  EXPECT_THROW(ExportGridToCsv(&grid, dir.filePath("a.csv")), GridError);  // nothing to show
+  auto types = BoundaryTypes();
+  grid.addColumn("Ada", kAdaNo);
+  const int tabaka = grid.addColumn("Tabaka;katman", kTabaka);
+  grid.addLookupColumn("Sınır", kSinirTip, types.get(), 0, 1);
+  Choose(grid, tabaka, "(NonBlanks)");
+  try {
+    ExportGridToCsv(&grid, dir.filePath("missing/a.csv"));
+    ADD_FAILURE() << "no error for a folder that does not exist";
+  } catch (const GridError& error) {
+    EXPECT_TRUE(error.message().startsWith("Can't create the export output file"));
+  }
+  ExportGridToCsv(&grid, dir.filePath("a.csv"));
+  QFile file(dir.filePath("a.csv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray content = file.readAll();
+  EXPECT_TRUE(content.startsWith("\xEF\xBB\xBF"));  // so that spreadsheets read it as UTF-8
+  EXPECT_EQ(QString::fromUtf8(content),
+            QStringLiteral("Ada;\"Tabaka;katman\";Sınır\r\n101;P1;Belirsiz\r\n102;P2;Çekişmeli\r\n"));
+}
+
+}  // namespace
+}  // namespace parvex::ui::grid
+
+namespace parvex::ui::grid {
+namespace {
+
+TEST_F(GridViewTest, GroupingOrdersRowsByTheGroupedColumns) {
+  GridView grid;
+  grid.setModel(model_.get());
+  const int ada = grid.addColumn("Ada", kAdaNo);
+  const int tabaka = grid.addColumn("Tabaka", kTabaka);
+  grid.setGroupByBoxVisible(true);
+  grid.groupByColumn(tabaka);
+  EXPECT_EQ(ShownIds(grid), (std::vector<int>{2, 1, 3}));
+  model_->setData(model_->index(0, kTabaka), "P9");
+  EXPECT_EQ(ShownIds(grid), (std::vector<int>{2, 3, 1}));
+  grid.ungroupColumn(tabaka);
+  grid.groupByColumn(ada);
+  EXPECT_EQ(grid.groupColumns(), (std::vector<int>{ada}));
+  EXPECT_EQ(grid.model()->index(grid.boundRow(2), kAdaNo).data().toInt(), 102);
 }
 
 }  // namespace
