@@ -1,0 +1,37 @@
+#include "TerminalWindowState.h"
+
+#include <stdexcept>
+
+namespace parvex::cli {
+
+void TerminalWindowState::AddLog(const QString& line) { out_ << line << Qt::endl; }
+
+void TerminalWindowState::SetStatus(int, const QString&) {}
+
+void TerminalWindowState::ShowMessage(const QString& text) {
+  out_ << text << Qt::endl;
+  NoteError(text);
+}
+
+void TerminalWindowState::ShowError(const QString& text) {
+  out_ << text << Qt::endl;
+  saw_error_ = true;
+}
+
+bool TerminalWindowState::AskYesNo(const QString& text) {
+  out_ << text << Qt::endl;
+  if (!answer_) {
+    throw std::runtime_error(
+        "the operation asks a question; answer it with --yes or --no");
+  }
+  out_ << (*answer_ ? "--yes" : "--no") << Qt::endl;
+  return *answer_;
+}
+
+void TerminalWindowState::NoteError(const QString& text) {
+  if (text.startsWith(QStringLiteral("Hata Oluştu")) || text.startsWith(QStringLiteral("HATA:"))) {
+    saw_error_ = true;
+  }
+}
+
+}  // namespace parvex::cli

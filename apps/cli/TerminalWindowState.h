@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QTextStream>
+#include <optional>
+
+#include "settings/RoleControls.h"
+#include "settings/WindowState.h"
+
+namespace parvex::cli {
+
+/// The window as the command-line runner plays it: log lines and messages go to standard
+/// output as the operations produce them, check boxes and boxes hold what the options said,
+/// and a question takes the answer given on the command line (without one it is an error, so
+/// that nothing is guessed).
+class TerminalWindowState : public settings::WindowState {
+ public:
+  explicit TerminalWindowState(QTextStream& out) : out_(out) {}
+
+  /// The answer to every question; none means a question is an error.
+  void SetAnswer(std::optional<bool> answer) { answer_ = answer; }
+  /// True once an operation ended with an error message ("Hata Oluştu…", "HATA:…").
+  bool SawError() const { return saw_error_; }
+
+  void AddLog(const QString& line) override;
+  void ClearLog() override {}
+  void SetStatus(int panel, const QString& text) override;
+  void ShowMessage(const QString& text) override;
+  void ShowError(const QString& text) override;
+  bool AskYesNo(const QString& text) override;
+  void ProcessMessages() override {}
+  void SetBusyCursor(bool) override {}
+
+  bool IsChecked(const QString& control) const override { return checks_.value(control); }
+  void SetChecked(const QString& control, bool checked) override { checks_[control] = checked; }
+  QString Value(const QString& control) const override { return values_.value(control); }
+  void SetValue(const QString& control, const QString& value) override {
+    values_[control] = value;
+  }
+  settings::RoleControls& Roles() override { return roles_; }
+
+ private:
+  void NoteError(const QString& text);
+
+  QTextStream& out_;
+  std::optional<bool> answer_;
+  bool saw_error_ = false;
+  QHash<QString, bool> checks_;
+  QHash<QString, QString> values_;
+  settings::RoleControls roles_;
+};
+
+}  // namespace parvex::cli
