@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,8 +19,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "ui/grid/CheckBoxDelegate.h"
 #include "ui/grid/CustomFilterDialog.h"
 #include "ui/grid/FilterBuilderDialog.h"
+#include "ui/grid/GridCustomizationDialog.h"
 #include "ui/grid/GridError.h"
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridFilterProxy.h"
@@ -330,8 +334,9 @@ TEST_F(GridViewTest, ExportWritesTheShownRowsAndNamesWhatIsMissing) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray content = file.readAll();
   EXPECT_TRUE(content.startsWith("\xEF\xBB\xBF"));  // so that spreadsheets read it as UTF-8
-  EXPECT_EQ(QString::fromUtf8(content),
-            QStringLiteral("Ada;\"Tabaka;katman\";Sınır\r\n101;P1;Belirsiz\r\n102;P2;Çekişmeli\r\n"));
+  EXPECT_EQ(
+      QString::fromUtf8(content),
+      QStringLiteral("Ada;\"Tabaka;katman\";Sınır\r\n101;P1;Belirsiz\r\n102;P2;Çekişmeli\r\n"));
 }
 
 }  // namespace
@@ -354,6 +359,59 @@ TEST_F(GridViewTest, GroupingOrdersRowsByTheGroupedColumns) {
   grid.groupByColumn(ada);
   EXPECT_EQ(grid.groupColumns(), (std::vector<int>{ada}));
   EXPECT_EQ(grid.model()->index(grid.boundRow(2), kAdaNo).data().toInt(), 102);
+}
+
+}  // namespace
+}  // namespace parvex::ui::grid
+
+namespace parvex::ui::grid {
+namespace {
+
+TEST_F(GridViewTest, CheckingARowTogglesItsFieldAndItsHighlight) {
+  GridView grid;
+  grid.setModel(model_.get());
+  const int kontrol = grid.addCheckColumn("Kontrol", kOnay);
+  grid.addColumn("Ada", kAdaNo);
+  const QColor highlight(230, 216, 174);
+  grid.setRowStyle([this](int row) { return model_->index(row, kOnay).data().toBool(); },
+                   {highlight, QColor(128, 0, 0), std::nullopt});
+  grid.resize(400, 300);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+  QTableView* table = grid.table();
+  const QModelIndex cell = table->model()->index(0, kontrol);
+  EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+  EXPECT_EQ(model_->index(0, kOnay).data(), QVariant(true));
+  EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(), highlight);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+  EXPECT_EQ(model_->index(0, kOnay).data(), QVariant(false));
+  EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+  // Stored numbers stay numbers.
+  EXPECT_EQ(CheckBoxDelegate::Toggled(QVariant(0)), QVariant(1));
+}
+
+TEST_F(GridViewTest, CustomizationHidesAndMovesColumnsAndShowsRows) {
+  RegisterTurkishGridTexts();
+  GridView grid;
+  grid.setModel(model_.get());
+  const int ada = grid.addColumn("Ada", kAdaNo);
+  const int parsel = grid.addColumn("Parsel", kParselNo);
+  const int tabaka = grid.addColumn("Tabaka", kTabaka);
+  GridCustomizationDialog dialog(&grid);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Özelleştirme"));
+  EXPECT_EQ(dialog.tabs()->tabText(0), QStringLiteral("Sütunlar"));
+  EXPECT_EQ(dialog.tabs()->tabText(1), QStringLiteral("Bantlar"));
+  EXPECT_EQ(dialog.tabs()->tabText(2), QStringLiteral("Satırlar"));
+  QListWidget* columns = dialog.columnList();
+  columns->item(1)->setCheckState(Qt::Unchecked);         // Parsel
+  columns->insertItem(0, columns->takeItem(2));           // Tabaka first
+  dialog.rowList()->item(0)->setCheckState(Qt::Checked);  // footer
+  dialog.accept();
+  EXPECT_FALSE(grid.isColumnVisible(parsel));
+  EXPECT_EQ(grid.visualColumns(), (std::vector<int>{tabaka, ada, parsel}));
+  EXPECT_TRUE(grid.isFooterVisible());
 }
 
 }  // namespace
