@@ -79,6 +79,23 @@ void BM_TagEveryParcelInsideAScan(benchmark::State& state) {
 }
 BENCHMARK(BM_TagEveryParcelInsideAScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A lookup over one small layer with no region (as a neighbourhood lookup per parcel does), in
+// a drawing of 270,000 objects: it reads that layer's objects, not the whole drawing.
+void BM_ScanOfTheBlockLayerWithoutRegion(benchmark::State& state) {
+  Fixture& f = Shared();
+  auto host = f.session->Main();
+  auto holder = host->CreateObjectHolder();
+  const host::EnumSetVariant layers{f.document->FindLayer(QString::fromLatin1(bench::kBlockLayer))};
+  std::int64_t delivered = 0;
+  for (auto _ : state) {
+    host->BeginObjectScan(nullptr, layers, {host::kPolylineKind});
+    while (host->NextScanObject(*holder)) ++delivered;
+    host->EndObjectScan();
+  }
+  state.counters["blocks"] = static_cast<double>(delivered) / state.iterations();
+}
+BENCHMARK(BM_ScanOfTheBlockLayerWithoutRegion)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -269,7 +269,7 @@ int DrawingHost::AddComplexPolyObject(host::INetCadObj& object,
   data.path = outers.empty() ? Path{} : outers.front();
   data.outers.assign(outers.size() > 1 ? outers.begin() + 1 : outers.end(), outers.end());
   data.holes = std::move(holes);
-  holder.Fill(data);
+  holder.MarkFilled();
   return AddObject(holder);
 }
 

@@ -23,6 +23,8 @@ class EntityHolder : public host::INetCadObj {
     data_ = data;
     filled_ = true;
   }
+  /// Marks a holder whose data was set through `MutableData` as holding an object.
+  void MarkFilled() { filled_ = true; }
   /// Whether the object is an area (closed outline or sheet-index object).
   bool IsArea() const;
 
