@@ -84,7 +84,7 @@ bool DrawingHost::NextScanObject(host::INetCadObj& holder) {
   while (scan.next < scan.candidates.size()) {
     const int position = scan.candidates[scan.next++];
     if (const ObjectData* o = state_->document->ObjectAt(position)) {
-      target.Fill(*o);
+      target.Fill(*o, position);
       scan.last = position;
       return true;
     }
@@ -136,7 +136,8 @@ void DrawingHost::DeleteObject(int position, const host::INetCadObj&) {
 }
 
 void DrawingHost::MarkObject(const host::INetCadObj& object, int mode) {
-  if (state_->viewer.mark) state_->viewer.mark(OwnHolder(object).Data(), mode);
+  const EntityHolder& holder = OwnHolder(object);
+  if (state_->viewer.mark) state_->viewer.mark(holder.SourcePosition(), holder.Data(), mode);
 }
 
 void DrawingHost::RefreshView() {

@@ -19,10 +19,14 @@ class EntityHolder : public host::INetCadObj {
   const ObjectData& Data() const { return data_; }
   ObjectData& MutableData() { return data_; }
   bool Filled() const { return filled_; }
-  void Fill(const ObjectData& data) {
+  /// Copies an object in; `position` is where it was read in the drawing (-1: detached).
+  void Fill(const ObjectData& data, int position = -1) {
     data_ = data;
     filled_ = true;
+    position_ = position;
   }
+  /// The drawing position the object was last read from; -1 for a detached object.
+  int SourcePosition() const { return position_; }
   /// Marks a holder whose data was set through `MutableData` as holding an object.
   void MarkFilled() { filled_ = true; }
   /// Whether the object is an area (closed outline or sheet-index object).
@@ -68,6 +72,7 @@ class EntityHolder : public host::INetCadObj {
   void NeedVertices() const;
   ObjectData data_;
   bool filled_ = false;
+  int position_ = -1;
 };
 
 /// The engine's holder behind a host object reference. \throws host::HostError for an object

@@ -21,7 +21,7 @@ void PickedObjects::Copy(int index, host::INetCadObj& holder) const {
     throw host::HostError(
         QStringLiteral("the picked object at position %1 no longer exists").arg(position));
   }
-  OwnHolder(holder).Fill(*object);
+  OwnHolder(holder).Fill(*object, position);
 }
 
 bool WindowSelection::PromptSelect(const QString& prompt, const host::EnumSetVariant& kinds) {

@@ -30,8 +30,9 @@ struct ViewerCallbacks {
   std::function<void(int position, const QString& caption)> progress;
   std::function<void()> end_progress;
 
-  /// Shows an object highlighted; the mode is a colour index.
-  std::function<void(const ObjectData& object, int mode)> mark;
+  /// Shows an object highlighted; the mode is a colour index. The position is where the object
+  /// was read from (-1 for an object not read from the drawing).
+  std::function<void(int position, const ObjectData& object, int mode)> mark;
   /// Clears every highlight.
   std::function<void()> clear_marks;
   std::function<void(const host::RegionBounds& region, int mode)> zoom;

@@ -265,8 +265,8 @@ TEST(Viewer, ProgressMarksAndZoomReachTheViewerAndAreQuietWithout) {
     events << QString("at %1 %2").arg(pos).arg(caption).trimmed();
   };
   viewer.end_progress = [&] { events << "end"; };
-  viewer.mark = [&](const ObjectData& o, int mode) {
-    events << QString("mark %1 %2").arg(o.name).arg(mode);
+  viewer.mark = [&](int position, const ObjectData& o, int mode) {
+    events << QString("mark %1@%2 %3").arg(o.name).arg(position).arg(mode);
   };
   viewer.clear_marks = [&] { events << "clear"; };
   viewer.zoom = [&](const host::RegionBounds& r, int) {
@@ -281,10 +281,11 @@ TEST(Viewer, ProgressMarksAndZoomReachTheViewerAndAreQuietWithout) {
   host->EndProgress();
   host->StartCheck();
   host->MarkObject(*holder, 4);
+  host->MarkObject(*host->CreatePoint(Coor(1, 1), "new", "", 0), 3);
   host->ZoomToRegion(*holder->GetRegion(), -1);
   host->RefreshView();
   EXPECT_EQ(events, (QStringList{"begin 3 Yazılıyor", "at 1", "at 2 2/3", "end", "clear",
-                                 "mark P 4", "zoom 0", "refresh"}));
+                                 "mark P@0 4", "mark new@-1 3", "zoom 0", "refresh"}));
   EXPECT_EQ(host->GetMainWindowHandle(), 42);
 }
 
