@@ -1,0 +1,114 @@
+// The document's R-tree and layer lists stay true to the objects through every kind of change,
+// compared with a brute-force answer after a long seeded sequence of changes.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "QtPrinters.h"
+#include "drawing/Document.h"
+#include "drawing/SpatialIndex.h"
+
+namespace parvex::drawing {
+namespace {
+
+std::vector<int> BruteMeeting(const Document& doc, const host::RegionBounds& r) {
+  std::vector<int> out;
+  for (int pos = 0; pos < static_cast<int>(doc.Objects().size()); ++pos) {
+    const ObjectData* o = doc.ObjectAt(pos);
+    if (!o) continue;
+    const auto b = ObjectBounds(*o);
+    if (b && b->min_x <= r.max_x && r.min_x <= b->max_x && b->min_y <= r.max_y &&
+        r.min_y <= b->max_y) {
+      out.push_back(pos);
+    }
+  }
+  return out;
+}
+
+std::vector<int> BruteOnLayer(const Document& doc, int layer) {
+  std::vector<int> out;
+  for (int pos = 0; pos < static_cast<int>(doc.Objects().size()); ++pos) {
+    if (const ObjectData* o = doc.ObjectAt(pos); o && o->layer == layer) out.push_back(pos);
+  }
+  return out;
+}
+
+TEST(DocumentIndex, MatchesBruteForceThroughChangesOfEveryKind) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(0, 100);
+  std::uniform_int_distribution<int> action(0, 9);
+  Document doc;
+  std::vector<int> layers{0};
+  for (const char* name : {"A", "B", "C"}) layers.push_back(doc.AddLayer(name, 1));
+  auto make = [&]() {
+    ObjectData o;
+    o.kind = host::kPolylineKind;
+    o.flags = 1;
+    o.layer = layers[random() % layers.size()];
+    const double x = coordinate(random), y = coordinate(random);
+    o.path = {{x, y}, {x + 1, y}, {x + 1, y + 2}};
+    return o;
+  };
+  for (int i = 0; i < 50; ++i) doc.AddObject(make());
+  // Build both structures, then change the drawing in every way a host or a file can.
+  doc.ObjectsMeeting({0, 0, 1, 1});
+  doc.ObjectsOnLayers({0});
+  for (int step = 0; step < 2000; ++step) {
+    const int slot_count = static_cast<int>(doc.Objects().size());
+    const int pos = static_cast<int>(random() % slot_count);
+    const ObjectData* existing = doc.ObjectAt(pos);
+    switch (action(random)) {
+      case 0:
+      case 1:
+        doc.AddObject(make());
+        break;
+      case 2:
+        if (existing) doc.EraseObject(pos);
+        break;
+      case 3:
+        if (existing) {  // tag only
+          ObjectData o = *existing;
+          o.tag_value = QString::number(step);
+          doc.ReplaceObject(pos, o);
+        }
+        break;
+      case 4:
+        if (existing) {  // another layer
+          ObjectData o = *existing;
+          o.layer = layers[random() % layers.size()];
+          doc.ReplaceObject(pos, o);
+        }
+        break;
+      case 5:
+        if (existing) doc.ReplaceObject(pos, make());  // moved
+        break;
+      case 6:
+        doc.SetObjectAt(pos, make());  // files that keep positions
+        break;
+      case 7:
+        if (step % 500 == 499 && layers.size() > 2) {
+          doc.EraseLayer(layers.back());
+          layers.pop_back();
+          layers.push_back(doc.AddLayer(QString("L%1").arg(step), 2));
+        }
+        break;
+      default: {
+        const double x = coordinate(random), y = coordinate(random);
+        const host::RegionBounds r{x, y, x + coordinate(random) / 5, y + coordinate(random) / 5};
+        ASSERT_EQ(doc.ObjectsMeeting(r), BruteMeeting(doc, r)) << "step " << step;
+        const int layer = layers[random() % layers.size()];
+        ASSERT_EQ(doc.ObjectsOnLayers({layer}), BruteOnLayer(doc, layer)) << "step " << step;
+      }
+    }
+  }
+  // A copy and a moved-to document answer the same.
+  const host::RegionBounds all{-1, -1, 200, 200};
+  Document copy = doc;
+  EXPECT_EQ(copy.ObjectsMeeting(all), BruteMeeting(doc, all));
+  Document moved = std::move(copy);
+  EXPECT_EQ(moved.ObjectsMeeting(all), BruteMeeting(doc, all));
+  EXPECT_EQ(moved.ObjectsOnLayers({layers[1]}), BruteOnLayer(doc, layers[1]));
+}
+
+}  // namespace
+}  // namespace parvex::drawing
