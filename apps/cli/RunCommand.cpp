@@ -173,8 +173,13 @@ int Run(const QStringList& args) {
     if (object && !object->tag_name.isEmpty()) ++tagged[object->tag_name];
   }
   out << "Summary:\n";
-  dm.qrParselListe().Requery();
-  out << "  tblParsel rows: " << dm.qrParselListe().RecordCount() << "\n";
+  data::Dataset& counts = dm.qrSorgu();
+  counts.Open(QStringLiteral("CountProjectRows"));
+  for (counts.First(); !counts.Eof(); counts.Next()) {
+    out << "  rows in " << counts.FieldText(QStringLiteral("TABLO")) << ": "
+        << counts.FieldText(QStringLiteral("ADET")) << "\n";
+  }
+  counts.Close();
   for (auto it = tagged.cbegin(); it != tagged.cend(); ++it) {
     out << "  objects tagged " << it.key() << ": " << it.value() << "\n";
   }

@@ -231,3 +231,41 @@ ETIKET(1);
 
 -- name: qrYetiket
 ETIKET(0);
+
+-- Land-register data brought into a project (the sample project and imports).
+
+-- name: InsertZemin
+-- params: id int, mahallekoykodu int, mahalleadi text(65), ada text(15), parsel text(15), paftano text(50), yuzolcum real, nitelik text, mevkii text(60), kutuktip text(10), zemintip text(10), atzeminref int
+INSERT INTO Zemin (ID, MahalleKoyKodu, MahalleKoyAdi, Ada, Parsel, PaftaNo, Yuzolcum,
+                   AnaTasinmazNitelik, Mevkii, KutukTip, ZeminTip, AtZeminRef)
+VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);
+
+-- name: InsertZeminHisse
+-- params: zeminref int, ad text(100), soyad text(100), babaad text(100), cinsiyet int, pay int, payda int
+INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad, BabaAd, Cinsiyet, HissePay, HissePayda)
+VALUES (?, ?, ?, ?, ?, ?, ?);
+
+-- name: InsertKisi
+-- params: ad text(100), soyad text(100), babaad text(100), cinsiyet int, tckimlikno text(11)
+INSERT INTO tblListeKisi (AD, SOYAD, BABAAD, CINSIYET, TCKIMLIKNO) VALUES (?, ?, ?, ?, ?);
+
+-- name: InsertParselMalik
+-- params: parselid int, kisiid int
+INSERT INTO Tblparselmalik (PARSELID, KISIID) VALUES (?, ?);
+
+-- name: InsertProjeSabit
+-- params: donusumhata real
+INSERT INTO tblListeProjeSabit (DONUSUMHATA) VALUES (?);
+
+-- name: InsertMiraOkuma
+-- params: noktano text(50), mesafe real
+INSERT INTO tblMiraOkuma (NOKTANO, MESAFE) VALUES (?, ?);
+
+-- name: CountProjectRows
+SELECT 'tblAda' AS TABLO, COUNT(*) AS ADET FROM tblAda
+UNION ALL SELECT 'tblParsel', COUNT(*) FROM tblParsel
+UNION ALL SELECT 'tblParsel (Zemin eşleşen)', COUNT(*) FROM tblParsel WHERE ZEMINID IS NOT NULL
+UNION ALL SELECT 'tblParselKomsu', COUNT(*) FROM tblParselKomsu
+UNION ALL SELECT 'tblAdaKomsu', COUNT(*) FROM tblAdaKomsu
+UNION ALL SELECT 'tblBina', COUNT(*) FROM tblBina
+UNION ALL SELECT 'tblKoordinat', COUNT(*) FROM tblKoordinat;
