@@ -6,6 +6,7 @@
 namespace parvex::drawing {
 
 host::Ref<host::INCPline> PolyCollection::Item(int index) const {
+  if (index == 0 && rings_.empty()) return std::make_shared<Pline>(Path{}, true);
   if (index < 0 || index >= Count()) {
     throw host::HostError(
         QStringLiteral("ring %1 is out of range (there are %2)").arg(index).arg(Count()));

@@ -13,6 +13,8 @@ class Pline;
 class PolyCollection : public host::INCPolyCollection {
  public:
   int Count() const override { return static_cast<int>(rings_.size()); }
+  /// The ring itself. An empty collection gives a new empty ring (area 0) for index 0, so that
+  /// an empty intersection reads as "no area" rather than as a failure.
   host::Ref<host::INCPline> Item(int index) const override;
   /// Adds a copy of the polyline as a ring (a repeated closing vertex is dropped).
   void Add(const host::INCPline& ring) override;

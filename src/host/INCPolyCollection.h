@@ -9,7 +9,8 @@ class INCPolyCollection {
  public:
   virtual ~INCPolyCollection() = default;
   virtual int Count() const = 0;
-  /// The ring itself (changes to it change the collection). \throws HostError out of range.
+  /// The ring itself (changes to it change the collection). An empty collection gives an empty
+  /// ring (area 0, not part of the collection) for index 0. \throws HostError out of range.
   virtual Ref<INCPline> Item(int index) const = 0;
   /// Adds a copy of the polyline.
   virtual void Add(const INCPline& ring) = 0;

@@ -181,6 +181,13 @@ TEST(Objects, AddComplexPolyObjectGivesTheHolderItsGeometry) {
       host->CreatePolylineObject("MKR2", 1, 0, b.CurrentLayer(), 0, 0, *host->CreatePline());
   const int empty_position = host->AddComplexPolyObject(*empty, *host->CreateComplexPoly());
   EXPECT_EQ(Fetch(*host, empty_position)->GetArea(), 0);
+  // An empty polygon's first outer ring reads as a ring without area.
+  auto none = host->CreateComplexPoly();
+  EXPECT_EQ(none->OuterRings()->Count(), 0);
+  EXPECT_EQ(none->OuterRings()->Item(0)->SignedArea(), 0);
+  EXPECT_EQ(none->OuterRings()->Count(), 0);
+  EXPECT_THROW(none->OuterRings()->Item(1), host::HostError);
+  EXPECT_THROW(poly->HoleRings()->Item(1), host::HostError);
   EXPECT_THROW(empty->GetRegion(), host::HostError);
 }
 
