@@ -26,7 +26,9 @@ struct ViewerCallbacks {
   std::function<int()> selection_count;
 
   std::function<void(int maximum, const QString& caption)> begin_progress;
-  /// A new position; the caption is empty when only the position moved.
+  /// A new position, passed as the operation gave it (it may pass the maximum, or the maximum
+  /// may be 0 when the count is not known; the viewer shows what it can). The caption is empty
+  /// when only the position moved.
   std::function<void(int position, const QString& caption)> progress;
   std::function<void()> end_progress;
 
