@@ -246,7 +246,7 @@ void TfrmKadGun::ShowProjectList() {
   for (list.First(); !list.Eof(); list.Next()) {
     project_box_->addItem(list.FieldText(QStringLiteral("DATABASE_NAME")));
   }
-  list.MoveTo(cursor);
+  if (cursor >= 0) list.MoveTo(cursor);
   project_box_->setCurrentIndex(chosen.isEmpty() ? -1 : project_box_->findText(chosen));
 }
 
