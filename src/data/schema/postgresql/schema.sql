@@ -111,7 +111,8 @@ CREATE TABLE Zemin (
   ZeminTip VARCHAR(10),
   AtZeminRef BIGINT
 );
-CREATE INDEX ixZeminParsel ON Zemin (MahalleKoyKodu, Parsel, Ada);
+-- The old parcel of a new one is looked up by neighbourhood, parcel and block ("0" for none).
+CREATE INDEX ixZeminParsel ON Zemin (MahalleKoyKodu, Parsel, (COALESCE(NULLIF(Ada, ''), '0')));
 CREATE INDEX ixZeminAdaParsel ON Zemin (Ada, Parsel);
 CREATE INDEX ixZeminAtRef ON Zemin (AtZeminRef);
 
