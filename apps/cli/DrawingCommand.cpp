@@ -1,0 +1,221 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "CliCommand.h"
+#include "drawing/formats/DrawingFile.h"
+
+namespace parvex::cli {
+
+namespace {
+
+using drawing::Document;
+using drawing::ObjectData;
+
+/// Object counts of one layer, by what the object is.
+struct KindCounts {
+  enum Column { kPoint, kLine, kCircle, kText, kPolyline, kOutline, kSheet, kColumns };
+  std::array<int, kColumns> counts{};
+  int Total() const {
+    int total = 0;
+    for (int count : counts) total += count;
+    return total;
+  }
+};
+
+constexpr std::array<const char*, KindCounts::kColumns> kColumnNames = {
+    "points", "lines", "circles", "texts", "polylines", "outlines", "sheets"};
+
+int ColumnOf(const ObjectData& object) {
+  switch (object.kind) {
+    case host::kPointKind:
+      return KindCounts::kPoint;
+    case host::kLineKind:
+      return KindCounts::kLine;
+    case host::kCircleKind:
+      return KindCounts::kCircle;
+    case host::kTextKind:
+      return KindCounts::kText;
+    case host::kSheetKind:
+      return KindCounts::kSheet;
+    default:
+      return object.IsClosed() ? KindCounts::kOutline : KindCounts::kPolyline;
+  }
+}
+
+/// The rectangle that holds every vertex (a circle with its radius), in drawing coordinates.
+struct Extent {
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = std::numeric_limits<double>::infinity();
+  double max_x = -std::numeric_limits<double>::infinity();
+  double max_y = -std::numeric_limits<double>::infinity();
+  bool IsEmpty() const { return min_x > max_x; }
+  void Add(const drawing::Vertex& v, double margin = 0) {
+    min_x = std::min(min_x, v.x - margin);
+    min_y = std::min(min_y, v.y - margin);
+    max_x = std::max(max_x, v.x + margin);
+    max_y = std::max(max_y, v.y + margin);
+  }
+};
+
+struct Summary {
+  std::vector<std::pair<int, KindCounts>> layers;  // existing layers by index
+  Extent extent;
+  int objects = 0;
+};
+
+Summary Summarise(const Document& document) {
+  Summary summary;
+  std::vector<int> row_of_layer(document.Layers().size(), -1);
+  for (int i = 0; i < static_cast<int>(document.Layers().size()); ++i) {
+    if (!document.LayerAt(i)) continue;
+    row_of_layer[i] = static_cast<int>(summary.layers.size());
+    summary.layers.emplace_back(i, KindCounts{});
+  }
+  for (const auto& slot : document.Objects()) {
+    if (!slot) continue;
+    ++summary.objects;
+    if (slot->layer >= 0 && slot->layer < static_cast<int>(row_of_layer.size()) &&
+        row_of_layer[slot->layer] >= 0) {
+      ++summary.layers[row_of_layer[slot->layer]].second.counts[ColumnOf(*slot)];
+    }
+    const double margin = slot->kind == host::kCircleKind ? std::abs(slot->radius) : 0.0;
+    for (const auto& v : slot->path) summary.extent.Add(v, margin);
+    for (const auto& ring : slot->outers) {
+      for (const auto& v : ring) summary.extent.Add(v);
+    }
+  }
+  return summary;
+}
+
+QString Coordinate(double value) { return QString::number(value, 'f', 3); }
+
+void PrintText(const QString& path, const Document& document, const Summary& summary,
+               QTextStream& out) {
+  out << "file: " << path << "\n";
+  out << "objects: " << summary.objects << "\n";
+  if (summary.extent.IsEmpty()) {
+    out << "extent: none\n";
+  } else {
+    out << "extent: X (northing) " << Coordinate(summary.extent.min_x) << " .. "
+        << Coordinate(summary.extent.max_x) << ", Y (easting) " << Coordinate(summary.extent.min_y)
+        << " .. " << Coordinate(summary.extent.max_y) << "\n";
+  }
+  QStringList header{QStringLiteral("index"), QStringLiteral("name"), QStringLiteral("colour")};
+  for (const char* name : kColumnNames) header << QString::fromLatin1(name);
+  header << QStringLiteral("total");
+  std::vector<QStringList> rows{header};
+  for (const auto& [index, counts] : summary.layers) {
+    const drawing::LayerData* layer = document.LayerAt(index);
+    QStringList row{QString::number(index), layer->name, QString::number(layer->colour)};
+    for (int count : counts.counts) row << QString::number(count);
+    row << QString::number(counts.Total());
+    rows.push_back(row);
+  }
+  std::vector<qsizetype> widths(header.size(), 0);
+  for (const auto& row : rows) {
+    for (qsizetype c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  for (const auto& row : rows) {
+    QString line;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+      if (c > 0) line += QStringLiteral("  ");
+      line += c == 1 ? row[c].leftJustified(widths[c]) : row[c].rightJustified(widths[c]);
+    }
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+    out << line << "\n";
+  }
+}
+
+void PrintJson(const QString& path, const Document& document, const Summary& summary,
+               QTextStream& out) {
+  QJsonArray layers;
+  for (const auto& [index, counts] : summary.layers) {
+    const drawing::LayerData* layer = document.LayerAt(index);
+    QJsonObject by_kind;
+    for (int c = 0; c < KindCounts::kColumns; ++c)
+      by_kind.insert(QLatin1String(kColumnNames[c]), counts.counts[c]);
+    by_kind.insert(QLatin1String("total"), counts.Total());
+    layers.append(QJsonObject{{QLatin1String("index"), index},
+                              {QLatin1String("name"), layer->name},
+                              {QLatin1String("colour"), layer->colour},
+                              {QLatin1String("objects"), by_kind}});
+  }
+  QJsonObject root{{QLatin1String("file"), path},
+                   {QLatin1String("objects"), summary.objects},
+                   {QLatin1String("layers"), layers}};
+  if (summary.extent.IsEmpty()) {
+    root.insert(QLatin1String("extent"), QJsonValue::Null);
+  } else {
+    root.insert(QLatin1String("extent"),
+                QJsonObject{{QLatin1String("min_x"), summary.extent.min_x},
+                            {QLatin1String("min_y"), summary.extent.min_y},
+                            {QLatin1String("max_x"), summary.extent.max_x},
+                            {QLatin1String("max_y"), summary.extent.max_y}});
+  }
+  out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+const char* kUsage =
+    "parvex drawing info FILE [--json]   layers, object counts by kind and extent of a drawing\n"
+    "parvex drawing convert IN OUT       convert a drawing; the formats follow the extensions\n"
+    "                                    (.gpkg, .geojson or .json, .dxf, .shp)";
+
+int Usage(QTextStream& err, const QString& problem) {
+  err << "parvex drawing: " << problem << "\nusage:\n" << kUsage << "\n";
+  return 2;
+}
+
+int RunDrawing(const QStringList& args) {
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  if (args.isEmpty()) return Usage(err, QStringLiteral("missing subcommand"));
+  const QString subcommand = args.first();
+  const QStringList rest = args.mid(1);
+  try {
+    if (subcommand == QLatin1String("info")) {
+      const bool json = rest.contains(QStringLiteral("--json"));
+      QStringList files = rest;
+      files.removeAll(QStringLiteral("--json"));
+      for (const QString& file : files) {
+        if (file.startsWith(QLatin1Char('-')))
+          return Usage(err, QStringLiteral("unknown option '%1'").arg(file));
+      }
+      if (files.size() != 1) return Usage(err, QStringLiteral("'info' takes one drawing file"));
+      const Document document = drawing::LoadDrawing(files.first());
+      const Summary summary = Summarise(document);
+      if (json) {
+        PrintJson(files.first(), document, summary, out);
+      } else {
+        PrintText(files.first(), document, summary, out);
+      }
+      return 0;
+    }
+    if (subcommand == QLatin1String("convert")) {
+      if (rest.size() != 2)
+        return Usage(err, QStringLiteral("'convert' takes an input and an output file"));
+      drawing::FormatOfPath(rest[0]);
+      drawing::FormatOfPath(rest[1]);
+      const Document document = drawing::LoadDrawing(rest[0]);
+      drawing::SaveDrawing(document, rest[1]);
+      out << "converted " << rest[0] << " to " << rest[1] << " (" << document.ObjectCount()
+          << " objects)\n";
+      return 0;
+    }
+  } catch (const drawing::FileError& error) {
+    err << "parvex: " << error.Message() << "\n";
+    return 1;
+  }
+  return Usage(err, QStringLiteral("unknown subcommand '%1'").arg(subcommand));
+}
+
+const CliCommandRegistration kRegistration(CliCommand{QStringLiteral("drawing"),
+                                                      QString::fromLatin1(kUsage), RunDrawing});
+
+}  // namespace
+
+}  // namespace parvex::cli
