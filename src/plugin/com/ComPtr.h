@@ -37,6 +37,7 @@ class ComPtr {
   }
   T* Get() const { return p_; }
   T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
   /// Releases the held reference and hands out the slot for an out-parameter.
   T** Out() {

@@ -22,7 +22,7 @@ struct MethodDesc {
   std::vector<ParamDesc> params;
 };
 
-struct InterfaceDesc {
+struct PARVEX_COM_API InterfaceDesc {
   QString name;
   IID iid;
   IID base;
@@ -41,7 +41,7 @@ struct CoclassDesc {
   IID default_interface;
 };
 
-struct TypeLibraryDesc {
+struct PARVEX_COM_API TypeLibraryDesc {
   QString name;
   GUID libid;
   WORD major_version;
