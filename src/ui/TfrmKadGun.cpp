@@ -23,6 +23,7 @@
 #include "ui/OperationButtons.h"
 #include "ui/ProjectCombo.h"
 #include "ui/RoleBinding.h"
+#include "ui/grid/TurkishGridTexts.h"
 
 namespace parvex::ui {
 
@@ -64,6 +65,8 @@ TfrmKadGun::TfrmKadGun(settings::ModuleContext& module, QWidget* parent)
   font.setPointSize(8);
   setFont(font);
 
+  // The grids take their texts when they are built.
+  grid::RegisterTurkishGridTexts();
   BuildUi();
   roles_ = std::make_unique<RoleBinding>(*roles_model_, *this);
   liste_layer_ = std::make_unique<ListeLayerBinding>(

@@ -1,24 +1,24 @@
 // The widgets of the main window: tabs, groups, role controls, operation buttons, the log memo,
 // the review tabs, the bottom strip and the status bar.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "settings/RoleCatalogue.h"
 #include "ui/CheckListCombo.h"
 #include "ui/ProjectCombo.h"
 #include "ui/TfrmKadGun.h"
+#include "ui/grid/GridView.h"
 
 namespace parvex::ui {
 
@@ -63,14 +63,11 @@ void Tighten(QLayout* layout, int margin = 4, int spacing = 3) {
   layout->setSpacing(spacing);
 }
 
-/// A grid of the review tabs.
-QTableView* MakeGrid(const QString& object_name, QWidget* parent) {
-  auto* grid = new QTableView(parent);
-  grid->setObjectName(object_name);
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->verticalHeader()->setDefaultSectionSize(18);
-  grid->horizontalHeader()->setStretchLastSection(true);
-  return grid;
+/// A grid of the review tabs; its dataset and columns are bound when the review is wired.
+grid::GridView* MakeGrid(const QString& object_name, QWidget* parent) {
+  auto* view = new grid::GridView(parent);
+  view->setObjectName(object_name);
+  return view;
 }
 
 }  // namespace
@@ -376,7 +373,7 @@ QWidget* TfrmKadGun::BuildNeighbourTab() {
   auto* page = new QWidget(this);
   auto* layout = new QHBoxLayout(page);
   Tighten(layout);
-  QTableView* parcels = MakeGrid(QStringLiteral("GridManuelParsel"), page);
+  QWidget* parcels = MakeGrid(QStringLiteral("GridManuelParsel"), page);
   parcels->setFixedWidth(144);
   layout->addWidget(parcels);
   auto* right = new QVBoxLayout();

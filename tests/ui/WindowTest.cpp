@@ -23,6 +23,7 @@
 #include "ui/OperationButtons.h"
 #include "ui/ProjectCombo.h"
 #include "ui/WindowWorld.h"
+#include "ui/grid/GridView.h"
 
 namespace parvex::ui {
 namespace {
@@ -95,6 +96,14 @@ TEST(WindowLayoutTest, WindowFrame) {
   EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(Child<QLabel>(window, QStringLiteral("StatusPanel0"))->width(), 200);
   EXPECT_NE(Child<QLabel>(window, QStringLiteral("StatusPanel1")), nullptr);
+
+  // The review grids speak Turkish.
+  for (const char* name :
+       {"GridParselListe", "GridKomsuListe", "GridManuelParsel", "GridManuelKomsu"}) {
+    auto* grid = Child<grid::GridView>(window, QString::fromLatin1(name));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->emptyText(), QStringLiteral("<Gösterilecek kayıt yok>")) << name;
+  }
 }
 
 TEST(WindowLayoutTest, ControlsHaveTheirNamesCaptionsAndStartingState) {
