@@ -258,7 +258,11 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
       throw Problem(QStringLiteral("two objects have the position %1").arg(placed[i].first));
     }
   }
-  for (auto& [pos, object] : placed) document.SetObjectAt(pos, std::move(object));
+  // The last position first: the document then makes room for all objects at once.
+  if (!placed.empty()) document.SetObjectAt(placed.back().first, std::move(placed.back().second));
+  for (size_t i = 0; i + 1 < placed.size(); ++i) {
+    document.SetObjectAt(placed[i].first, std::move(placed[i].second));
+  }
   for (auto& object : unplaced) document.AddObject(std::move(object));
   if (header.object_slots > static_cast<long long>(document.Objects().size()) &&
       header.object_slots <= slot_limit) {
@@ -313,6 +317,10 @@ void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const Q
 
   StringList options;
   options.Add(QStringLiteral("GEOMETRY_NAME"), QStringLiteral("geom"));
+  // No R-tree in the file: the engine indexes the drawing itself when it loads it, and GDAL's
+  // R-tree build is three quarters of the time of a save (measured: 3.1 of 3.9 s CPU for 270,000
+  // objects). GIS programs can still read the table, and add an index if they want one.
+  options.Add(QStringLiteral("SPATIAL_INDEX"), QStringLiteral("NO"));
   OGRLayer* objects = dataset->CreateLayer(kObjectsTable, nullptr, wkbUnknown, options.Get());
   if (!objects)
     throw Problem(errors.Explain(QStringLiteral("could not create the table 'objects'")));

@@ -15,7 +15,7 @@ bool IsNativeFile(GDALDataset& dataset, FileFormat format);
 /// Reads a file that holds the native schema. \throws Problem for an inconsistent file.
 Document ReadNativeFile(GDALDataset& dataset, FileFormat format);
 
-/// Writes the native schema into a new GeoPackage in one transaction.
+/// Writes the native schema into a new GeoPackage in one transaction, without a spatial index.
 /// \throws Problem when GDAL fails.
 void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const QString& path);
 

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <tuple>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "drawing/formats/DrawingFile.h"
 #include "drawing/formats/OgrSupport.h"
 
@@ -465,6 +470,56 @@ TEST_F(DrawingFileTest, UnwritableTargetsGiveOneMessage) {
           << error.Message().toStdString();
     }
   }
+}
+
+TEST_F(DrawingFileTest, FailedSaveLeavesTheOldFileAsItWas) {
+  // The save runs in a child process whose files may not grow beyond 64 KiB, as on a full disk.
+  const Document big = [] {
+    Document document;
+    for (int i = 0; i < 5000; ++i) {
+      ObjectData object = Make(host::kPolylineKind, 0, Square(4520000 - i, 420000 + i, 10), 1);
+      object.name = QStringLiteral("%1/%2").arg(i / 20 + 1).arg(i % 20 + 1);
+      document.AddObject(object);
+    }
+    return document;
+  }();
+  Document small;
+  small.AddObject(Make(host::kPointKind, 0, {{1, 2}}));
+  for (const QString& name :
+       {QStringLiteral("old.gpkg"), QStringLiteral("old.geojson"), QStringLiteral("old.dxf")}) {
+    SCOPED_TRACE(name.toStdString());
+    SaveDrawing(small, PathOf(name));
+    QFile file(PathOf(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        SaveDrawing(big, PathOf(name));
+      } catch (const FileError& error) {
+        _exit(error.Message().startsWith(QStringLiteral("cannot write '")) ? 0 : 3);
+      }
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the save succeeded, 3: another message";
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    ExpectSameDocument(small, LoadDrawing(PathOf(name)));
+  }
+  // No temporary files are left behind.
+  EXPECT_EQ(
+      QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+      3);
 }
 
 }  // namespace
