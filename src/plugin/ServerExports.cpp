@@ -38,10 +38,13 @@ class ParvexObjFactory final : public com::IClassFactory {
     return object->QueryInterface(iid, out);
   }
   com::HRESULT LockServer(std::int32_t lock) override {
+    std::atomic<int>& locks = Module().server_locks;
     if (lock) {
-      ++Module().server_locks;
+      ++locks;
     } else {
-      --Module().server_locks;
+      int held = locks.load();
+      while (held > 0 && !locks.compare_exchange_weak(held, held - 1)) {
+      }
     }
     return com::S_OK;
   }

@@ -104,7 +104,8 @@ void ThrowIfFailed(HRESULT hr, const QString& what) {
 }
 
 QString FormatHresult(HRESULT hr) {
-  return QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(hr), 8, 16, QLatin1Char('0'));
+  const QString digits = QString::number(static_cast<std::uint32_t>(hr), 16).toUpper();
+  return QStringLiteral("0x") + digits.rightJustified(8, QLatin1Char('0'));
 }
 
 }  // namespace parvex::com
