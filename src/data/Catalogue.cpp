@@ -372,7 +372,9 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
   for (qsizetype i = 0; i < values.size(); ++i) {
     const ParamDef& p = params[i];
     const QVariant& v = values[i];
-    const QString label = QStringLiteral("%1: value %2 (%3)").arg(what).arg(i + 1).arg(p.name);
+    auto label = [&] {
+      return QStringLiteral("%1: value %2 (%3)").arg(what).arg(i + 1).arg(p.name);
+    };
     const bool is_null =
         !v.isValid() || (v.metaType().id() == QMetaType::QString && v.toString().isNull());
     switch (p.type) {
@@ -388,7 +390,7 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
               if (!text.isEmpty()) {
                 n = text.toLongLong(&ok);
                 if (!ok)
-                  throw DataError(QStringLiteral("%1 '%2' is not an integer").arg(label, text));
+                  throw DataError(QStringLiteral("%1 '%2' is not an integer").arg(label(), text));
                 result = n;
               }
               break;
@@ -397,13 +399,13 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
             case QMetaType::Float: {
               const double d = v.toDouble();
               if (d != static_cast<double>(static_cast<qlonglong>(d)))
-                throw DataError(QStringLiteral("%1 %2 is not an integer").arg(label).arg(d));
+                throw DataError(QStringLiteral("%1 %2 is not an integer").arg(label()).arg(d));
               result = static_cast<qlonglong>(d);
               break;
             }
             default:
               n = v.toLongLong(&ok);
-              if (!ok) throw DataError(QStringLiteral("%1 is not an integer").arg(label));
+              if (!ok) throw DataError(QStringLiteral("%1 is not an integer").arg(label()));
               result = n;
           }
         }
@@ -422,12 +424,13 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
             const QString text = v.toString().trimmed();
             if (!text.isEmpty()) {
               const double d = text.toDouble(&ok);
-              if (!ok) throw DataError(QStringLiteral("%1 '%2' is not a number").arg(label, text));
+              if (!ok)
+                throw DataError(QStringLiteral("%1 '%2' is not a number").arg(label(), text));
               result = d;
             }
           } else {
             const double d = v.toDouble(&ok);
-            if (!ok) throw DataError(QStringLiteral("%1 is not a number").arg(label));
+            if (!ok) throw DataError(QStringLiteral("%1 is not a number").arg(label()));
             result = d;
           }
         }
@@ -443,7 +446,7 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
         if (text.isNull()) text = QStringLiteral("");
         if (p.size > 0 && text.size() > p.size)
           throw DataError(QStringLiteral("%1 is longer than %2 characters: %3")
-                              .arg(label)
+                              .arg(label())
                               .arg(p.size)
                               .arg(text.left(60)));
         out << text;

@@ -313,9 +313,10 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
     return;
   }
   // SQLite: the body's statements, all or none.
-  const QString savepoint = QStringLiteral("SAVEPOINT parvex_call");
-  const QString release = QStringLiteral("RELEASE parvex_call");
-  Run(name, savepoint, {}, false, nullptr, nullptr);
+  int writes = 0;
+  for (const BodyStatement& statement : def.body) writes += statement.require.isEmpty() ? 1 : 0;
+  const bool savepoint = writes > 1;
+  if (savepoint) Run(name, QStringLiteral("SAVEPOINT parvex_call"), {}, false, nullptr, nullptr);
   try {
     for (const BodyStatement& statement : def.body) {
       Params bound;
@@ -333,14 +334,16 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
       }
     }
   } catch (...) {
-    try {
-      Run(name, QStringLiteral("ROLLBACK TO parvex_call"), {}, false, nullptr, nullptr);
-      Run(name, release, {}, false, nullptr, nullptr);
-    } catch (const DataError&) {
+    if (savepoint) {
+      try {
+        Run(name, QStringLiteral("ROLLBACK TO parvex_call"), {}, false, nullptr, nullptr);
+        Run(name, QStringLiteral("RELEASE parvex_call"), {}, false, nullptr, nullptr);
+      } catch (const DataError&) {
+      }
     }
     throw;
   }
-  Run(name, release, {}, false, nullptr, nullptr);
+  if (savepoint) Run(name, QStringLiteral("RELEASE parvex_call"), {}, false, nullptr, nullptr);
   NoteWrite(QString(), {});
 }
 

@@ -78,8 +78,25 @@ class TDM {
   Dataset& DatasetByName(const QString& name);
 
   /// Runs a procedure of the project with its values in order (texts, integers, reals; a null
-  /// QVariant or an empty text for an integer is NULL). Procedures that need a neighbourhood id
-  /// refuse NULL. \throws DataError with the procedure's name and the reason.
+  /// QVariant or an empty text for an integer is NULL). \throws DataError with the procedure's
+  /// name and the reason; nothing of a refused call is written.
+  ///
+  /// Rules the procedures keep on every backend:
+  /// - A parcel is identified by its new neighbourhood id, block and parcel number; a block by its
+  ///   new neighbourhood id and block number. A repeated spParselYaz / spAdaYaz for the same parcel
+  ///   or block updates its row (review marks, scale and inner/outer areas stay) and never adds
+  ///   one.
+  /// - PARSELTIP of spParselYaz: 1 = matched with a land-register record (ZEMINID set; among
+  ///   several records "Tapu Kütük" and main properties first); 2 = old numbers given but no record
+  ///   matches; 3 = no old parcel (newly registered land, the Treasury's unless owners of its own
+  ///   are recorded).
+  /// - Every procedure except spAdaListeDoldur needs the new neighbourhood id of the parcel or
+  /// block
+  ///   (spMukererYaz: value 4) and refuses NULL: "<procedure> needs a neighbourhood id (value N is
+  ///   empty)". The old neighbourhood ids may be NULL (no land-register match then).
+  /// - spParselKomsulari refuses a parcel that is not in tblParsel; identical neighbour rows
+  ///   (spParselKomsulari, spAdaKomsulari), crossings (spTescilsizYaz) and structure records
+  ///   (spMuhdesatYaz) are written once. Texts longer than their column are refused.
   void CallProcedure(const QString& name, const Params& values);
 
   /// Names of every statement and procedure of the catalogue.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>

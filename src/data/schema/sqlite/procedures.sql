@@ -1,27 +1,27 @@
 -- Procedure bodies for SQLite, which has no stored procedures: the data layer runs the
--- statements of a body in order, inside one savepoint, with the values bound by name
+-- statements of a body in order (inside one savepoint when more than one of them writes), with
+-- the values bound by name
 -- (the names of procedures.txt). "-- require: text" before a SELECT makes the call fail with
 -- that text (values put in for {name}) when the SELECT returns no row.
 -- The same rules as the PostgreSQL functions (functions.sql).
 
 -- procedure: spParselYaz
 INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, PAFTANO, YUZOLCUM, TABAKA, EMAHID, EADA, EPARSEL,
-                       IKINCIOLCU, ZEMINID)
-VALUES (:mahid, :ada, :parsel, :pafta, :alan, :tabaka, :emahid, :eada, :eparsel, :olcu2,
-        (SELECT Z.ID FROM Zemin Z
-         WHERE Z.MahalleKoyKodu = :emahid AND COALESCE(:eparsel, '') <> ''
-           AND COALESCE(NULLIF(Z.Ada, ''), '0') = COALESCE(NULLIF(:eada, ''), '0')
-           AND Z.Parsel = :eparsel
-         ORDER BY CASE WHEN Z.KutukTip = 'Tapu Kütük' THEN 0 ELSE 1 END,
-                  CASE WHEN Z.AtZeminRef IS NULL THEN 0 ELSE 1 END, Z.ID
-         LIMIT 1))
+                       IKINCIOLCU, ZEMINID, PARSELTIP)
+SELECT :mahid, :ada, :parsel, :pafta, :alan, :tabaka, :emahid, :eada, :eparsel, :olcu2, M.ID,
+       CASE WHEN M.ID IS NOT NULL THEN 1 WHEN COALESCE(:eparsel, '') <> '' THEN 2 ELSE 3 END
+FROM (SELECT (SELECT Z.ID FROM Zemin Z
+              WHERE Z.MahalleKoyKodu = :emahid AND COALESCE(:eparsel, '') <> ''
+                AND COALESCE(NULLIF(Z.Ada, ''), '0') = COALESCE(NULLIF(:eada, ''), '0')
+                AND Z.Parsel = :eparsel
+              ORDER BY CASE WHEN Z.KutukTip = 'Tapu Kütük' THEN 0 ELSE 1 END,
+                       CASE WHEN Z.AtZeminRef IS NULL THEN 0 ELSE 1 END, Z.ID
+              LIMIT 1) AS ID) M
+WHERE true
 ON CONFLICT (MAHID, ADANO, PARSELNO) DO UPDATE SET
   PAFTANO = excluded.PAFTANO, YUZOLCUM = excluded.YUZOLCUM, TABAKA = excluded.TABAKA,
   EMAHID = excluded.EMAHID, EADA = excluded.EADA, EPARSEL = excluded.EPARSEL,
-  IKINCIOLCU = excluded.IKINCIOLCU, ZEMINID = excluded.ZEMINID;
-UPDATE tblParsel
-SET PARSELTIP = CASE WHEN ZEMINID IS NOT NULL THEN 1 WHEN COALESCE(EPARSEL, '') <> '' THEN 2 ELSE 3 END
-WHERE MAHID = :mahid AND ADANO = :ada AND PARSELNO = :parsel;
+  IKINCIOLCU = excluded.IKINCIOLCU, ZEMINID = excluded.ZEMINID, PARSELTIP = excluded.PARSELTIP;
 
 -- procedure: spAdaYaz
 INSERT INTO tblAda (MAHALLE_ID, EMAHALLE_ID, ADANO, ADAALAN, PAFTANO)

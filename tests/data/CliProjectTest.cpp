@@ -1,0 +1,115 @@
+// The project commands of the parvex program.
+#include <QDir>
+#include <QProcess>
+
+#include "DataTestSupport.h"
+
+namespace parvex::data::test {
+namespace {
+
+struct Result {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+Result Parvex(const QStringList& args, const QString& instance_env = {}) {
+  EnsureApp();
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("PARVEX_INSTANCE"));
+  if (!instance_env.isEmpty()) env.insert(QStringLiteral("PARVEX_INSTANCE"), instance_env);
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(PARVEX_CLI), args);
+  EXPECT_TRUE(process.waitForFinished(60000));
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+class CliProject : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    instance_ = std::make_unique<TestInstance>(GetParam());
+    if (!instance_->Available())
+      GTEST_SKIP() << "PARVEX_TEST_PG is not set; PostgreSQL cases skipped";
+    url_ = instance_->Get().Url();
+  }
+  void TearDown() override {
+    if (!instance_ || !instance_->Available()) return;
+    for (const QString& name : made_)
+      if (instance_->Get().HasProject(name)) instance_->Get().DropProject(name);
+  }
+  std::unique_ptr<TestInstance> instance_;
+  QString url_;
+  QStringList made_;
+};
+
+TEST_P(CliProject, CreatesAndListsProjects) {
+  const QString name = UniqueProjectName();
+  made_ << name;
+  Result created = Parvex({QStringLiteral("project"), QStringLiteral("create"), name,
+                           QStringLiteral("--instance"), url_});
+  EXPECT_EQ(created.code, 0) << created.err.toStdString();
+  EXPECT_TRUE(created.out.contains(name));
+  // The instance may also come from PARVEX_INSTANCE.
+  Result listed = Parvex({QStringLiteral("project"), QStringLiteral("list")}, url_);
+  EXPECT_EQ(listed.code, 0) << listed.err.toStdString();
+  EXPECT_TRUE(listed.out.split(u'\n').contains(name)) << listed.out.toStdString();
+
+  Result again = Parvex({QStringLiteral("project"), QStringLiteral("create"), name,
+                         QStringLiteral("--instance"), url_});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_TRUE(again.err.contains(QStringLiteral("already exists"))) << again.err.toStdString();
+
+  TDM dm(instance_->Get());
+  dm.Connect(name);
+  dm.tblListeSinirTip().Open();
+  EXPECT_EQ(dm.tblListeSinirTip().RecordCount(), 15);
+}
+
+TEST_P(CliProject, RefusesBadNamesAndArguments) {
+  struct Case {
+    QStringList args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"project", "create", "PVXA_x"}, 1, "invalid project name 'PVXA_x'"},
+      {{"project", "create", "PVX_a;DROP TABLE x"}, 1, "invalid project name"},
+      {{"project", "create", "XPVX_a"}, 1, "invalid project name"},
+      {{"project", "create"}, 2, "create needs exactly one project name"},
+      {{"project", "list", "--instance"}, 2, "--instance needs a URL"},
+      {{"project", "frobnicate"}, 2, "unknown sub-command frobnicate"},
+  };
+  for (const Case& c : cases) {
+    QStringList args = c.args;
+    if (!args.contains(QStringLiteral("--instance"))) args << QStringLiteral("--instance") << url_;
+    const Result r = Parvex(args);
+    EXPECT_EQ(r.code, c.code) << args.join(u' ').toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+  }
+  if (GetParam() == "sqlite")
+    EXPECT_TRUE(QDir(instance_->Folder()).entryList(QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CliProject, testing::Values("sqlite", "postgresql"),
+                         BackendName);
+
+TEST(CliProjectErrors, PasswordsInUrlsAndServersThatAreDown) {
+  const Result password =
+      Parvex({QStringLiteral("project"), QStringLiteral("list"), QStringLiteral("--instance"),
+              QStringLiteral("postgresql://root:S3cretPw@127.0.0.1:5432")});
+  EXPECT_EQ(password.code, 1);
+  EXPECT_TRUE(password.err.contains(QStringLiteral("must not hold a password")))
+      << password.err.toStdString();
+  EXPECT_FALSE(password.err.contains(QStringLiteral("S3cretPw")));
+  const Result down =
+      Parvex({QStringLiteral("project"), QStringLiteral("list"), QStringLiteral("--instance"),
+              QStringLiteral("postgresql://root@127.0.0.1:1")});
+  EXPECT_EQ(down.code, 1);
+  EXPECT_TRUE(down.err.contains(QStringLiteral("cannot reach the PostgreSQL server")))
+      << down.err.toStdString();
+}
+
+}  // namespace
+}  // namespace parvex::data::test
