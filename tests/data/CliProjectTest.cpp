@@ -88,8 +88,9 @@ TEST_P(CliProject, RefusesBadNamesAndArguments) {
     EXPECT_EQ(r.code, c.code) << args.join(u' ').toStdString();
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
   }
-  if (GetParam() == "sqlite")
+  if (GetParam() == "sqlite") {
     EXPECT_TRUE(QDir(instance_->Folder()).entryList(QDir::Files).isEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CliProject, testing::Values("sqlite", "postgresql"),

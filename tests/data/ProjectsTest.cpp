@@ -138,10 +138,11 @@ TEST_P(Projects, ListHoldsOnlyNamesBeginningWithTheLiteralPrefix) {
       EXPECT_TRUE(e.Message().contains(QStringLiteral("is not in the project list"))) << e.what();
       EXPECT_FALSE(dm.Connected());
     }
-  if (GetParam() == "sqlite")
+  if (GetParam() == "sqlite") {
     EXPECT_FALSE(QFile::exists(
         QDir(instance_->Folder())
             .filePath(QStringLiteral("PVX_missing") + tag + QStringLiteral(".sqlite"))));
+  }
   dm.Connect(project);
   EXPECT_TRUE(dm.Connected());
   EXPECT_EQ(dm.ProjectName(), project);
