@@ -1,12 +1,15 @@
 #include "ui/OperationButtons.h"
 
+#include "cadastre/RunCheckedOperations.h"
+#include "cadastre/parcels/WriteBlocksAndParcels.h"
+
 namespace parvex::ui {
 
 const std::vector<OperationButton>& OperationButtons() {
   // Control name, then the handler. A button whose operation is not built yet has no handler and
   // stays disabled; wire it here when its operation lands.
   static const std::vector<OperationButton> buttons = {
-      {QStringLiteral("BtnAdaparselYaz"), {}},   // "Ada/Parsel Bilgilerini Yaz"
+      {QStringLiteral("BtnAdaparselYaz"), cadastre::WriteBlocksAndParcels}, // "Ada/Parsel Bilgilerini Yaz"
       {QStringLiteral("btnBinaYaz"), {}},        // "Bina Bilgilerini Yaz"
       {QStringLiteral("cxButton1"), {}},         // "Bina Tecavüzlerini Yaz"
       {QStringLiteral("BtnIrtifakYaz"), {}},     // "İrtifak Bilgilerini Yaz"
@@ -22,7 +25,7 @@ const std::vector<OperationButton>& OperationButtons() {
       {QStringLiteral("cxButton2"), {}},         // "Seçilen Noktalara Ata"
       {QStringLiteral("cxButton6"), {}},         // "MK İçin Daire At"
       {QStringLiteral("cxButton3"), {}},         // "Bilgileri Oku"
-      {QStringLiteral("cxButton4"), {}},    // "İşaretli İşlemleri Yap": RunCheckedOperations
+      {QStringLiteral("cxButton4"), cadastre::RunCheckedOperations},  // "İşaretli İşlemleri Yap"
       {QStringLiteral("btnTekSinir"), {}},  // "Tek Sınır Belirle" (never visible)
       {QStringLiteral("BtnMalikYaz"), {}},  // "Malik/Nitelik Yaz" (never visible)
       {QStringLiteral("btnKomsuSec"), {}},  // "Komşu Seç" (manual neighbours)

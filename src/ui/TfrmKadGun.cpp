@@ -21,6 +21,7 @@
 #include "ui/CheckListCombo.h"
 #include "ui/ListeLayerBinding.h"
 #include "ui/OperationButtons.h"
+#include "cadastre/RunCheckedOperations.h"
 #include "ui/ProjectCombo.h"
 #include "ui/RoleBinding.h"
 #include "ui/grid/TurkishGridTexts.h"
@@ -97,6 +98,12 @@ TfrmKadGun::~TfrmKadGun() {
 }
 
 void TfrmKadGun::WireOperationButtons() {
+  // A batch step that this build does not offer cannot be checked.
+  for (const cadastre::BatchStep& step : cadastre::BatchSteps()) {
+    if (auto* box = findChild<QCheckBox*>(step.check_box); box != nullptr && !step.run) {
+      box->setEnabled(false);
+    }
+  }
   for (const OperationButton& entry : OperationButtons()) {
     auto* button = findChild<QPushButton*>(entry.control);
     if (button == nullptr) continue;

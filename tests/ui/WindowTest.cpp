@@ -560,3 +560,66 @@ TEST_F(WindowProjectTest, BottomStripWithoutAProjectShowsTheError) {
 
 }  // namespace
 }  // namespace parvex::ui
+
+namespace parvex::ui {
+namespace {
+
+/// A block with two parcels in the drawing and a project with one neighbourhood: the window's
+/// "Ada/Parsel Bilgilerini Yaz" writes them, and the batch does the same when its box is checked.
+class WindowParcelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_.CreateProject(QStringLiteral("PVX_ADA"), {{QStringLiteral("Merkez"), 1001}});
+    host::NCSObj& host = *world_.module.host;
+    auto add = [&](const QString& name, int layer, std::vector<std::pair<double, double>> ring) {
+      auto pline = host.CreatePline();
+      for (auto [x, y] : ring) pline->AddVertex(*host.CreateCoor(y, x, 0));
+      auto object = host.CreatePolylineObject(name, 1, 0.0, layer, 0, 0.0, *pline);
+      host.AddObject(*object);
+    };
+    const int blocks = world_.module.layers->FindLayer(QStringLiteral("ADA"));
+    const int parcels = world_.module.layers->FindLayer(QStringLiteral("PARSEL"));
+    add(QStringLiteral("101"), blocks, {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
+    add(QStringLiteral("101/1"), parcels, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+    add(QStringLiteral("101/2"), parcels, {{0, 10}, {20, 10}, {20, 20}, {0, 20}});
+    window_ = &world_.MakeWindow();
+    window_->show();
+    auto* box = window_->findChild<ProjectCombo*>(QStringLiteral("cxProje"));
+    box->showPopup();
+    box->setCurrentIndex(box->findText(QStringLiteral("PVX_ADA")));
+    box->hidePopup();
+    window_->Roles().SetValue(QStringLiteral("cbLYRYENIADA"), QStringLiteral("ADA"));
+    window_->Roles().SetValue(QStringLiteral("cbLYRYENIPARSEL"), QStringLiteral("PARSEL"));
+  }
+
+  int ParcelRows() {
+    data::Dataset& list = world_.module.dm->qrParselListe();
+    list.Requery();
+    return list.RecordCount();
+  }
+
+  WindowWorld world_{{QStringLiteral("ADA"), QStringLiteral("PARSEL")}};
+  TfrmKadGun* window_ = nullptr;
+};
+
+TEST_F(WindowParcelsTest, BlocksAndParcelsButtonWritesThemAndSaysSo) {
+  window_->findChild<QPushButton*>(QStringLiteral("BtnAdaparselYaz"))->click();
+  EXPECT_EQ(ParcelRows(), 2);
+  EXPECT_EQ(world_.unexpected_dialogs, QStringList{QStringLiteral("ada/parsel bilgileri yazıldı...")});
+}
+
+TEST_F(WindowParcelsTest, BatchRunsTheCheckedStepsAndOffersOnlyBuiltOnes) {
+  EXPECT_FALSE(window_->findChild<QCheckBox*>(QStringLiteral("cbKomsu"))->isEnabled());
+  auto* step = window_->findChild<QCheckBox*>(QStringLiteral("cbAdaparsel"));
+  ASSERT_TRUE(step->isEnabled());
+  step->setChecked(true);
+  window_->findChild<QPushButton*>(QStringLiteral("cxButton4"))->click();
+  EXPECT_EQ(ParcelRows(), 2);
+  EXPECT_TRUE(window_->findChild<QPlainTextEdit*>(QStringLiteral("Kontrol"))
+                  ->toPlainText()
+                  .endsWith(QStringLiteral("Ada/parsel bilgileri yazıldı")));
+  EXPECT_EQ(world_.unexpected_dialogs, QStringList{QStringLiteral("İşaretli işlemler  Tamamlandı")});
+}
+
+}  // namespace
+}  // namespace parvex::ui
