@@ -78,12 +78,16 @@ void DrawingCanvas::SetView(const ViewTransform& view) {
 
 void DrawingCanvas::ZoomToExtent() {
   view_.size = size();
-  const auto& extent = Summary().extent;
-  if (extent) {
-    view_.Fit(*extent);
-    fitted_ = width() > 0 && height() > 0 && isVisible();
-  }
+  if (const auto& extent = Summary().extent) view_.Fit(*extent);
+  fitted_ = width() > 0 && height() > 0 && isVisible();
   ViewMoved();
+}
+
+void DrawingCanvas::FitOnceShown() {
+  if (fitted_ || !isVisible() || width() <= 0 || height() <= 0) return;
+  view_.size = size();
+  if (const auto& extent = Summary().extent) view_.Fit(*extent);
+  fitted_ = true;
 }
 
 void DrawingCanvas::ZoomToRegion(const host::RegionBounds& region) {
@@ -229,7 +233,7 @@ void DrawingCanvas::RenderCache() {
 
 void DrawingCanvas::paintEvent(QPaintEvent*) {
   view_.size = size();
-  if (!fitted_ && document_ && isVisible()) ZoomToExtent();
+  FitOnceShown();
   const bool current = cache_valid_ && cache_view_ == view_ && !cache_.isNull() &&
                        cache_revision_ == (document_ ? document_->Revision() : 0);
   QPainter painter(this);
@@ -271,7 +275,7 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
 
 void DrawingCanvas::resizeEvent(QResizeEvent*) {
   view_.size = size();
-  if (!fitted_ && document_ && isVisible()) ZoomToExtent();
+  FitOnceShown();
   cache_valid_ = false;
 }
 

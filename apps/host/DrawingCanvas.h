@@ -113,6 +113,8 @@ class DrawingCanvas : public QWidget {
   enum class Mode { kNormal, kPick, kSelect };
 
   HitFilter Filter(const host::EnumSetVariant& kinds);
+  /// Fits the drawing into the view the first time the canvas has a size on screen.
+  void FitOnceShown();
   void RenderCache();
   void ViewMoved();
   void FinishInteraction();
