@@ -619,6 +619,7 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed) {
   roles.SetField(QStringLiteral("ANAYON"), false);
   roles.SetField(QStringLiteral("MALIKYAZIBOYU"), 1.5);
   roles.Post();
+  batch.Commit();
   return records;
 }
 

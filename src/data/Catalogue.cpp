@@ -98,11 +98,11 @@ QString CleanStatement(const QStringList& lines) {
 }
 
 // "name int!, other text(50), x real" -> parameter definitions.
-QList<ParamDef> ParseParams(const QString& spec, const QString& where) {
+QList<ParamDef> ParseParams(const QString& text, const QString& where) {
   QList<ParamDef> params;
   static const QRegularExpression kParam(
       QStringLiteral("^(\\w+)\\s+(int!|int|real|text)(?:\\((\\d+)\\))?$"));
-  for (const QString& part : spec.split(u',', Qt::SkipEmptyParts)) {
+  for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
     const auto m = kParam.match(part.trimmed());
     if (!m.hasMatch())
       throw DataError(QStringLiteral("bad parameter '%1' in %2").arg(part.trimmed(), where));

@@ -95,6 +95,7 @@ void WriteBlocks(settings::ModuleContext& context) {
   } end_progress{host};
   dm.qrExec().Close();
   dm.CallProcedure(QStringLiteral("spAdaListeDoldur"), {});
+  batch.Commit();
 }
 
 }  // namespace parvex::cadastre

@@ -32,6 +32,7 @@ void WriteBlocksFromOldAreas(settings::ModuleContext& context) {
   dm.qrExec().Execute(QStringLiteral("InsertTblAdaFromParsel"));
   dm.qrExec().Close();
   dm.CallProcedure(QStringLiteral("spAdaListeDoldur"), {});
+  batch.Commit();
 }
 
 void WriteBlocksAndParcels(settings::ModuleContext& context) {
