@@ -18,7 +18,9 @@ namespace {
 using drawing::ObjectData;
 using drawing::Path;
 
-/// Half the size of a point's cross, in pixels.
+/// Half the size of a point's cross, in pixels. Zoomed out below kCrossHalf pixels a metre, the
+/// cross shrinks with the drawing (dense corner points would hide the outlines) and becomes a
+/// dot below a pixel.
 constexpr double kCrossHalf = 3;
 /// An object whose screen box is wider than this is clipped to the view before drawing: the
 /// raster engine's fixed-point coordinates do not reach much further.
@@ -207,6 +209,7 @@ RenderStats DrawingRenderer::Render(QPainter& painter, const drawing::Document& 
     return AciColour(7);
   };
 
+  const double cross_half = std::min(kCrossHalf, view.scale);
   Batcher batch(painter, view);
   const std::vector<int> candidates = document.ObjectsMeeting(bounds);
   stats.candidates = static_cast<int>(candidates.size());
@@ -245,13 +248,14 @@ RenderStats DrawingRenderer::Render(QPainter& painter, const drawing::Document& 
     } else {
       batch.Use(colour);
     }
-    if (o->kind != host::kPointKind && width_px < 1 && height_px < 1) {
+    if ((o->kind != host::kPointKind && width_px < 1 && height_px < 1) ||
+        (o->kind == host::kPointKind && cross_half < 1)) {
       batch.Dot(view.ToScreen((box->min_x + box->max_x) / 2, (box->min_y + box->max_y) / 2));
       ++stats.dots;
       continue;
     }
     const bool clip = width_px > kClipAbove || height_px > kClipAbove;
-    DrawGeometry(batch, painter, *o, view, clip, kCrossHalf);
+    DrawGeometry(batch, painter, *o, view, clip, cross_half);
     ++stats.drawn;
   }
   batch.Flush();

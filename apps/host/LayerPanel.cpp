@@ -43,7 +43,8 @@ LayerPanel::LayerPanel(QWidget* parent) : QDockWidget(tr("Layers"), parent) {
   tree_->setHeaderLabels({tr("#"), tr("Name"), tr("Colour"), tr("Visible"), tr("Objects")});
   tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   tree_->header()->setStretchLastSection(false);
-  tree_->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+  tree_->header()->setMinimumSectionSize(24);
+  tree_->setMinimumWidth(330);
   setWidget(tree_);
   connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (filling_ || column != kVisibleColumn) return;

@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
       QStringLiteral("Select the object at this drawing position and show it (with "
                      "--screenshot)."),
       QStringLiteral("POSITION"));
+  const QCommandLineOption zoom(
+      QStringLiteral("zoom"),
+      QStringLiteral("Zoom in by this factor about the middle of the drawing (with --screenshot)."),
+      QStringLiteral("FACTOR"));
+  parser.addOption(zoom);
   parser.addOption(screenshot);
   parser.addOption(window_size);
   parser.addOption(select);
@@ -74,8 +79,8 @@ int main(int argc, char** argv) {
   // The picture: let the window settle at its size, fit the drawing, paint, grab.
   window.SetConfirmDiscard(false);
   int status = 0;
+  // The object panel may widen when it fills, so the drawing is fitted after it.
   QTimer::singleShot(300, &window, [&] {
-    window.Canvas()->ZoomToExtent();
     if (parser.isSet(select)) {
       bool ok = false;
       const int position = parser.value(select).toInt(&ok);
@@ -88,17 +93,33 @@ int main(int argc, char** argv) {
       window.ShowObject(position);
     }
     QTimer::singleShot(200, &window, [&] {
-      const QString out = parser.value(screenshot);
-      if (!window.grab().save(out)) {
-        PrintError(QStringLiteral("cannot write the picture %1").arg(out));
-        status = 1;
-      } else {
-        std::printf(
-            "render %.1f ms, %d objects drawn, %d as dots, %d texts\n",
-            window.Canvas()->LastRenderMilliseconds(), window.Canvas()->LastRenderStats().drawn,
-            window.Canvas()->LastRenderStats().dots, window.Canvas()->LastRenderStats().texts);
+      window.Canvas()->ZoomToExtent();
+      if (parser.isSet(zoom)) {
+        bool ok = false;
+        const double factor = parser.value(zoom).toDouble(&ok);
+        if (!ok || factor <= 0) {
+          PrintError(QStringLiteral("--zoom wants a positive number"));
+          status = 2;
+          app.quit();
+          return;
+        }
+        auto view = window.Canvas()->View();
+        view.ZoomAbout(QPointF(view.size.width() / 2, view.size.height() / 2), factor);
+        window.Canvas()->SetView(view);
       }
-      app.quit();
+      QTimer::singleShot(200, &window, [&] {
+        const QString out = parser.value(screenshot);
+        if (!window.grab().save(out)) {
+          PrintError(QStringLiteral("cannot write the picture %1").arg(out));
+          status = 1;
+        } else {
+          std::printf(
+              "render %.1f ms, %d objects drawn, %d as dots, %d texts\n",
+              window.Canvas()->LastRenderMilliseconds(), window.Canvas()->LastRenderStats().drawn,
+              window.Canvas()->LastRenderStats().dots, window.Canvas()->LastRenderStats().texts);
+        }
+        app.quit();
+      });
     });
   });
   app.exec();
