@@ -72,6 +72,7 @@ void Redraw(benchmark::State& state, double share) {
   QImage image(1280, 800, QImage::Format_RGB32);
   RenderOptions options;
   options.text_reach = world.summary.text_reach;
+  options.extent = world.summary.extent;
   parvex::desktop::RenderStats stats;
   for (auto _ : state) {
     image.fill(parvex::desktop::CanvasBackground());

@@ -221,6 +221,7 @@ void DrawingCanvas::RenderCache() {
     RenderOptions options;
     options.hidden_layers = hidden_layers_;
     options.text_reach = Summary().text_reach;
+    options.extent = Summary().extent;
     last_stats_ = DrawingRenderer::Render(painter, *document_, view_, options);
   } else {
     last_stats_ = RenderStats{};

@@ -25,6 +25,8 @@ constexpr double kCrossHalf = 3;
 /// An object whose screen box is wider than this is clipped to the view before drawing: the
 /// raster engine's fixed-point coordinates do not reach much further.
 constexpr double kClipAbove = 50000;
+/// Objects smaller than this on screen are drawn with fewer vertices.
+constexpr double kSmallPixels = 8;
 /// A text taller than this on screen is left out (it cannot be read anyway).
 constexpr double kMaxTextPixels = 4000;
 
@@ -55,11 +57,19 @@ class Batcher {
     lines_.emplace_back(p.x() - half, p.y(), p.x() + half, p.y());
     lines_.emplace_back(p.x(), p.y() - half, p.x(), p.y() + half);
   }
-  /// A polyline through the path (closed: back to its first vertex).
-  void Polyline(const Path& path, bool closed, bool clip) {
+  /// A polyline through the path (closed: back to its first vertex). Vertices closer than
+  /// `min_step` pixels to the last one kept are left out.
+  void Polyline(const Path& path, bool closed, bool clip, double min_step = 0) {
     if (path.empty()) return;
     points_.clear();
-    for (const auto& v : path) points_.push_back(view_.ToScreen(v));
+    for (const auto& v : path) {
+      const QPointF p = view_.ToScreen(v);
+      if (min_step > 0 && !points_.empty() &&
+          std::abs(p.x() - points_.back().x()) + std::abs(p.y() - points_.back().y()) < min_step) {
+        continue;
+      }
+      points_.push_back(p);
+    }
     if (closed && path.size() > 2) points_.push_back(points_.front());
     if (points_.size() == 1) {
       dots_.push_back(points_.front());
@@ -139,7 +149,7 @@ void DrawText(QPainter& painter, const ObjectData& text, const ViewTransform& vi
 
 /// Draws the geometry of one object (not texts) through the batcher.
 void DrawGeometry(Batcher& batch, QPainter& painter, const ObjectData& o, const ViewTransform& view,
-                  bool clip, double cross_half) {
+                  bool clip, double cross_half, double min_step = 0) {
   switch (o.kind) {
     case host::kPointKind:
       if (!o.path.empty()) batch.Cross(view.ToScreen(o.path.front()), cross_half);
@@ -165,9 +175,9 @@ void DrawGeometry(Batcher& batch, QPainter& painter, const ObjectData& o, const 
       break;
     default: {
       const bool closed = IsArea(o);
-      batch.Polyline(o.path, closed, clip);
-      for (const Path& ring : o.outers) batch.Polyline(ring, true, clip);
-      for (const Path& ring : o.holes) batch.Polyline(ring, true, clip);
+      batch.Polyline(o.path, closed, clip, min_step);
+      for (const Path& ring : o.outers) batch.Polyline(ring, true, clip, min_step);
+      for (const Path& ring : o.holes) batch.Polyline(ring, true, clip, min_step);
       break;
     }
   }
@@ -211,11 +221,17 @@ RenderStats DrawingRenderer::Render(QPainter& painter, const drawing::Document& 
 
   const double cross_half = std::min(kCrossHalf, view.scale);
   Batcher batch(painter, view);
-  const std::vector<int> candidates = document.ObjectsMeeting(bounds);
-  stats.candidates = static_cast<int>(candidates.size());
-  for (int position : candidates) {
-    const ObjectData* o = document.ObjectAt(position);
+  std::vector<int> candidates;
+  const bool everything = options.extent && Contains(bounds, *options.extent);
+  if (!everything) candidates = document.ObjectsMeeting(bounds);
+  const auto& objects = document.Objects();
+  const int count =
+      everything ? static_cast<int>(objects.size()) : static_cast<int>(candidates.size());
+  for (int i = 0; i < count; ++i) {
+    const ObjectData* o =
+        everything ? (objects[i] ? &*objects[i] : nullptr) : document.ObjectAt(candidates[i]);
     if (!o) continue;
+    ++stats.candidates;
     if (o->layer >= 0 && o->layer < static_cast<int>(options.hidden_layers.size()) &&
         options.hidden_layers[o->layer]) {
       ++stats.skipped;
@@ -255,7 +271,9 @@ RenderStats DrawingRenderer::Render(QPainter& painter, const drawing::Document& 
       continue;
     }
     const bool clip = width_px > kClipAbove || height_px > kClipAbove;
-    DrawGeometry(batch, painter, *o, view, clip, cross_half);
+    // Small objects lose the vertices that would fall on the same pixel.
+    const double min_step = (width_px < kSmallPixels && height_px < kSmallPixels) ? 1.5 : 0;
+    DrawGeometry(batch, painter, *o, view, clip, cross_half, min_step);
     ++stats.drawn;
   }
   batch.Flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <optional>
 #include <vector>
 
 #include "ViewTransform.h"
@@ -19,6 +20,9 @@ struct RenderOptions {
   double text_reach = 0;
   /// Texts whose capitals would stand lower than this many pixels are left out.
   double min_text_pixels = 4;
+  /// The box of the whole drawing (DrawingSummary::extent): a view that holds it all draws
+  /// every object without asking the R-tree.
+  std::optional<host::RegionBounds> extent;
 };
 
 /// Counts of one render, for measurements and tests.
