@@ -48,6 +48,9 @@ DrawingCanvas::~DrawingCanvas() { CancelInteraction(); }
 void DrawingCanvas::SetDocument(std::shared_ptr<drawing::Document> document) {
   CancelInteraction();
   document_ = std::move(document);
+  // The document builds its R-tree on the first region query: do it now rather than on the
+  // user's first zoom.
+  if (document_) document_->ObjectsMeeting(host::RegionBounds{});
   summary_valid_ = false;
   cache_valid_ = false;
   marks_.clear();
