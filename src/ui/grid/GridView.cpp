@@ -409,7 +409,11 @@ GridView::GridView(QWidget* parent)
   updateFilterBox();
 }
 
-GridView::~GridView() = default;
+GridView::~GridView() {
+  // The children are destroyed after this object has stopped being a GridView; their last
+  // signals (a header resized on the way out) must not reach this object's handlers.
+  for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 QTableView* GridView::table() const { return table_; }
 
