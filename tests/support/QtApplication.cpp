@@ -4,12 +4,12 @@
 
 namespace {
 
-// Widgets need one application object for the whole test program.
+// Widget tests link this file: one application object for the whole test program.
 class QtApplication : public ::testing::Environment {
  public:
   void SetUp() override {
     static int argc = 1;
-    static char name[] = "test_ui_window";
+    static char name[] = "parvex_widget_test";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) app_ = new QApplication(argc, argv);
   }
