@@ -1,3 +1,4 @@
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QMap>
 #include <QTextStream>
@@ -7,7 +8,10 @@
 #include "CliCommand.h"
 #include "TerminalProgress.h"
 #include "TerminalWindowState.h"
+#include "cadastre/OperationRegistry.h"
 #include "cadastre/RunCheckedOperations.h"
+#include "common/Error.h"
+#include "settings/Controls.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/DrawingSession.h"
@@ -21,22 +25,15 @@ namespace {
 const char kUsage[] =
     "parvex run --drawing FILE --project NAME [--instance URL] [--ops LIST]\n"
     "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no]\n"
-    "    Opens the project like the window does, runs the listed operations (default: all\n"
-    "    that this build offers) in the batch order and saves the drawing (to FILE unless\n"
-    "    --out names another file). Options set what the window's controls would hold, by\n"
-    "    control name: cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, ...";
-
-/// Window controls an option may set (role controls come from the project and may be set too).
-const QStringList kCheckBoxes = {
-    QStringLiteral("cxMahGeo"),      QStringLiteral("cbEskiParselEsle"), QStringLiteral("cbMeskun"),
-    QStringLiteral("cxCbMirkullan"), QStringLiteral("cxCbIcDisyeni"),    QStringLiteral("cxMalikLCase"),
-    QStringLiteral("cbMuhMalik"),    QStringLiteral("cbMuhTcKimlik"),    QStringLiteral("cbMuhYil"),
-    QStringLiteral("cbMuhNitelik"),  QStringLiteral("cbMuhMevki")};
-const QStringList kValues = {QStringLiteral("cxEmahAdi"), QStringLiteral("cxYmahAdi"),
-                             QStringLiteral("editOlcek"), QStringLiteral("cbEtiket")};
+    "    Opens the project like the window does, runs the listed operations (default: every\n"
+    "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
+    "    another file). Batch steps run in the batch order, the others after them in the order\n"
+    "    given. Options set what the window's controls would hold, by control name:\n"
+    "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...";
 
 struct Arguments {
-  QString drawing, project, instance, out, ops;
+  QString drawing, project, instance, out;
+  QStringList ops;
   QList<QPair<QString, QString>> options;
   std::optional<bool> answer;
 };
@@ -44,34 +41,41 @@ struct Arguments {
 [[noreturn]] void Refuse(const QString& message) { throw std::invalid_argument(message.toStdString()); }
 
 Arguments Parse(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption drawing(QStringLiteral("drawing"), {}, QStringLiteral("FILE"));
+  const QCommandLineOption project(QStringLiteral("project"), {}, QStringLiteral("NAME"));
+  const QCommandLineOption instance(QStringLiteral("instance"), {}, QStringLiteral("URL"));
+  const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("FILE"));
+  const QCommandLineOption ops(QStringLiteral("ops"), {}, QStringLiteral("LIST"));
+  const QCommandLineOption option(QStringLiteral("option"), {}, QStringLiteral("NAME=VALUE"));
+  const QCommandLineOption yes(QStringLiteral("yes"));
+  const QCommandLineOption no(QStringLiteral("no"));
+  parser.addOptions({drawing, project, instance, out, ops, option, yes, no});
+  if (!parser.parse(QStringList{QStringLiteral("parvex-run")} + args)) Refuse(parser.errorText());
+  if (!parser.positionalArguments().isEmpty()) {
+    Refuse(QStringLiteral("unknown argument '%1'").arg(parser.positionalArguments().first()));
+  }
   Arguments parsed;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    auto value = [&]() -> QString {
-      if (i + 1 >= args.size()) Refuse(arg + QStringLiteral(" needs a value"));
-      return args[++i];
-    };
-    if (arg == QLatin1String("--drawing")) parsed.drawing = value();
-    else if (arg == QLatin1String("--project")) parsed.project = value();
-    else if (arg == QLatin1String("--instance")) parsed.instance = value();
-    else if (arg == QLatin1String("--out")) parsed.out = value();
-    else if (arg == QLatin1String("--ops")) parsed.ops = value();
-    else if (arg == QLatin1String("--yes")) parsed.answer = true;
-    else if (arg == QLatin1String("--no")) parsed.answer = false;
-    else if (arg == QLatin1String("--option")) {
-      const QString option = value();
-      const int eq = option.indexOf(QLatin1Char('='));
-      if (eq <= 0) Refuse(QStringLiteral("--option takes NAME=VALUE, not '%1'").arg(option));
-      parsed.options.append({option.left(eq), option.mid(eq + 1)});
-    } else {
-      Refuse(QStringLiteral("unknown argument '%1'").arg(arg));
+  parsed.drawing = parser.value(drawing);
+  parsed.project = parser.value(project);
+  parsed.instance = parser.value(instance);
+  parsed.out = parser.value(out);
+  for (const QString& list : parser.values(ops)) {
+    for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      parsed.ops << name.trimmed().toLower();
     }
   }
+  for (const QString& value : parser.values(option)) {
+    const int eq = value.indexOf(QLatin1Char('='));
+    if (eq <= 0) Refuse(QStringLiteral("--option takes NAME=VALUE, not '%1'").arg(value));
+    parsed.options.append({value.left(eq), value.mid(eq + 1)});
+  }
+  if (parser.isSet(yes) && parser.isSet(no)) Refuse(QStringLiteral("give either --yes or --no, not both"));
+  if (parser.isSet(yes)) parsed.answer = true;
+  if (parser.isSet(no)) parsed.answer = false;
   if (parsed.drawing.isEmpty()) Refuse(QStringLiteral("--drawing FILE is required"));
   if (parsed.project.isEmpty()) Refuse(QStringLiteral("--project NAME is required"));
-  if (args.contains(QStringLiteral("--yes")) && args.contains(QStringLiteral("--no"))) {
-    Refuse(QStringLiteral("give either --yes or --no, not both"));
-  }
   return parsed;
 }
 
@@ -80,44 +84,61 @@ bool IsTrue(const QString& value) {
   return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("yes");
 }
 
-/// Checks the batch boxes of the listed operations (every offered one when the list is empty).
-void ChooseOperations(const QString& list, settings::WindowState& window) {
-  QStringList wanted;
-  for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    wanted << name.trimmed().toLower();
-  }
+/// The operations a run carries out: the batch steps by their check boxes, the others in the
+/// order given.
+struct Plan {
+  bool batch = false;
+  std::vector<const cadastre::Operation*> others;
+};
+
+/// Checks the batch boxes of the listed operations (every batch step when the list is empty)
+/// and lists the others.
+Plan ChooseOperations(const QStringList& wanted, settings::WindowState& window) {
   QStringList known;
-  for (const auto& step : cadastre::BatchSteps()) {
-    known << step.name;
-    const bool on = wanted.isEmpty() ? bool(step.run) : wanted.contains(step.name);
-    if (on && !step.run) {
-      Refuse(QStringLiteral("the operation '%1' is not available in this build").arg(step.name));
-    }
-    window.SetChecked(step.check_box, on);
-  }
+  for (const cadastre::Operation& operation : cadastre::Operations()) known << operation.name;
+  Plan plan;
   for (const QString& name : wanted) {
-    if (!known.contains(name)) {
+    const cadastre::Operation* operation = cadastre::FindOperation(name);
+    if (operation == nullptr) {
       Refuse(QStringLiteral("unknown operation '%1' (known: %2)").arg(name, known.join(QStringLiteral(", "))));
     }
+    if (operation->batch_box.isEmpty()) plan.others.push_back(operation);
   }
+  for (const cadastre::BatchSlot& slot : cadastre::BatchSlots()) {
+    const bool on = slot.operation != nullptr &&
+                    (wanted.isEmpty() || wanted.contains(slot.operation->name));
+    window.SetChecked(slot.box, on);
+    plan.batch = plan.batch || on;
+  }
+  return plan;
 }
 
 void ApplyOption(const QString& name, const QString& value, settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  if (kCheckBoxes.contains(name)) {
+  if (settings::WindowCheckBoxes().contains(name)) {
     window.SetChecked(name, IsTrue(value));
-  } else if (name == QLatin1String("cxEmahAdi") || name == QLatin1String("cxYmahAdi")) {
+  } else if (name == settings::ctl::cxEmahAdi || name == settings::ctl::cxYmahAdi) {
     data::Dataset& mahalle = context.DM().tblMahale();
     if (!value.isEmpty() && !mahalle.Locate(QStringLiteral("TAKBISID"), value)) {
       Refuse(QStringLiteral("%1: the project has no neighbourhood with TAKBISID %2").arg(name, value));
     }
     window.SetValue(name, value);
-  } else if (kValues.contains(name)) {
+  } else if (settings::WindowValueControls().contains(name) && name != settings::ctl::cxProje) {
     window.SetValue(name, value);
   } else if (window.Roles().Has(name)) {
     window.Roles().SetValue(name, value);
   } else {
     Refuse(QStringLiteral("unknown option '%1'").arg(name));
+  }
+}
+
+/// Runs an operation outside the batch as its button does; an error that escapes it is shown
+/// as the window's error box would show it.
+void RunButton(const cadastre::Operation& operation, settings::ModuleContext& context) {
+  try {
+    operation.button(context);
+  } catch (const std::exception& error) {
+    context.Window().ReportFailure(settings::WindowState::Shown::Error, MessageOf(error));
   }
 }
 
@@ -155,15 +176,17 @@ int Run(const QStringList& args) {
   }
   if (!settings::OpenProject(context, arguments.project)) return 1;
 
+  Plan plan;
   try {
     for (const auto& [name, value] : arguments.options) ApplyOption(name, value, context);
-    ChooseOperations(arguments.ops, window);
+    plan = ChooseOperations(arguments.ops, window);
   } catch (const std::invalid_argument& e) {
     err << "parvex run: " << e.what() << "\n";
     return 2;
   }
 
-  cadastre::RunCheckedOperations(context);
+  if (plan.batch) cadastre::RunCheckedOperations(context);
+  for (const cadastre::Operation* operation : plan.others) RunButton(*operation, context);
 
   const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
   drawing::SaveDrawing(*document, target);
@@ -185,7 +208,11 @@ int Run(const QStringList& args) {
   }
   out << "  drawing saved to " << QFileInfo(target).absoluteFilePath() << Qt::endl;
   context.ReleaseAll();
-  return window.SawError() ? 1 : 0;
+  if (window.Failures() > 0) {
+    out << "  failures reported: " << window.Failures() << " (the lines above say why)" << Qt::endl;
+    return 1;
+  }
+  return 0;
 }
 
 CliCommandRegistration registration({QStringLiteral("run"), QString::fromLatin1(kUsage), Run});

@@ -10,12 +10,10 @@ void TerminalWindowState::SetStatus(int, const QString&) {}
 
 void TerminalWindowState::ShowMessage(const QString& text) {
   out_ << text << Qt::endl;
-  NoteError(text);
 }
 
 void TerminalWindowState::ShowError(const QString& text) {
   out_ << text << Qt::endl;
-  saw_error_ = true;
 }
 
 bool TerminalWindowState::AskYesNo(const QString& text) {
@@ -26,12 +24,6 @@ bool TerminalWindowState::AskYesNo(const QString& text) {
   }
   out_ << (*answer_ ? "--yes" : "--no") << Qt::endl;
   return *answer_;
-}
-
-void TerminalWindowState::NoteError(const QString& text) {
-  if (text.startsWith(QStringLiteral("Hata Oluştu")) || text.startsWith(QStringLiteral("HATA:"))) {
-    saw_error_ = true;
-  }
 }
 
 }  // namespace parvex::cli

@@ -20,8 +20,8 @@ class TerminalWindowState : public settings::WindowState {
 
   /// The answer to every question; none means a question is an error.
   void SetAnswer(std::optional<bool> answer) { answer_ = answer; }
-  /// True once an operation ended with an error message ("Hata Oluştu…", "HATA:…").
-  bool SawError() const { return saw_error_; }
+  /// True once an operation reported a failure.
+  bool SawError() const { return Failures() > 0; }
 
   void AddLog(const QString& line) override;
   void ClearLog() override {}
@@ -41,11 +41,8 @@ class TerminalWindowState : public settings::WindowState {
   settings::RoleControls& Roles() override { return roles_; }
 
  private:
-  void NoteError(const QString& text);
-
   QTextStream& out_;
   std::optional<bool> answer_;
-  bool saw_error_ = false;
   QHash<QString, bool> checks_;
   QHash<QString, QString> values_;
   settings::RoleControls roles_;

@@ -1,19 +1,14 @@
 #include "cadastre/OperationSupport.h"
 
-#include "data/DataError.h"
-#include "host/NCSObj.h"
+#include "data/TDM.h"
+#include "geometry/TextHelpers.h"
+#include "host/Host.h"
+#include "settings/LayerSets.h"
+#include "settings/ModuleContext.h"
 
 namespace parvex::cadastre {
 
-QString ErrorMessage(const std::exception& error) {
-  if (const auto* host_error = dynamic_cast<const host::HostError*>(&error)) {
-    return host_error->Message();
-  }
-  if (const auto* data_error = dynamic_cast<const data::DataError*>(&error)) {
-    return data_error->Message();
-  }
-  return QString::fromUtf8(error.what());
-}
+QString ErrorMessage(const std::exception& error) { return MessageOf(error); }
 
 ScopedScan::ScopedScan(host::NCSObj& host, const host::Region* region,
                        const host::EnumSetVariant& layers, const host::EnumSetVariant& kinds)
@@ -41,11 +36,82 @@ ScopedProgress::ScopedProgress(host::NCSObj& host, int maximum, const QString& c
   host_.BeginProgress(maximum, 0, 0, caption);
 }
 
+ScopedProgress::ScopedProgress(host::NCSObj& host) : host_(host) {}
+
 ScopedProgress::~ScopedProgress() {
   try {
-    host_.EndProgress();
+    End();
   } catch (...) {
   }
+}
+
+void ScopedProgress::Begin(int maximum, const QString& caption) {
+  open_ = true;
+  host_.BeginProgress(maximum, 0, 0, caption);
+}
+
+void ScopedProgress::End() {
+  if (!open_) return;
+  open_ = false;
+  host_.EndProgress();
+}
+
+void ObjectFailure::ReportTo(settings::WindowState& window, const QString& name,
+                             const std::exception& error) const {
+  const QString text = prefix + name + infix + ErrorMessage(error);
+  switch (report) {
+    case Report::Log: window.ReportFailure(settings::WindowState::Shown::Log, text); break;
+    case Report::Message: window.ReportFailure(settings::WindowState::Shown::Message, text); break;
+    case Report::Ignore: break;
+  }
+}
+
+int ScannedObject::Position() const { return host_.GetScanPosition(); }
+
+int ForEachObject(host::NCSObj& host, const host::Region* region,
+                  const host::Ref<host::INCEnumSet>& layers,
+                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+                  const ObjectFailure& failure, const std::function<void(ScannedObject&)>& act) {
+  auto holder = host.CreateObjectHolder();
+  ScopedScan scan(host, region, settings::LayerSets::Variant(layers),
+                  settings::LayerSets::Variant(kinds));
+  int delivered = 0;
+  while (scan.Next(*holder)) {
+    ++delivered;
+    ScannedObject object(host, *holder);
+    try {
+      object.name_ = holder->GetName();
+      act(object);
+    } catch (const std::exception& error) {
+      failure.ReportTo(window, object.name_, error);
+    }
+    if (object.stop_) break;
+  }
+  return delivered;
+}
+
+bool IsParcelName(const QString& name) { return name.contains(QLatin1Char('/')); }
+
+BlockParcel ParseBlockParcel(const QString& name) {
+  const QStringList parts = geometry::SplitDelimited(QLatin1Char('/'), name);
+  return {parts.value(0), parts.value(1)};
+}
+
+void StampTag(host::NCSObj& host, int position, host::INetCadObj& object, const QString& tag_name,
+              const QString& tag_value) {
+  object.SetTagName(tag_name);
+  object.SetTagValue(tag_value);
+  host.UpdateObject(position, object);
+}
+
+bool SheetsFromCentroid(settings::ModuleContext& context) {
+  data::Dataset& settings_row = context.DM().tblListeLayer();
+  if (!settings_row.Active() || settings_row.IsEmpty()) return false;
+  return settings_row.FieldByName(QStringLiteral("PAFTAAGIRLIKMERKEZI")).toBool();
+}
+
+QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object) {
+  return context.Layers().GetLayer(object.GetLayerIndex())->GetName();
 }
 
 }  // namespace parvex::cadastre

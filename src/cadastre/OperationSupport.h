@@ -2,10 +2,19 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
+#include "common/Error.h"
 #include "host/HostTypes.h"
+#include "settings/WindowState.h"
+
+namespace parvex::settings {
+struct ModuleContext;
+}
 
 namespace parvex::cadastre {
+
+using BadInput = parvex::BadInput;
 
 /// The message of an error as the user sees it after the operation's fixed prefix.
 QString ErrorMessage(const std::exception& error);
@@ -31,16 +40,101 @@ class ScopedScan {
   bool open_ = true;
 };
 
-/// Keeps the host's progress display for a scope: ended when the scope is left.
+/// Keeps the host's progress display for a scope and ends it when the scope is left, also by an
+/// error (an operation that begins the display ends it in every case).
 class ScopedProgress {
  public:
+  /// Begins the display now.
   ScopedProgress(host::NCSObj& host, int maximum, const QString& caption);
+  /// Begins nothing yet (see `Begin`), but ends the display when the scope is left whatever
+  /// happened before: for an operation whose display is begun inside its own error handling.
+  explicit ScopedProgress(host::NCSObj& host);
   ~ScopedProgress();
   ScopedProgress(const ScopedProgress&) = delete;
   ScopedProgress& operator=(const ScopedProgress&) = delete;
 
+  void Begin(int maximum, const QString& caption);
+  /// Ends the display now (the destructor then does nothing).
+  void End();
+
  private:
   host::NCSObj& host_;
+  bool open_ = true;
 };
+
+/// How the failure of one object is reported before the scan goes on: a log line, a message
+/// box or nothing; the text is `prefix` + the object's name + `infix` + the error's message.
+/// A reported failure counts as a failure of the run (`WindowState::ReportFailure`).
+struct ObjectFailure {
+  enum class Report { Log, Message, Ignore };
+  Report report = Report::Ignore;
+  QString prefix;
+  QString infix;
+
+  static ObjectFailure Log(QString prefix, QString infix) {
+    return {Report::Log, std::move(prefix), std::move(infix)};
+  }
+  static ObjectFailure Message(QString prefix, QString infix) {
+    return {Report::Message, std::move(prefix), std::move(infix)};
+  }
+  static ObjectFailure Ignore() { return {}; }
+
+  /// Reports the failure of the object named `name` in the window.
+  void ReportTo(settings::WindowState& window, const QString& name,
+                const std::exception& error) const;
+};
+
+/// One object delivered by `ForEachObject`.
+class ScannedObject {
+ public:
+  ScannedObject(host::NCSObj& host, host::INetCadObj& object) : host_(host), object_(object) {}
+  host::INetCadObj* operator->() const { return &object_; }
+  host::INetCadObj& operator*() const { return object_; }
+  /// Its name, read when it was delivered (empty when reading it failed).
+  const QString& Name() const { return name_; }
+  /// Its drawing position, where a changed object is written back.
+  int Position() const;
+  /// Ends the scan after this object.
+  void Stop() { stop_ = true; }
+
+ private:
+  friend int ForEachObject(host::NCSObj&, const host::Region*, const host::Ref<host::INCEnumSet>&,
+                           const host::Ref<host::INCEnumSet>&, settings::WindowState&,
+                           const ObjectFailure&, const std::function<void(ScannedObject&)>&);
+  host::NCSObj& host_;
+  host::INetCadObj& object_;
+  QString name_;
+  bool stop_ = false;
+};
+
+/// Scan, act, report each object: scans the objects of `layers` and `kinds` (in `region` when
+/// one is given; an empty layer set means every layer), reads each one's name and calls `act`.
+/// An error thrown by `act` (or by reading the name) is reported as `failure` says and the scan
+/// goes on with the next object. Returns the number of objects delivered.
+/// \throws what beginning the scan or fetching an object throws (not per-object errors).
+int ForEachObject(host::NCSObj& host, const host::Region* region,
+                  const host::Ref<host::INCEnumSet>& layers,
+                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+                  const ObjectFailure& failure, const std::function<void(ScannedObject&)>& act);
+
+/// The block and parcel numbers of a name "ada/parsel" (split with `SplitDelimited`).
+struct BlockParcel {
+  QString block;
+  QString parcel;
+};
+/// True when a name names a parcel (holds "/").
+bool IsParcelName(const QString& name);
+BlockParcel ParseBlockParcel(const QString& name);
+
+/// Sets an object's tag and writes it back at its drawing position.
+void StampTag(host::NCSObj& host, int position, host::INetCadObj& object, const QString& tag_name,
+              const QString& tag_value);
+
+/// The project setting "sheet numbers at the centroid" (`PAFTAAGIRLIKMERKEZI` of the settings
+/// row); false when the row is not open or empty.
+bool SheetsFromCentroid(settings::ModuleContext& context);
+
+/// Name of an object's layer.
+QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object);
 
 }  // namespace parvex::cadastre

@@ -1,5 +1,7 @@
 #include "data/Catalogue.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMetaType>
 #include <QRegularExpression>
@@ -12,14 +14,16 @@ static void InitSchemaResource() { Q_INIT_RESOURCE(schema); }
 namespace parvex::data {
 namespace {
 
-QString ReadResource(const QString& path) {
+QString ReadFile(const QString& resource) {
   static std::once_flag once;
   std::call_once(once, [] { InitSchemaResource(); });
-  QFile file(QStringLiteral(":/parvex/data/") + path);
+  QFile file(resource);
   if (!file.open(QIODevice::ReadOnly))
-    throw DataError(QStringLiteral("schema file %1 is missing from the program").arg(path));
+    throw DataError(QStringLiteral("schema file %1 is missing from the program").arg(resource));
   return QString::fromUtf8(file.readAll());
 }
+
+QString ReadResource(const QString& path) { return ReadFile(QStringLiteral(":/parvex/data/") + path); }
 
 // Index of the parenthesis closing the one at `open`, or -1.
 qsizetype ClosingParen(const QString& text, qsizetype open) {
@@ -119,14 +123,16 @@ QList<ParamDef> ParseParams(const QString& text, const QString& where) {
   return params;
 }
 
-// Replaces ":name" marks (outside quotes) by "?" and lists the names in order.
+// Replaces ":name" marks (outside quotes; "::type" casts excepted) by "?" and lists the names
+// in order.
 BodyStatement Positional(const QString& sql) {
   BodyStatement out;
   bool quoted = false;
   for (qsizetype i = 0; i < sql.size(); ++i) {
     const QChar c = sql[i];
     if (c == u'\'') quoted = !quoted;
-    if (!quoted && c == u':' && i + 1 < sql.size() && sql[i + 1].isLetter()) {
+    if (!quoted && c == u':' && i + 1 < sql.size() && sql[i + 1].isLetter() &&
+        (i == 0 || sql[i - 1] != u':')) {
       qsizetype end = i + 1;
       while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
       out.names << sql.mid(i + 1, end - i - 1);
@@ -209,37 +215,73 @@ QHash<QString, QList<FieldDef>> ParseTables(const QString& script) {
 Catalogue::Catalogue(Backend backend) : backend_(backend) {
   const QString dir =
       backend == Backend::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("postgresql/");
-  // Statements.
-  QString name;
-  QList<ParamDef> params;
-  QStringList lines;
-  auto flush = [&] {
-    if (name.isEmpty()) return;
-    StatementDef def;
-    def.name = name;
-    def.sql = ExpandMacros(CleanStatement(lines), backend);
-    def.params = params;
-    if (CountMarks(def.sql) != params.size())
-      throw DataError(QStringLiteral("statement %1 has %2 marks for %3 values")
-                          .arg(name)
-                          .arg(CountMarks(def.sql))
-                          .arg(params.size()));
-    statements_.insert(name, def);
-  };
-  for (const QString& line : ReadResource(QStringLiteral("statements.sql")).split(u'\n')) {
-    const QString t = line.trimmed();
-    if (t.startsWith(QStringLiteral("-- name:"))) {
-      flush();
-      name = t.mid(8).trimmed();
-      params.clear();
-      lines.clear();
-    } else if (t.startsWith(QStringLiteral("-- params:"))) {
-      params = ParseParams(t.mid(10), name);
-    } else if (!name.isEmpty()) {
-      lines << line;
+  // Statements: the data module's own file, then every operation's statements file.
+  QStringList files = {QStringLiteral(":/parvex/data/statements.sql")};
+  QStringList operation_files;
+  QDirIterator it(QStringLiteral(":/parvex/operations"), {QStringLiteral("*.sql")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) operation_files << it.next();
+  operation_files.sort();
+  files << operation_files;
+  QHash<QString, QString> defined_in;
+  for (const QString& file : files) {
+    const QString where = file.mid(file.indexOf(u'/', 2) + 1);
+    QString name;
+    QString dialect;
+    QList<ParamDef> params;
+    QStringList lines;
+    auto flush = [&] {
+      if (name.isEmpty()) return;
+      if (!dialect.isEmpty() && dialect != (backend == Backend::SQLite ? u"sqlite" : u"postgresql"))
+        return;
+      if (defined_in.contains(name))
+        throw DataError(QStringLiteral("statement %1 is defined twice (%2 and %3)")
+                            .arg(name, defined_in.value(name), where));
+      defined_in.insert(name, where);
+      StatementDef def;
+      def.name = name;
+      def.sql = ExpandMacros(CleanStatement(lines), backend);
+      def.params = params;
+      // Named marks (":name") stand for the declared value of that name, as often as needed.
+      const BodyStatement named = Positional(def.sql);
+      if (!named.names.isEmpty()) {
+        def.sql = named.sql;
+        for (const QString& n : named.names) {
+          int index = -1;
+          for (int i = 0; i < params.size(); ++i) {
+            if (params[i].name == n) index = i;
+          }
+          if (index < 0)
+            throw DataError(QStringLiteral("statement %1 uses undeclared value :%2").arg(name, n));
+          def.marks << index;
+        }
+      }
+      const int expected = def.marks.isEmpty() ? params.size() : def.marks.size();
+      if (CountMarks(def.sql) != expected)
+        throw DataError(QStringLiteral("statement %1 has %2 marks for %3 values")
+                            .arg(name)
+                            .arg(CountMarks(def.sql))
+                            .arg(expected));
+      statements_.insert(name, def);
+    };
+    for (const QString& line : ReadFile(file).split(u'\n')) {
+      const QString t = line.trimmed();
+      if (t.startsWith(QStringLiteral("-- name:"))) {
+        flush();
+        name = t.mid(8).trimmed();
+        dialect.clear();
+        params.clear();
+        lines.clear();
+      } else if (t.startsWith(QStringLiteral("-- params:"))) {
+        params = ParseParams(t.mid(10), name);
+      } else if (t.startsWith(QStringLiteral("-- dialect:"))) {
+        dialect = t.mid(11).trimmed();
+      } else if (!name.isEmpty()) {
+        lines << line;
+      }
     }
+    flush();
   }
-  flush();
 
   // Procedure signatures.
   static const QRegularExpression kSignature(QStringLiteral("^(\\w+)\\((.*)\\)$"));

@@ -24,6 +24,7 @@ struct StatementDef {
   QString name;
   QString sql;
   QList<ParamDef> params;  ///< declared values (empty when the statement takes none)
+  QList<int> marks;        ///< for named marks: the declared value bound to each "?" in order
 };
 
 /// A statement of a procedure body run by the data layer (SQLite).

@@ -297,7 +297,12 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
 void TDM::RunStatement(const QString& statement, const Params& params, bool rows,
                        QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected) {
   const StatementDef& def = GetCatalogue().Statement(statement);
-  const Params values = Catalogue::ConvertValues(statement, def.params, params);
+  Params values = Catalogue::ConvertValues(statement, def.params, params);
+  if (!def.marks.isEmpty()) {
+    Params bound;
+    for (int index : def.marks) bound << values[index];
+    values = std::move(bound);
+  }
   auto result = Run(statement, def.sql, values, rows, fields, affected);
   if (out) *out = std::move(result);
   if (!rows) NoteWrite(def.sql, values);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/Error.h"
+
 /// \file
 /// Common types of the host interface: reference-counted host objects, the one error a failing
 /// host call raises, object kinds and the integer-set value that scans take.
@@ -16,14 +18,9 @@ using Ref = std::shared_ptr<T>;
 
 /// A failing host call. Carries the host's message; the operations' handlers turn it into the
 /// messages the user sees.
-class HostError : public std::runtime_error {
+class HostError : public Error {
  public:
-  explicit HostError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& Message() const { return message_; }
-
- private:
-  QString message_;
+  using Error::Error;
 };
 
 /// Object kinds of the drawing.

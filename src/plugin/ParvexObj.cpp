@@ -1,5 +1,7 @@
 #include "plugin/ParvexObj.h"
 
+#include "common/Error.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -132,12 +134,9 @@ com::HRESULT ParvexObj::Guarded(const std::function<void()>& body) {
   } catch (const com::ComError& e) {
     hr = com::Failed(e.Code()) ? e.Code() : com::E_UNEXPECTED;
     message = e.Message();
-  } catch (const host::HostError& e) {
-    hr = com::E_UNEXPECTED;
-    message = e.Message();
   } catch (const std::exception& e) {
     hr = com::E_UNEXPECTED;
-    message = QString::fromStdString(e.what());
+    message = MessageOf(e);
   } catch (...) {
     hr = com::E_UNEXPECTED;
     message = QStringLiteral("Unknown failure");

@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 #include "data/TDM.h"
 #include "host/HostTypes.h"
+#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
 
@@ -27,9 +28,9 @@ void OpenSteps(ModuleContext& context, const QString& name) {
   dm.tblListeLayer().Open();
   data::Dataset& mahalle = dm.tblMahale();
   dm.FirstMahalle();
-  window.SetValue(QStringLiteral("cxEmahAdi"), CurrentTakbisId(mahalle));
+  window.SetValue(ctl::cxEmahAdi, CurrentTakbisId(mahalle));
   dm.LastMahalle();
-  window.SetValue(QStringLiteral("cxYmahAdi"), CurrentTakbisId(mahalle));
+  window.SetValue(ctl::cxYmahAdi, CurrentTakbisId(mahalle));
   context.LoadLayerList();
   context.LoadSettings();
   dm.tblListeHata().Open();
@@ -55,12 +56,8 @@ bool OpenProject(ModuleContext& context, const QString& name) {
   try {
     OpenSteps(context, name);
     opened = true;
-  } catch (const host::HostError& e) {
-    window.ShowMessage(QStringLiteral("HATA:") + e.Message());
-  } catch (const data::DataError& e) {
-    window.ShowMessage(QStringLiteral("HATA:") + e.Message());
   } catch (const std::exception& e) {
-    window.ShowMessage(QStringLiteral("HATA:") + QString::fromUtf8(e.what()));
+    window.ReportFailure(WindowState::Shown::Message, QStringLiteral("HATA:") + MessageOf(e));
   }
   window.SetBusyCursor(false);
   window.ProcessMessages();

@@ -8,7 +8,8 @@ class RoleControls;
 
 /// What the operations read from and write to the main window. The window implements it with
 /// its widgets, the command-line runner with options and the terminal, tests with a recorder.
-/// Controls are named as in the window (`cxMahGeo`, `cbEskiParselEsle`, `editOlcek`, ...).
+/// Controls are named by the constants of Controls.h (`ctl::cxMahGeo`, ...) or by the role
+/// catalogue.
 class WindowState {
  public:
   virtual ~WindowState() = default;
@@ -39,6 +40,26 @@ class WindowState {
 
   /// The layer-role controls.
   virtual RoleControls& Roles() = 0;
+
+  /// How a failure is shown.
+  enum class Shown { Log, Message, Error };
+  /// A failure of an operation or of one of its objects: shown exactly as `AddLog`,
+  /// `ShowMessage` or `ShowError` would show the text, and counted, so that whoever runs the
+  /// operation (the command-line runner) knows that it did not succeed without reading texts.
+  void ReportFailure(Shown how, const QString& text) {
+    ++failures_;
+    switch (how) {
+      case Shown::Log: AddLog(text); break;
+      case Shown::Message: ShowMessage(text); break;
+      case Shown::Error: ShowError(text); break;
+    }
+  }
+  /// Failures reported since the window was made or the count was last reset.
+  int Failures() const { return failures_; }
+  void ResetFailures() { failures_ = 0; }
+
+ private:
+  int failures_ = 0;
 };
 
 }  // namespace parvex::settings

@@ -21,8 +21,8 @@ struct OperationButton {
   OperationHandler handler;  ///< empty while the operation is not available: the button is disabled
 };
 
-/// Every operation button of the main window with its handler. This table is the one place where
-/// the buttons meet the operations; the batch button `cxButton4` runs `RunCheckedOperations`.
+/// Every operation button of the main window with its handler, derived from the operation
+/// registry; the batch button `cxButton4` runs `RunCheckedOperations`.
 const std::vector<OperationButton>& OperationButtons();
 
 /// The handler of one button; empty when the table has none.

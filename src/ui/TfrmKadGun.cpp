@@ -20,6 +20,7 @@
 #include "settings/RoleControls.h"
 #include "ui/CheckListCombo.h"
 #include "ui/ListeLayerBinding.h"
+#include "cadastre/OperationRegistry.h"
 #include "ui/OperationButtons.h"
 #include "cadastre/RunCheckedOperations.h"
 #include "ui/ProjectCombo.h"
@@ -35,7 +36,7 @@ const QString kNewNeighbourhood = QStringLiteral("cxYmahAdi");
 const char kKeyField[] = "TAKBISID";
 const char kNameField[] = "MAHALLE";
 
-QString ErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString ErrorText(const std::exception& error) { return MessageOf(error); }
 
 /// Fills a neighbourhood box with the `MAHALLE` of every row of the neighbourhood table, keyed by
 /// `TAKBISID`, keeping the chosen key when it is still listed. The table's cursor stays where it
@@ -99,8 +100,8 @@ TfrmKadGun::~TfrmKadGun() {
 
 void TfrmKadGun::WireOperationButtons() {
   // A batch step that this build does not offer cannot be checked.
-  for (const cadastre::BatchStep& step : cadastre::BatchSteps()) {
-    if (auto* box = findChild<QCheckBox*>(step.check_box); box != nullptr && !step.run) {
+  for (const cadastre::BatchSlot& slot : cadastre::BatchSlots()) {
+    if (auto* box = findChild<QCheckBox*>(slot.box); box != nullptr && slot.operation == nullptr) {
       box->setEnabled(false);
     }
   }
@@ -212,7 +213,7 @@ void TfrmKadGun::RunGuarded(const std::function<void()>& action) {
     action();
   } catch (const std::exception& error) {
     SetBusyCursor(false);
-    ShowError(ErrorText(error));
+    ReportFailure(Shown::Error, ErrorText(error));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "settings/Controls.h"
 #include "settings/RoleCatalogue.h"
 #include "ui/CheckListCombo.h"
 #include "ui/ProjectCombo.h"
@@ -21,6 +22,8 @@
 #include "ui/grid/GridView.h"
 
 namespace parvex::ui {
+
+namespace ctl = settings::ctl;
 
 namespace {
 
@@ -124,11 +127,11 @@ QWidget* TfrmKadGun::BuildProjectTab() {
   auto* grid = new QGridLayout(top);
   Tighten(grid);
   project_box_ = new ProjectCombo(top);
-  project_box_->setObjectName(QStringLiteral("cxProje"));
+  project_box_->setObjectName(ctl::cxProje);
   old_neighbourhood_ = new QComboBox(top);
-  old_neighbourhood_->setObjectName(QStringLiteral("cxEmahAdi"));
+  old_neighbourhood_->setObjectName(ctl::cxEmahAdi);
   new_neighbourhood_ = new QComboBox(top);
-  new_neighbourhood_->setObjectName(QStringLiteral("cxYmahAdi"));
+  new_neighbourhood_->setObjectName(ctl::cxYmahAdi);
   grid->addWidget(Caption(QStringLiteral("Proje Aç"), top), 0, 0);
   grid->addWidget(project_box_, 0, 1);
   grid->addWidget(Caption(QStringLiteral("Eski Mahalle Adı"), top), 1, 0);
@@ -136,7 +139,7 @@ QWidget* TfrmKadGun::BuildProjectTab() {
   grid->addWidget(Caption(QStringLiteral("Yeni Mahalle Adı"), top), 2, 0);
   grid->addWidget(new_neighbourhood_, 2, 1);
   grid->addWidget(
-      MakeCheckBox(QStringLiteral("cxMahGeo"), QStringLiteral("Mahalle Bilgisini Grafikten Al")), 3,
+      MakeCheckBox(ctl::cxMahGeo, QStringLiteral("Mahalle Bilgisini Grafikten Al")), 3,
       1);
   grid->setColumnStretch(1, 1);
   layout->addWidget(top);
@@ -180,11 +183,11 @@ QWidget* TfrmKadGun::BuildRoleTab(const QString& tab) {
     ++row;
   }
   if (tab == kSinirTipleri) {
-    grid->addWidget(MakeCheckBox(QStringLiteral("cbEskiParselEsle"),
+    grid->addWidget(MakeCheckBox(ctl::cbEskiParselEsle,
                                  QStringLiteral("Eski Parsel Alandan Eşleştir")),
                     row++, 1);
     QCheckBox* title_case =
-        MakeCheckBox(QStringLiteral("cxMalikLCase"), QStringLiteral("İlk Harfler Büyük"));
+        MakeCheckBox(ctl::cxMalikLCase, QStringLiteral("İlk Harfler Büyük"));
     title_case->setVisible(false);
     grid->addWidget(title_case, row++, 1);
   }
@@ -242,13 +245,13 @@ QWidget* TfrmKadGun::BuildDigitisationTab() {
 
   auto* bottom = new QHBoxLayout();
   QCheckBox* mir =
-      MakeCheckBox(QStringLiteral("cxCbMirkullan"), QStringLiteral("Takeometrik için MİR kullan"));
+      MakeCheckBox(ctl::cxCbMirkullan, QStringLiteral("Takeometrik için MİR kullan"));
   mir->setToolTip(QStringLiteral(
       "Taekometrik ölçülerde Mir dosyası yüklenmiş ise mesafesi 100 mt den küçükler mk 0.5 mt "
       "büyükler için 1 mt"));
   bottom->addWidget(mir);
   bottom->addStretch(1);
-  bottom->addWidget(MakeButton(QStringLiteral("cxButton6"), QStringLiteral("MK İçin Daire At")));
+  bottom->addWidget(MakeButton(ctl::cxButton6, QStringLiteral("MK İçin Daire At")));
   layout->addLayout(bottom);
   layout->addStretch(1);
   return page;
@@ -264,61 +267,61 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
   auto* grid = new QGridLayout(operations);
   Tighten(grid);
   struct Cell {
-    const char* button;
+    QLatin1String button;
     QString caption;
-    const char* batch;
+    QLatin1String batch;
   };
   const Cell left[] = {
-      {"BtnAdaparselYaz", QStringLiteral("Ada/Parsel Bilgilerini Yaz"), "cbAdaparsel"},
-      {"btnBinaYaz", QStringLiteral("Bina Bilgilerini Yaz"), "cbBina"},
-      {"cxButton1", QStringLiteral("Bina Tecavüzlerini Yaz"), "cbTecavuz"},
-      {"BtnIrtifakYaz", QStringLiteral("İrtifak Bilgilerini Yaz"), "cbIrtifak"},
-      {"btnTescilsizYaz", QStringLiteral("Yol/Dere/Ark Yaz"), "cbTescilsiz"},
-      {"cxButton8", QStringLiteral("Mükerrer Yaz"), nullptr},
-      {"cxbtIcDis", QStringLiteral("İç/Dış Alan Oku"), nullptr},
+      {ctl::BtnAdaparselYaz, QStringLiteral("Ada/Parsel Bilgilerini Yaz"), ctl::cbAdaparsel},
+      {ctl::btnBinaYaz, QStringLiteral("Bina Bilgilerini Yaz"), ctl::cbBina},
+      {ctl::cxButton1, QStringLiteral("Bina Tecavüzlerini Yaz"), ctl::cbTecavuz},
+      {ctl::BtnIrtifakYaz, QStringLiteral("İrtifak Bilgilerini Yaz"), ctl::cbIrtifak},
+      {ctl::btnTescilsizYaz, QStringLiteral("Yol/Dere/Ark Yaz"), ctl::cbTescilsiz},
+      {ctl::cxButton8, QStringLiteral("Mükerrer Yaz"), QLatin1String()},
+      {ctl::cxbtIcDis, QStringLiteral("İç/Dış Alan Oku"), QLatin1String()},
   };
   const Cell right[] = {
-      {"cxBtnSinirBul", QStringLiteral("Sınırları Bul"), "cbSinirlar"},
-      {"cxBtnTabakaSinir", QStringLiteral("Tabakadan Sınır Belirle"), "cbTabakaSinir"},
-      {"BtnKomsuYaz", QStringLiteral("Komşuları Yaz"), "cbKomsu"},
-      {"BtnNoktaYaz", QStringLiteral("Noktaları Yaz"), nullptr},
+      {ctl::cxBtnSinirBul, QStringLiteral("Sınırları Bul"), ctl::cbSinirlar},
+      {ctl::cxBtnTabakaSinir, QStringLiteral("Tabakadan Sınır Belirle"), ctl::cbTabakaSinir},
+      {ctl::BtnKomsuYaz, QStringLiteral("Komşuları Yaz"), ctl::cbKomsu},
+      {ctl::BtnNoktaYaz, QStringLiteral("Noktaları Yaz"), QLatin1String()},
   };
   int row = 0;
   for (const Cell& cell : left) {
-    grid->addWidget(MakeButton(QString::fromLatin1(cell.button), cell.caption), row, 0);
-    if (cell.batch != nullptr) {
-      grid->addWidget(MakeCheckBox(QString::fromLatin1(cell.batch), {}), row, 1);
+    grid->addWidget(MakeButton(QString(cell.button), cell.caption), row, 0);
+    if (!cell.batch.isEmpty()) {
+      grid->addWidget(MakeCheckBox(QString(cell.batch), {}), row, 1);
     }
     ++row;
   }
   grid->addWidget(
-      MakeCheckBox(QStringLiteral("cxCbIcDisyeni"), QStringLiteral("Yeni Ada/Parsel den")), row, 0);
+      MakeCheckBox(ctl::cxCbIcDisyeni, QStringLiteral("Yeni Ada/Parsel den")), row, 0);
   const int left_rows = row + 1;
   row = 0;
   for (const Cell& cell : right) {
-    grid->addWidget(MakeButton(QString::fromLatin1(cell.button), cell.caption), row, 2);
-    if (cell.batch != nullptr) {
-      grid->addWidget(MakeCheckBox(QString::fromLatin1(cell.batch), {}), row, 3);
+    grid->addWidget(MakeButton(QString(cell.button), cell.caption), row, 2);
+    if (!cell.batch.isEmpty()) {
+      grid->addWidget(MakeCheckBox(QString(cell.batch), {}), row, 3);
     }
     ++row;
   }
   auto* labels = new CheckListCombo(operations);
-  labels->setObjectName(QStringLiteral("cbEtiket"));
+  labels->setObjectName(ctl::cbEtiket);
   labels->SetEmptyText(QStringLiteral("Seçiniz..."));
   labels->SetItems(LabelItems());
   labels->view()->setMinimumWidth(280);
   auto* label_row = new QHBoxLayout();
   label_row->setSpacing(3);
   label_row->addWidget(labels, 1);
-  QPushButton* label_button = MakeButton(QStringLiteral("btnEtiket"), QStringLiteral("Etiket"));
+  QPushButton* label_button = MakeButton(ctl::btnEtiket, QStringLiteral("Etiket"));
   label_button->setMaximumWidth(50);
   label_row->addWidget(label_button);
   grid->addLayout(label_row, row++, 2);
   grid->addWidget(
-      MakeButton(QStringLiteral("cxButton5"), QStringLiteral("Eski Parsellere Nokta At")), row++,
+      MakeButton(ctl::cxButton5, QStringLiteral("Eski Parsellere Nokta At")), row++,
       2);
   row = std::max(row, left_rows);
-  grid->addWidget(MakeButton(QStringLiteral("cxButton4"), QStringLiteral("İşaretli İşlemleri Yap")),
+  grid->addWidget(MakeButton(ctl::cxButton4, QStringLiteral("İşaretli İşlemleri Yap")),
                   row, 0, 1, 4);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
@@ -330,13 +333,13 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
   Tighten(scale_row);
   scale_row->addWidget(new QLabel(QStringLiteral("Ölçek"), scale));
   auto* scale_edit = new QLineEdit(QStringLiteral("5000"), scale);
-  scale_edit->setObjectName(QStringLiteral("editOlcek"));
+  scale_edit->setObjectName(ctl::editOlcek);
   scale_edit->setMaximumWidth(70);
   scale_row->addWidget(scale_edit);
-  scale_row->addWidget(MakeCheckBox(QStringLiteral("cbMeskun"), QStringLiteral("Meskun")));
+  scale_row->addWidget(MakeCheckBox(ctl::cbMeskun, QStringLiteral("Meskun")));
   scale_row->addStretch(1);
   scale_row->addWidget(
-      MakeButton(QStringLiteral("cxButton2"), QStringLiteral("Seçilen Noktalara Ata")));
+      MakeButton(ctl::cxButton2, QStringLiteral("Seçilen Noktalara Ata")));
   layout->addWidget(scale);
 
   // Structure texts: a check box and a layer per kind, and the reading button.
@@ -353,7 +356,7 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
     ++row;
   }
   structure_grid->addWidget(
-      MakeButton(QStringLiteral("cxButton3"), QStringLiteral("Bilgileri Oku")), row / 2,
+      MakeButton(ctl::cxButton3, QStringLiteral("Bilgileri Oku")), row / 2,
       (row % 2) * 2, 1, 2);
   structure_grid->setColumnStretch(1, 1);
   structure_grid->setColumnStretch(3, 1);
@@ -378,7 +381,7 @@ QWidget* TfrmKadGun::BuildNeighbourTab() {
   layout->addWidget(parcels);
   auto* right = new QVBoxLayout();
   right->addWidget(MakeGrid(QStringLiteral("GridManuelKomsu"), page), 1);
-  right->addWidget(MakeButton(QStringLiteral("btnKomsuSec"), QStringLiteral("Komşu Seç")));
+  right->addWidget(MakeButton(ctl::btnKomsuSec, QStringLiteral("Komşu Seç")));
   layout->addLayout(right, 1);
   return page;
 }
@@ -401,10 +404,10 @@ QWidget* TfrmKadGun::BuildReviewTab() {
   Tighten(boundary_layout);
   boundary_layout->addWidget(MakeGrid(QStringLiteral("GridKomsuListe"), boundaries), 1);
   QPushButton* single =
-      MakeButton(QStringLiteral("btnTekSinir"), QStringLiteral("Tek Sınır Belirle"));
+      MakeButton(ctl::btnTekSinir, QStringLiteral("Tek Sınır Belirle"));
   single->setVisible(false);
   QPushButton* empty =
-      MakeButton(QStringLiteral("btnBosSinir"), QStringLiteral("Boş Sınırları Listele"));
+      MakeButton(ctl::btnBosSinir, QStringLiteral("Boş Sınırları Listele"));
   empty->setVisible(false);
   boundary_layout->addWidget(single);
   boundary_layout->addWidget(empty);
@@ -412,7 +415,7 @@ QWidget* TfrmKadGun::BuildReviewTab() {
 
   layout->addWidget(inner, 1);
   QPushButton* owners =
-      MakeButton(QStringLiteral("BtnMalikYaz"), QStringLiteral("Malik/Nitelik Yaz"));
+      MakeButton(ctl::BtnMalikYaz, QStringLiteral("Malik/Nitelik Yaz"));
   owners->setVisible(false);
   layout->addWidget(owners);
   return page;

@@ -1,12 +1,9 @@
-#include "OperationFixture.h"
+#include "support/OperationFixture.h"
 #include "cadastre/RunCheckedOperations.h"
 
 namespace parvex::testing {
 namespace {
 
-drawing::Path Box(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
 
 class BatchTest : public OperationFixture {
  protected:

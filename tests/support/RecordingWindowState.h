@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "settings/Controls.h"
 #include "settings/RoleControls.h"
 #include "settings/WindowState.h"
 
@@ -124,10 +127,35 @@ class RecordingWindowState : public settings::WindowState {
     events.push_back({Kind::Cursor, {}, 0, on});
   }
 
-  bool IsChecked(const QString& control) const override { return checks.value(control, false); }
-  void SetChecked(const QString& control, bool checked) override { checks[control] = checked; }
-  QString Value(const QString& control) const override { return values.value(control); }
-  void SetValue(const QString& control, const QString& value) override { values[control] = value; }
+  bool IsChecked(const QString& control) const override {
+    ExpectCheckBox(control);
+    return checks.value(control, false);
+  }
+  void SetChecked(const QString& control, bool checked) override {
+    ExpectCheckBox(control);
+    checks[control] = checked;
+  }
+  QString Value(const QString& control) const override {
+    ExpectValueControl(control);
+    return values.value(control);
+  }
+  void SetValue(const QString& control, const QString& value) override {
+    ExpectValueControl(control);
+    values[control] = value;
+  }
+
+  /// A name the window does not have fails the test: a misspelt control would otherwise read
+  /// as unchecked or empty.
+  static void ExpectCheckBox(const QString& control) {
+    if (!settings::WindowCheckBoxes().contains(control)) {
+      ADD_FAILURE() << "the window has no check box " << control.toStdString();
+    }
+  }
+  static void ExpectValueControl(const QString& control) {
+    if (!settings::WindowValueControls().contains(control)) {
+      ADD_FAILURE() << "the window has no box or edit " << control.toStdString();
+    }
+  }
   settings::RoleControls& Roles() override { return roles; }
 };
 

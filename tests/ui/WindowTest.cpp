@@ -20,6 +20,8 @@
 #include "settings/RoleControls.h"
 #include "support/QtPrinters.h"
 #include "ui/CheckListCombo.h"
+#include "cadastre/OperationRegistry.h"
+#include "settings/Controls.h"
 #include "ui/OperationButtons.h"
 #include "ui/ProjectCombo.h"
 #include "ui/WindowWorld.h"
@@ -266,6 +268,31 @@ TEST(WindowLayoutTest, OperationButtonsWithoutTheirOperationAreDisabled) {
   }
   for (const char* name : {"BtnTabakaYukle", "btnTabakaSakla", "cxButton7"}) {
     EXPECT_TRUE(Child<QPushButton>(window, QString::fromLatin1(name))->isEnabled()) << name;
+  }
+  // A batch box whose step this build does not offer cannot be checked.
+  for (const cadastre::BatchSlot& slot : cadastre::BatchSlots()) {
+    EXPECT_EQ(Child<QCheckBox>(window, slot.box)->isEnabled(), slot.operation != nullptr)
+        << slot.box;
+  }
+}
+
+// The names that operations, the batch and the command line use are the window's own.
+TEST(WindowLayoutTest, EveryNamedControlExistsWithItsKind) {
+  WindowWorld world;
+  TfrmKadGun& window = world.MakeWindow();
+  for (const QString& name : settings::WindowCheckBoxes()) {
+    EXPECT_NE(window.findChild<QCheckBox*>(name), nullptr) << name;
+  }
+  for (const QString& name : settings::WindowButtons()) {
+    EXPECT_NE(window.findChild<QPushButton*>(name), nullptr) << name;
+  }
+  for (const QString& name : settings::WindowValueControls()) {
+    EXPECT_NE(window.findChild<QWidget*>(name), nullptr) << name;
+  }
+  for (const cadastre::Operation& operation : cadastre::Operations()) {
+    for (const QString& button : operation.buttons) {
+      EXPECT_TRUE(FindOperationHandler(button)) << button << " does not run " << operation.name;
+    }
   }
 }
 

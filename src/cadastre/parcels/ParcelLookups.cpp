@@ -1,8 +1,10 @@
 #include "cadastre/parcels/ParcelLookups.h"
 
 #include "cadastre/OperationSupport.h"
+#include "cadastre/parcels/ParcelTexts.h"
 #include "geometry/TextHelpers.h"
 #include "host/Host.h"
+#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
 
@@ -41,52 +43,35 @@ static QString NeighbourhoodAt(settings::ModuleContext& context, const host::INC
 
 OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj& outline,
                         QString& old_id, QString* new_id, const QString& error_infix) {
-  host::NCSObj& host = context.Host();
-  const bool from_drawing = context.Window().IsChecked(QStringLiteral("cxMahGeo"));
+  const bool from_drawing = context.Window().IsChecked(settings::ctl::cxMahGeo);
   OldParcel old;
-  auto label = host.CreateObjectHolder();
   auto region = outline.GetRegion();
-  ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.EskiParsel),
-                  LayerSets::Variant(context.sets.PointKinds));
-  while (scan.Next(*label)) {
-    QString label_name;
-    try {
-      auto point = label->GetCoor();
-      if (!outline.ContainsPoint(*point)) continue;
-      label_name = label->GetName();
-      if (!label_name.contains(QLatin1Char('/'))) {
-        old.block = QStringLiteral("0");
-        old.parcel = label_name;
-      } else {
-        const QStringList parts = geometry::SplitDelimited(QLatin1Char('/'), label_name);
-        old.block = parts.value(0);
-        old.parcel = parts.value(1);
-      }
-      if (from_drawing) {
-        bool found = false;
-        QString id = NeighbourhoodAt(context, *point, &found);
-        if (found) {
-          old_id = id;
-          if (new_id) *new_id = id;
-        }
-      }
-      break;
-    } catch (const std::exception& error) {
-      if (label_name.isEmpty()) {
-        try {
-          label_name = label->GetName();
-        } catch (...) {
-        }
-      }
-      context.Window().AddLog(label_name + error_infix + outline.GetName() +
-                              QStringLiteral("__Hata Oluştu!!!...") + ErrorMessage(error));
-    }
-  }
+  const ObjectFailure failure =
+      ObjectFailure::Log({}, error_infix + outline.GetName() + parcels::text::kObjectFailure);
+  ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,
+                context.Window(), failure, [&](ScannedObject& label) {
+                  auto point = label->GetCoor();
+                  if (!outline.ContainsPoint(*point)) return;
+                  const QString& label_name = label.Name();
+                  if (!IsParcelName(label_name)) {
+                    old.block = QStringLiteral("0");
+                    old.parcel = label_name;
+                  } else {
+                    const BlockParcel parts = ParseBlockParcel(label_name);
+                    old.block = parts.block;
+                    old.parcel = parts.parcel;
+                  }
+                  if (from_drawing) {
+                    bool found = false;
+                    QString id = NeighbourhoodAt(context, *point, &found);
+                    if (found) {
+                      old_id = id;
+                      if (new_id) *new_id = id;
+                    }
+                  }
+                  label.Stop();
+                });
   return old;
-}
-
-QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object) {
-  return context.Layers().GetLayer(object.GetLayerIndex())->GetName();
 }
 
 }  // namespace parvex::cadastre

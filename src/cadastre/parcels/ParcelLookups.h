@@ -31,7 +31,4 @@ struct OldParcel {
 OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj& outline,
                         QString& old_id, QString* new_id, const QString& error_infix);
 
-/// Name of an object's layer.
-QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object);
-
 }  // namespace parvex::cadastre

@@ -2,6 +2,7 @@
 
 #include "cadastre/OperationSupport.h"
 #include "cadastre/parcels/ParcelLookups.h"
+#include "cadastre/parcels/ParcelTexts.h"
 #include "data/TDM.h"
 #include "geometry/TextHelpers.h"
 #include "host/Host.h"
@@ -11,12 +12,7 @@
 namespace parvex::cadastre {
 
 using settings::LayerSets;
-
-static bool SheetsFromCentroid(settings::ModuleContext& context) {
-  data::Dataset& settings_row = context.DM().tblListeLayer();
-  if (!settings_row.Active() || settings_row.IsEmpty()) return false;
-  return settings_row.FieldByName(QStringLiteral("PAFTAAGIRLIKMERKEZI")).toBool();
-}
+namespace text = parcels::text;
 
 /// Sheet numbers of a parcel: with the centroid setting, the sheets whose outline holds the
 /// centroid, found in a slightly widened region at it; otherwise every sheet met by the
@@ -46,51 +42,41 @@ void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj&
   settings::WindowState& window = context.Window();
   try {
     host::NCSObj& host = context.Host();
-    window.SetStatus(0, QStringLiteral("Parsel Bilgileri Yazılıyor..."));
+    window.SetStatus(0, text::kWritingParcels);
     const bool from_centroid = SheetsFromCentroid(context);
     const QString block_name = block.GetName();
-    auto parcel = host.CreateObjectHolder();
     auto block_region = block.GetRegion();
-    ScopedScan scan(host, block_region.get(), LayerSets::Variant(context.sets.YeniParsel),
-                    LayerSets::Variant(context.sets.OutlineKinds));
-    while (scan.Next(*parcel)) {
-      QString name;
-      try {
-        name = parcel->GetName();
-        if (!name.contains(QLatin1Char('/'))) {
-          window.AddLog(QStringLiteral("---") + name + QStringLiteral("--- Bu alan Parsel Değil!!!"));
-          continue;
-        }
-        ++context.ParcelSequence;
-        const int position = host.GetScanPosition();
-        const QStringList parts = geometry::SplitDelimited(QLatin1Char('/'), name);
-        const QString block_number = parts.value(0);
-        const QString parcel_number = parts.value(1);
-        if (block_number != block_name) continue;
+    ForEachObject(
+        host, block_region.get(), context.sets.YeniParsel, context.sets.OutlineKinds, window,
+        ObjectFailure::Message(text::kParcelFailurePrefix, text::kObjectFailure),
+        [&](ScannedObject& parcel) {
+          if (!IsParcelName(parcel.Name())) {
+            window.AddLog(text::kNotAParcelBefore + parcel.Name() + text::kNotAParcelAfter);
+            return;
+          }
+          ++context.ParcelSequence;
+          const int position = parcel.Position();
+          const BlockParcel number = ParseBlockParcel(parcel.Name());
+          if (number.block != block_name) return;
 
-        const QString sheets = ParcelSheetNumbers(context, *parcel, from_centroid);
-        const OldParcel old = FindOldParcel(context, *parcel, old_neighbourhood_id, nullptr,
-                                            QStringLiteral(" Eski YeniPARSELNO:"));
-        const double area = parcel->GetArea();
-        const QString layer_name = LayerNameOf(context, *parcel);
-        const double measure = parcel->GetMeasure();
+          const QString sheets = ParcelSheetNumbers(context, *parcel, from_centroid);
+          const OldParcel old = FindOldParcel(context, *parcel, old_neighbourhood_id, nullptr,
+                                              text::kLabelInBlockRoute);
+          const double area = parcel->GetArea();
+          const QString layer_name = LayerNameOf(context, *parcel);
+          const double measure = parcel->GetMeasure();
 
-        context.DM().qrExec().Close();
-        context.DM().CallProcedure(
-            QStringLiteral("spParselYaz"),
-            {new_neighbourhood_id, block_number, parcel_number, sheets, area, layer_name,
-             old_neighbourhood_id, old.block, old.parcel, measure});
-
-        parcel->SetTagName(QStringLiteral("YPARSEL"));
-        parcel->SetTagValue(QString::number(context.ParcelSequence));
-        host.UpdateObject(position, *parcel);
-      } catch (const std::exception& error) {
-        window.ShowMessage(QStringLiteral("PARSELNO:") + name +
-                           QStringLiteral("__Hata Oluştu!!!...") + ErrorMessage(error));
-      }
-    }
+          context.DM().qrExec().Close();
+          context.DM().CallProcedure(
+              QStringLiteral("spParselYaz"),
+              {new_neighbourhood_id, number.block, number.parcel, sheets, area, layer_name,
+               old_neighbourhood_id, old.block, old.parcel, measure});
+          StampTag(host, position, *parcel, text::kParcelTag,
+                   QString::number(context.ParcelSequence));
+        });
   } catch (const std::exception& error) {
-    window.ShowMessage(QStringLiteral("Hata Oluştu!!!...") + ErrorMessage(error));
+    window.ReportFailure(settings::WindowState::Shown::Message,
+                         text::kFailure + ErrorMessage(error));
   }
 }
 

@@ -1,33 +1,31 @@
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 
+#include "cadastre/OperationSupport.h"
+#include "cadastre/parcels/ParcelTexts.h"
 #include "cadastre/parcels/WriteBlocks.h"
 #include "cadastre/parcels/WriteParcelsFromOldAreas.h"
 #include "data/TDM.h"
+#include "host/INCEnumSet.h"
 #include "host/NCSObj.h"
+#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
 
 namespace parvex::cadastre {
 
+namespace text = parcels::text;
+
 void WriteBlocksFromOldAreas(settings::ModuleContext& context) {
   host::NCSObj& host = context.Host();
   data::TDM& dm = context.DM();
-  struct EndProgress {
-    host::NCSObj& host;
-    ~EndProgress() {
-      try {
-        host.EndProgress();
-      } catch (...) {
-      }
-    }
-  } end_progress{host};
+  ScopedProgress progress(host);
   data::WriteBatch batch(dm);
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblAda"));
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblParsel"));
   WriteParcelsFromOldAreas(context);
-  host.BeginProgress(0, 0, 0, QStringLiteral("Bilgiler Düzenleniyor Lütfen Bekleyiniz..."));
+  progress.Begin(0, text::kArranging);
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("InsertTblAdaFromParsel"));
   dm.qrExec().Close();
@@ -37,12 +35,24 @@ void WriteBlocksFromOldAreas(settings::ModuleContext& context) {
 
 void WriteBlocksAndParcels(settings::ModuleContext& context) {
   context.EnsurePrepared();
-  if (context.Window().IsChecked(QStringLiteral("cbEskiParselEsle"))) {
+  if (context.Window().IsChecked(settings::ctl::cbEskiParselEsle)) {
     WriteBlocksFromOldAreas(context);
   } else {
     WriteBlocks(context);
   }
-  context.Window().ShowMessage(QStringLiteral("ada/parsel bilgileri yazıldı..."));
+  context.Window().ShowMessage(text::kDone);
+}
+
+static int CountOf(const host::Ref<host::INCEnumSet>& set) { return set ? set->Count() : 0; }
+
+void BlocksAndParcelsStep(settings::ModuleContext& context) {
+  if (context.Window().IsChecked(settings::ctl::cbEskiParselEsle)) {
+    WriteBlocksFromOldAreas(context);
+    return;
+  }
+  if (CountOf(context.sets.YeniAda) == 0 || CountOf(context.sets.YeniParsel) == 0) return;
+  WriteBlocks(context);
+  context.Window().AddLog(text::kBatchDone);
 }
 
 }  // namespace parvex::cadastre

@@ -18,4 +18,9 @@ void WriteBlocksFromOldAreas(settings::ModuleContext& context);
 /// reaches the caller without that message.
 void WriteBlocksAndParcels(settings::ModuleContext& context);
 
+/// The batch step `cbAdaparsel`: the old-area route when "Eski Parsel Alandan Eşleştir" is
+/// checked (no log line); otherwise, only when both the new-block and the new-parcel layer sets
+/// hold a layer, the block route followed by the log line "Ada/parsel bilgileri yazıldı".
+void BlocksAndParcelsStep(settings::ModuleContext& context);
+
 }  // namespace parvex::cadastre

@@ -1,6 +1,6 @@
 #include <QSqlQuery>
 
-#include "OperationFixture.h"
+#include "support/OperationFixture.h"
 #include "cadastre/parcels/WriteBlocks.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "drawing/DrawingSession.h"
@@ -10,9 +10,6 @@ namespace {
 
 using drawing::Path;
 
-Path Box(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
 
 /// Two blocks side by side (101 west, 102 east), three parcels, a road piece that is no
 /// parcel, two old-parcel labels and two sheets whose border runs through parcel 101/2.

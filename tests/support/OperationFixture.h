@@ -13,9 +13,15 @@
 #include "drawing/DrawingSession.h"
 #include "host/Host.h"
 #include "settings/ModuleContext.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingWindowState.h"
 
 namespace parvex::testing {
+
+/// An axis-parallel rectangle as an outline path, corner (x0, y0) first.
+inline drawing::Path Box(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 /// A project in a temporary SQLite instance, a drawing stated with a builder, the module
 /// context wired to both and a recording window. A test states its drawing on `drawing`, then

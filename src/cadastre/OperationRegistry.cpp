@@ -1,0 +1,47 @@
+#include "cadastre/OperationRegistry.h"
+
+#include "cadastre/parcels/WriteBlocksAndParcels.h"
+#include "settings/Controls.h"
+
+namespace parvex::cadastre {
+
+using namespace settings::ctl;
+
+const std::vector<Operation>& Operations() {
+  // One line per operation: name, buttons, batch box, button handler, batch step, controls read.
+  static const std::vector<Operation> operations = {
+      {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
+       BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
+  };
+  return operations;
+}
+
+const Operation* FindOperation(const QString& name) {
+  for (const Operation& operation : Operations()) {
+    if (operation.name == name) return &operation;
+  }
+  return nullptr;
+}
+
+const Operation* FindOperationByButton(const QString& button) {
+  for (const Operation& operation : Operations()) {
+    if (operation.buttons.contains(button)) return &operation;
+  }
+  return nullptr;
+}
+
+std::vector<BatchSlot> BatchSlots() {
+  static const QStringList kBoxes = {cbAdaparsel, cbBina,     cbTecavuz,     cbIrtifak,
+                                     cbTescilsiz, cbSinirlar, cbTabakaSinir, cbKomsu};
+  std::vector<BatchSlot> result;
+  for (const QString& box : kBoxes) {
+    const Operation* found = nullptr;
+    for (const Operation& operation : Operations()) {
+      if (operation.batch_box == box) found = &operation;
+    }
+    result.push_back({box, found});
+  }
+  return result;
+}
+
+}  // namespace parvex::cadastre

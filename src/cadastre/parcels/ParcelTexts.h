@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+/// The texts blocks and parcels writing shows, as the surveyor reads them.
+namespace parvex::cadastre::parcels::text {
+
+inline const QString kDone = QStringLiteral("ada/parsel bilgileri yazıldı...");
+inline const QString kBatchDone = QStringLiteral("Ada/parsel bilgileri yazıldı");
+inline const QString kNotAParcelBefore = QStringLiteral("---");
+inline const QString kNotAParcelAfter = QStringLiteral("--- Bu alan Parsel Değil!!!");
+inline const QString kParcelFailurePrefix = QStringLiteral("PARSELNO:");
+inline const QString kObjectFailure = QStringLiteral("__Hata Oluştu!!!...");
+inline const QString kBlockFailure = QStringLiteral(" Ada da Hata Oluştu!!!...");
+inline const QString kFailure = QStringLiteral("Hata Oluştu!!!...");
+inline const QString kLabelInBlockRoute = QStringLiteral(" Eski YeniPARSELNO:");
+inline const QString kLabelInAreaRoute = QStringLiteral(" Eski PARSELNO:");
+inline const QString kWritingParcels = QStringLiteral("Parsel Bilgileri Yazılıyor...");
+inline const QString kWritingBlocks = QStringLiteral("Ada Bilgileri Yazılıyor...");
+inline const QString kBlocksWritten = QStringLiteral("Ada Bilgileri Yazıldı!!!");
+inline const QString kBlockProgress = QStringLiteral("Ada/Parsel Bilgileri Yazılıyor..");
+inline const QString kMatchingProgress = QStringLiteral(" Eski Parsel Bilgileri Eşleştiriliyor");
+inline const QString kMatchingStep = QStringLiteral("%1/%2 Parseller Eşleştiriliyor..");
+inline const QString kArranging = QStringLiteral("Bilgiler Düzenleniyor Lütfen Bekleyiniz...");
+
+inline const QString kParcelTag = QStringLiteral("YPARSEL");
+inline const QString kBlockTag = QStringLiteral("YADA");
+
+}  // namespace parvex::cadastre::parcels::text

@@ -1,0 +1,123 @@
+-- Statements of this operation folder, by name, shared by both backends unless an entry says
+-- "-- dialect: sqlite" or "-- dialect: postgresql". Each entry: "-- name: X", optionally
+-- "-- params: name type, ..." (types as in src/data/schema/procedures.txt), then the statement
+-- ending with ";". Values bind to "?" marks in the order of the params line, or by name to
+-- ":name" marks. A name may stand in one file only.
+
+-- name: DeleteTblKoordinat
+DELETE FROM tblKoordinat;
+
+-- name: DeleteTblKoorParsel
+DELETE FROM tblKoorParsel;
+
+-- name: SelectKoordinatNokta
+-- params: noktano text
+SELECT NOKTANO FROM tblKoordinat WHERE NOKTANO = CAST(? AS VARCHAR(50));
+
+-- name: InsertKoordinatKose
+-- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
+SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 1, V.GNO, V.GX, V.GY, V.GLAYER, V.ANO, V.AX, V.AY, V.ALAYER
+FROM (SELECT CAST(:test_noktano AS VARCHAR(50)) AS K) T,
+     (SELECT CAST(:ada AS VARCHAR(50)) AS ADA, CAST(:noktano AS VARCHAR(50)) AS NOKTANO,
+             CAST(:x AS DOUBLE PRECISION) AS X, CAST(:y AS DOUBLE PRECISION) AS Y,
+             CAST(:layer AS VARCHAR(50)) AS LAYER, CAST(:gno AS VARCHAR(50)) AS GNO,
+             CAST(:gx AS DOUBLE PRECISION) AS GX, CAST(:gy AS DOUBLE PRECISION) AS GY,
+             CAST(:glayer AS VARCHAR(50)) AS GLAYER, CAST(:ano AS VARCHAR(50)) AS ANO,
+             CAST(:ax AS DOUBLE PRECISION) AS AX, CAST(:ay AS DOUBLE PRECISION) AS AY,
+             CAST(:alayer AS VARCHAR(50)) AS ALAYER) V
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K);
+
+-- name: InsertKoordinatTekrar
+-- params: test_noktano text, test_layer text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
+SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 99, V.GNO, V.GX, V.GY, V.GLAYER, V.ANO, V.AX, V.AY, V.ALAYER
+FROM (SELECT CAST(? AS VARCHAR(50)) AS K, CAST(? AS VARCHAR(50)) AS L) T,
+     (SELECT CAST(? AS VARCHAR(50)) AS ADA, CAST(? AS VARCHAR(50)) AS NOKTANO,
+             CAST(? AS DOUBLE PRECISION) AS X, CAST(? AS DOUBLE PRECISION) AS Y,
+             CAST(? AS VARCHAR(50)) AS LAYER, CAST(? AS VARCHAR(50)) AS GNO,
+             CAST(? AS DOUBLE PRECISION) AS GX, CAST(? AS DOUBLE PRECISION) AS GY,
+             CAST(? AS VARCHAR(50)) AS GLAYER, CAST(? AS VARCHAR(50)) AS ANO,
+             CAST(? AS DOUBLE PRECISION) AS AX, CAST(? AS DOUBLE PRECISION) AS AY,
+             CAST(? AS VARCHAR(50)) AS ALAYER) V
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K AND E.LAYER = T.L);
+
+-- name: InsertKoorParsel
+-- params: test_noktano text, test_ada text, test_parsel text, ada text(50), parsel text(50), noktano text(50), sirano int
+INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP)
+SELECT V.ADANO, V.PARSELNO, V.NOKTANO, V.SIRANO, 1
+FROM (SELECT CAST(? AS VARCHAR(50)) AS K, CAST(? AS VARCHAR(50)) AS A, CAST(? AS VARCHAR(50)) AS P) T,
+     (SELECT CAST(? AS VARCHAR(50)) AS ADANO, CAST(? AS VARCHAR(50)) AS PARSELNO,
+             CAST(? AS VARCHAR(50)) AS NOKTANO, CAST(? AS INTEGER) AS SIRANO) V
+WHERE NOT EXISTS (SELECT 1 FROM tblKoorParsel E
+                  WHERE E.NOKTANO = T.K AND E.ADANO = T.A AND E.PARSELNO = T.P);
+
+-- name: InsertKoordinatDetay
+-- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
+SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 2
+FROM (SELECT CAST(? AS VARCHAR(50)) AS K) T,
+     (SELECT CAST(? AS VARCHAR(50)) AS ADA, CAST(? AS VARCHAR(50)) AS NOKTANO,
+             CAST(? AS DOUBLE PRECISION) AS X, CAST(? AS DOUBLE PRECISION) AS Y,
+             CAST(? AS VARCHAR(50)) AS LAYER) V
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K);
+
+-- name: InsertKoordinatKontrol
+-- params: test_ada text, test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
+SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 3
+FROM (SELECT CAST(? AS VARCHAR(50)) AS A, CAST(? AS VARCHAR(50)) AS K) T,
+     (SELECT CAST(? AS VARCHAR(50)) AS ADA, CAST(? AS VARCHAR(50)) AS NOKTANO,
+             CAST(? AS DOUBLE PRECISION) AS X, CAST(? AS DOUBLE PRECISION) AS Y,
+             CAST(? AS VARCHAR(50)) AS LAYER) V
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.ADA = T.A AND E.NOKTANO = T.K);
+
+-- name: SelectDonusumHata
+SELECT COALESCE(DONUSUMHATA, 0) AS DHATA FROM tblListeProjeSabit ORDER BY ID;
+
+-- name: SelectSayLayerHT
+SELECT SAYFOTONOKTA, SAYFOTONOKTA_HT, SAYPRIZMNOKTA, SAYPRIZMNOKTA_HT, SAYTAKEONOKTA,
+       SAYTAKEONOKTA_HT, SAYGPSNOKTA, SAYGPSNOKTA_HT, SAYELKTAKEONOKTA, SAYELKTAKEONOKTA_HT,
+       SAYFOTOPAFTANOKTA, SAYFOTOPAFTANOKTA_HT, SAYPAFTANOKTA, SAYPAFTANOKTA_HT
+FROM tblListeLayer ORDER BY ID;
+
+-- name: SelectMiraMesafe
+-- params: noktano text
+SELECT MESAFE FROM tblMiraOkuma WHERE NOKTANO = CAST(? AS VARCHAR(50)) ORDER BY ID;
+
+-- name: UpdateParselOlcekMeskun
+-- params: olcek real, meskun int, eada text, eparsel text, emahid int
+UPDATE tblParsel SET OLCEK = CAST(? AS DOUBLE PRECISION), MESKUN = CAST(? AS INTEGER)
+WHERE ZEMINID IN (SELECT Z.ID FROM Zemin Z
+                  WHERE COALESCE(Z.Ada, '0') = CAST(? AS VARCHAR(50))
+                    AND Z.Parsel = CAST(? AS VARCHAR(50))
+                    AND Z.MahalleKoyKodu = CAST(? AS INTEGER));
+
+-- name: UpdateParselIcAlanYeni
+-- params: alan real, ada text, parsel text
+UPDATE tblParsel SET IcAlan = CAST(? AS DOUBLE PRECISION)
+WHERE ADANO = CAST(? AS VARCHAR(50)) AND PARSELNO = CAST(? AS VARCHAR(50));
+
+-- name: UpdateParselDisAlanYeni
+-- params: alan real, ada text, parsel text
+UPDATE tblParsel SET DisAlan = CAST(? AS DOUBLE PRECISION)
+WHERE ADANO = CAST(? AS VARCHAR(50)) AND PARSELNO = CAST(? AS VARCHAR(50));
+
+-- name: UpdateParselIcAlanEski
+-- params: alan real, emahid int, eada text, eparsel text
+UPDATE tblParsel SET IcAlan = CAST(? AS DOUBLE PRECISION)
+WHERE ZEMINID IN (SELECT Z.ID FROM Zemin Z
+                  WHERE Z.MahalleKoyKodu = CAST(? AS INTEGER)
+                    AND COALESCE(Z.Ada, '0') = CAST(? AS VARCHAR(50))
+                    AND Z.Parsel = CAST(? AS VARCHAR(50))
+                    AND Z.KutukTip = 'Tapu Kütük');
+
+-- name: UpdateParselDisAlanEski
+-- params: alan real, emahid int, eada text, eparsel text
+UPDATE tblParsel SET DisAlan = CAST(? AS DOUBLE PRECISION)
+WHERE ZEMINID IN (SELECT Z.ID FROM Zemin Z
+                  WHERE Z.MahalleKoyKodu = CAST(? AS INTEGER)
+                    AND COALESCE(Z.Ada, '0') = CAST(? AS VARCHAR(50))
+                    AND Z.Parsel = CAST(? AS VARCHAR(50))
+                    AND Z.KutukTip = 'Tapu Kütük');
+

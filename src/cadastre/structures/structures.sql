@@ -1,0 +1,21 @@
+-- Statements of this operation folder, by name, shared by both backends unless an entry says
+-- "-- dialect: sqlite" or "-- dialect: postgresql". Each entry: "-- name: X", optionally
+-- "-- params: name type, ..." (types as in src/data/schema/procedures.txt), then the statement
+-- ending with ";". Values bind to "?" marks in the order of the params line, or by name to
+-- ":name" marks. A name may stand in one file only.
+
+-- name: DeleteTblBinaOverlap
+DELETE FROM tblBinaOverlap;
+
+-- name: DeleteTblBina
+DELETE FROM tblBina;
+
+-- name: DeleteTblParselIrtifak
+DELETE FROM TblParselIrtifak;
+
+-- name: DeleteTblParselTescilsiz
+DELETE FROM tblParselTescilsiz;
+
+-- name: DeleteTblParselMukerrer
+DELETE FROM TblParselMukerrer;
+
