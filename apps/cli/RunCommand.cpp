@@ -189,7 +189,9 @@ int Run(const QStringList& args) {
   for (const cadastre::Operation* operation : plan.others) RunButton(*operation, context);
 
   const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
-  drawing::SaveDrawing(*document, target);
+  // Objects tagged for rows that never reached the database must not be saved as if they had.
+  const bool save = !dm.WritesLost();
+  if (save) drawing::SaveDrawing(*document, target);
 
   QMap<QString, int> tagged;
   for (const auto& object : document->Objects()) {
@@ -206,9 +208,15 @@ int Run(const QStringList& args) {
   for (auto it = tagged.cbegin(); it != tagged.cend(); ++it) {
     out << "  objects tagged " << it.key() << ": " << it.value() << "\n";
   }
-  out << "  drawing saved to " << QFileInfo(target).absoluteFilePath() << Qt::endl;
+  if (save) {
+    out << "  drawing saved to " << QFileInfo(target).absoluteFilePath() << Qt::endl;
+  } else {
+    out << "  drawing NOT saved: rows of objects tagged in this run did not reach the database;"
+           " the project keeps what was committed, run again to complete it"
+        << Qt::endl;
+  }
   context.ReleaseAll();
-  if (window.Failures() > 0) {
+  if (window.Failures() > 0 || !save) {
     out << "  failures reported: " << window.Failures() << " (the lines above say why)" << Qt::endl;
     return 1;
   }

@@ -1,5 +1,6 @@
 #include "cadastre/OperationSupport.h"
 
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "geometry/TextHelpers.h"
 #include "host/Host.h"
@@ -82,6 +83,8 @@ int ForEachObject(host::NCSObj& host, const host::Region* region,
     try {
       object.name_ = holder->GetName();
       act(object);
+    } catch (const data::CommitError&) {
+      throw;  // rows did not reach the database: the operation stops here
     } catch (const std::exception& error) {
       failure.ReportTo(window, object.name_, error);
     }

@@ -108,10 +108,12 @@ class ScannedObject {
 };
 
 /// Scan, act, report each object: scans the objects of `layers` and `kinds` (in `region` when
-/// one is given; an empty layer set means every layer), reads each one's name and calls `act`.
+/// one is given; a layer set that holds no layer selects none, an empty Ref every layer), reads
+/// each one's name and calls `act`.
 /// An error thrown by `act` (or by reading the name) is reported as `failure` says and the scan
 /// goes on with the next object. Returns the number of objects delivered.
-/// \throws what beginning the scan or fetching an object throws (not per-object errors).
+/// \throws what beginning the scan or fetching an object throws, and `data::CommitError` (rows
+/// that did not reach the database are never one object's failure).
 int ForEachObject(host::NCSObj& host, const host::Region* region,
                   const host::Ref<host::INCEnumSet>& layers,
                   const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,

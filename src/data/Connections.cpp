@@ -34,7 +34,7 @@ QSqlDatabase AddConnection(const Instance& instance, const QString& connection_n
   if (instance.GetBackend() == Backend::SQLite) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_name);
     db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     return db;
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_name);

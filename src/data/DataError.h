@@ -13,4 +13,13 @@ class DataError : public Error {
   using Error::Error;
 };
 
+/// Rows written by an operation did not reach the database: a commit failed, or the database
+/// undid the open transaction after an error. It is never one object's failure: the operation
+/// stops at that point, and the objects it tagged since the last commit have no rows behind them
+/// (`TDM::WritesLost`).
+class CommitError : public DataError {
+ public:
+  using DataError::DataError;
+};
+
 }  // namespace parvex::data

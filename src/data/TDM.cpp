@@ -175,6 +175,11 @@ void TDM::Connect(const QString& project) {
     connection_name_.clear();
     throw DataError(QStringLiteral("cannot connect to project %1: %2").arg(project, message));
   }
+  if (instance_.GetBackend() == Backend::SQLite) {
+    // Readers never block the writer, and the writer never fails a reader.
+    QSqlQuery wal(db);
+    wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+  }
   project_ = project;
   qrParselListe_->Open();
 }
@@ -410,12 +415,14 @@ void TDM::CommitBatch(bool again) {
   if (!Connected()) return;
   QSqlDatabase db = Db();
   batch_replay_.clear();
+  const int uncommitted = batch_count_;
   batch_count_ = 0;
   if (!db.commit()) {
     const QString message = DriverMessage(db.lastError());
     db.rollback();
+    if (uncommitted > 0) writes_lost_ = true;
     if (again) db.transaction();
-    throw DataError(QStringLiteral("cannot commit the written rows: %1").arg(message));
+    throw CommitError(QStringLiteral("yazılan kayıtlar veritabanına işlenemedi: %1").arg(message));
   }
   if (again && !db.transaction())
     throw DataError(
@@ -425,7 +432,19 @@ void TDM::CommitBatch(bool again) {
 void TDM::EndBatch() {
   if (batch_depth_ == 0) return;
   if (--batch_depth_ > 0) return;
-  CommitBatch(false);
+  if (!Connected()) return;
+  QSqlDatabase db = Db();
+  batch_replay_.clear();
+  if (batch_count_ > 0) writes_lost_ = true;
+  batch_count_ = 0;
+  db.rollback();
+}
+
+void TDM::LoseBatch(const QString& reason) {
+  batch_replay_.clear();
+  batch_count_ = 0;
+  writes_lost_ = true;
+  throw CommitError(reason);
 }
 
 bool TDM::InBatch() const { return batch_depth_ > 0; }
@@ -437,12 +456,24 @@ void TDM::NoteWrite(const QString& sql, const Params& values) {
   if (++batch_count_ >= batch_every_) CommitBatch(true);
 }
 
-// A failed statement inside a PostgreSQL transaction spoils the whole transaction. The statements
-// written since the last commit are run again in a fresh transaction, so that nothing written
-// before the error is lost.
+// After a failed statement inside a batch. PostgreSQL: the failure spoils the whole transaction,
+// so the statements written since the last commit are run again in a fresh transaction, and
+// nothing written before the error is lost. SQLite: some failures (a full disk, a busy database
+// during a write) make the database undo the whole open transaction on its own; a BEGIN that
+// succeeds shows that this happened, and the rows written since the last commit are then lost.
 void TDM::Recover() {
-  if (batch_depth_ == 0 || recovering_ || instance_.GetBackend() != Backend::PostgreSQL) return;
+  if (batch_depth_ == 0 || recovering_) return;
   QSqlDatabase db = Db();
+  if (instance_.GetBackend() == Backend::SQLite) {
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("BEGIN"))) {
+      if (batch_count_ > 0) {
+        LoseBatch(QStringLiteral(
+            "veritabanı açık işlemi geri aldı; son yazılan kayıtlar işlenemedi"));
+      }
+    }
+    return;
+  }
   db.rollback();
   db.transaction();
   recovering_ = true;
@@ -452,9 +483,7 @@ void TDM::Recover() {
       Run(QStringLiteral("write batch"), r.sql, r.values, false, nullptr, nullptr);
   } catch (const DataError& e) {
     recovering_ = false;
-    batch_replay_.clear();
-    throw DataError(
-        QStringLiteral("rows written before an error could not be kept: %1").arg(e.Message()));
+    LoseBatch(QStringLiteral("hatadan önce yazılan kayıtlar korunamadı: %1").arg(e.Message()));
   }
   recovering_ = false;
 }
@@ -464,13 +493,7 @@ TDM::WriteBatch::WriteBatch(TDM& dm, int every) : dm_(dm) {
   outer_ = dm_.batch_depth_ == 1;
 }
 
-TDM::WriteBatch::~WriteBatch() {
-  try {
-    dm_.EndBatch();
-  } catch (const DataError& e) {
-    qWarning("parvex: %s", e.what());
-  }
-}
+TDM::WriteBatch::~WriteBatch() { dm_.EndBatch(); }
 
 void TDM::WriteBatch::Commit() {
   if (outer_ && dm_.InBatch()) dm_.CommitBatch(true);

@@ -103,9 +103,17 @@ class TDM {
   QStringList StatementNames() const;
   QStringList ProcedureNames() const;
 
+  /// True once rows written by this data module failed to reach the database (a failed commit,
+  /// a transaction the database undid, a batch left without `Commit`): objects tagged for them
+  /// in the drawing have no rows behind them, so the drawing must not be saved as if they had.
+  bool WritesLost() const { return writes_lost_; }
+
   /// Groups the writes of an operation into transactions: commits every `every` statements and
-  /// when it ends (also when it ends by an exception). A failing statement does not undo the
-  /// statements before it. Batches nest; only the outermost one counts.
+  /// at `Commit`. A failing statement does not undo the statements before it. The end of the
+  /// outermost batch never commits: what was written since the last commit is rolled back (and
+  /// counts as lost when there was any), so an operation that stops half-way keeps only what it
+  /// committed. A commit that fails throws `CommitError`. Batches nest; only the outermost one
+  /// counts.
   class WriteBatch {
    public:
     explicit WriteBatch(TDM& dm, int every = 1000);
@@ -140,6 +148,7 @@ class TDM {
   void RequireConnection(const QString& what) const;
   void BeginBatch(int every);
   void EndBatch();
+  void LoseBatch(const QString& reason);
   bool InBatch() const;
   void CommitBatch(bool again);
   void NoteWrite(const QString& sql, const Params& values);
@@ -161,6 +170,7 @@ class TDM {
       qrEtiket_, qrYetiket_;
   QList<Dataset*> all_;
   bool recovering_ = false;
+  bool writes_lost_ = false;
 };
 
 using WriteBatch = TDM::WriteBatch;

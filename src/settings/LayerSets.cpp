@@ -65,7 +65,7 @@ void LayerSets::Build(host::NCSObj& host, const host::NetcadLayerManagerMC& laye
     *set = host.CreateEnumSet();
     (*set)->Add(kind);
   }
-  AllLayers = host.CreateEnumSet();
+  AllLayers.reset();
 
   PreparedFlag = true;
 }
@@ -90,6 +90,13 @@ host::Ref<host::INCEnumSet> LayerSets::LayerSet(const QString& role) const {
 }
 
 host::EnumSetVariant LayerSets::Variant(const host::Ref<host::INCEnumSet>& set) {
+  if (!set) return {};
+  host::EnumSetVariant value = set->AsVariant();
+  if (value.empty()) value.push_back(-1);
+  return value;
+}
+
+host::EnumSetVariant LayerSets::VariantOrAll(const host::Ref<host::INCEnumSet>& set) {
   return set ? set->AsVariant() : host::EnumSetVariant{};
 }
 

@@ -37,7 +37,7 @@ struct LayerSets {
   host::Ref<host::INCEnumSet> TextKinds;     ///< {5}
   host::Ref<host::INCEnumSet> SheetKinds;    ///< {11}
   host::Ref<host::INCEnumSet> CircleKinds;   ///< {3}
-  host::Ref<host::INCEnumSet> AllLayers;     ///< empty: no layer filter
+  host::Ref<host::INCEnumSet> AllLayers;     ///< no set: every layer (see `Variant`)
   /// The sheet-index layers ("PINDEX…", "PİNDEX…"); rebuilt by the layer list load, not by
   /// `Build`.
   host::Ref<host::INCEnumSet> SheetLayerSet;
@@ -63,8 +63,13 @@ struct LayerSets {
   /// the two point sets. Empty Ref for any other name.
   host::Ref<host::INCEnumSet> LayerSet(const QString& role) const;
 
-  /// The set in the value form scans take; an empty value for an empty Ref.
+  /// The set in the value form scans take. A set that holds no layer (a role that names no
+  /// layer) selects no layer: its value is {-1}, which matches nothing. An empty Ref (such as
+  /// `AllLayers`) gives the empty value, which the host reads as every layer.
   static host::EnumSetVariant Variant(const host::Ref<host::INCEnumSet>& set);
+  /// The value form of a set for which an empty set means every layer (the sheet layer set, or
+  /// a set an operation builds empty on purpose).
+  static host::EnumSetVariant VariantOrAll(const host::Ref<host::INCEnumSet>& set);
 
   /// Releases every set, the sheet layer set too, and clears `PreparedFlag`.
   void ReleaseAll();

@@ -353,13 +353,54 @@ TEST_P(Procedures, WriteBatchKeepsRowsWrittenBeforeAnError) {
                        {12, QStringLiteral("101"), QStringLiteral("1"), 1, QStringLiteral("101/2"),
                         QStringLiteral("K"), 1});
     Parcel(12, QStringLiteral("101"), QStringLiteral("6"));
+    batch.Commit();
   }
+  EXPECT_FALSE(dm().WritesLost());
   EXPECT_EQ(Count(QStringLiteral("tblParsel")), 6);
   EXPECT_EQ(Count(QStringLiteral("tblParselKomsu")), 1);
   // A second connection sees the rows: they are committed.
   TDM other(instance_->Get());
   other.Connect(name_);
   EXPECT_EQ(other.qrParselListe().RecordCount(), 6);
+}
+
+// An operation that stops half-way keeps what it committed and nothing else: the end of a batch
+// never commits, and what it undid is known as lost.
+TEST_P(Procedures, ABatchLeftWithoutCommitKeepsOnlyWhatWasCommitted) {
+  {
+    TDM::WriteBatch batch(dm(), 1000);
+    Parcel(12, QStringLiteral("101"), QStringLiteral("1"));
+    batch.Commit();
+    dm().qrExec().Execute(QStringLiteral("DeleteTblAda"));
+    Parcel(12, QStringLiteral("101"), QStringLiteral("2"));
+    EXPECT_FALSE(dm().WritesLost());
+  }  // left by an error: no commit
+  EXPECT_TRUE(dm().WritesLost());
+  EXPECT_EQ(Count(QStringLiteral("tblParsel")), 1);
+  // A batch that wrote nothing loses nothing.
+  TDM other(instance_->Get());
+  other.Connect(name_);
+  { TDM::WriteBatch empty(other); }
+  EXPECT_FALSE(other.WritesLost());
+}
+
+// A commit the database refuses (here a deferred constraint, as a full disk or a lost server
+// would) is an error of its own, and the rows of the refused transaction are known lost.
+TEST_P(Procedures, ARefusedCommitIsACommitErrorAndTheRowsAreLost) {
+  Sql(QStringLiteral("CREATE TABLE tblBlocker (ID INTEGER PRIMARY KEY)"));
+  Sql(QStringLiteral("CREATE TABLE tblBlocked (REF INTEGER REFERENCES tblBlocker (ID) "
+                     "DEFERRABLE INITIALLY DEFERRED)"));
+  if (!IsPg()) Sql(QStringLiteral("PRAGMA foreign_keys = ON"));
+  TDM::WriteBatch batch(dm(), 1000);
+  Parcel(12, QStringLiteral("101"), QStringLiteral("1"));
+  Sql(QStringLiteral("INSERT INTO tblBlocked (REF) VALUES (42)"));
+  EXPECT_THROW(batch.Commit(), CommitError);
+  EXPECT_TRUE(dm().WritesLost());
+  EXPECT_EQ(Count(QStringLiteral("tblParsel")), 0);
+  // The batch goes on in a fresh transaction.
+  Parcel(12, QStringLiteral("101"), QStringLiteral("2"));
+  batch.Commit();
+  EXPECT_EQ(Count(QStringLiteral("tblParsel")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Procedures, testing::Values("sqlite", "postgresql"),

@@ -61,7 +61,7 @@ TEST_F(SettingsLayerSetsTest, RolesGiveTheirLayerIndices) {
   EXPECT_EQ(sets_.EskiMahalle->AsVariant(), Ints{5});
   EXPECT_EQ(sets_.YeniMahalle->AsVariant(), Ints{-1});
   EXPECT_EQ(sets_.EskiParsel->AsVariant(), Ints{0});
-  // An empty multi-layer role is an empty set: no filter.
+  // An empty multi-layer role is an empty set, which selects no layer in a scan.
   EXPECT_EQ(sets_.KomsuAlan->Count(), 0);
   EXPECT_EQ(sets_.Irtifak->Count(), 0);
   EXPECT_EQ(sets_.EskiParselAlan->Count(), 0);
@@ -77,8 +77,12 @@ TEST_F(SettingsLayerSetsTest, KindSetsAndAllLayers) {
   EXPECT_EQ(sets_.TextKinds->AsVariant(), Ints{5});
   EXPECT_EQ(sets_.SheetKinds->AsVariant(), Ints{11});
   EXPECT_EQ(sets_.CircleKinds->AsVariant(), Ints{3});
-  ASSERT_TRUE(sets_.AllLayers);
-  EXPECT_EQ(sets_.AllLayers->Count(), 0);
+  // Every layer is no set at all; a set that holds no layer selects none.
+  EXPECT_FALSE(sets_.AllLayers);
+  EXPECT_TRUE(LayerSets::Variant(sets_.AllLayers).empty());
+  EXPECT_EQ(LayerSets::Variant(sets_.KomsuAlan), Ints{-1});
+  EXPECT_EQ(LayerSets::Variant(sets_.Say), Ints{-1});
+  EXPECT_TRUE(LayerSets::VariantOrAll(sets_.KomsuAlan).empty());
 }
 
 struct PointCase {
@@ -133,7 +137,6 @@ TEST_F(SettingsLayerSetsTest, RebuildReplacesEverySetButTheSheetLayers) {
   Set("cbLYRYAPI", "");
   Build();
   EXPECT_NE(sets_.Yapi, first.Yapi);
-  EXPECT_NE(sets_.AllLayers, first.AllLayers);
   EXPECT_EQ(sets_.Yapi->Count(), 0);
   EXPECT_EQ(first.Yapi->AsVariant(), Ints{4});
   EXPECT_EQ(sets_.SheetLayerSet, first.SheetLayerSet);
@@ -146,7 +149,7 @@ TEST_F(SettingsLayerSetsTest, PendingEditsArePostedBeforeAnySetIsMade) {
     EXPECT_EQ(faults_.Calls(QStringLiteral("CreateEnumSet")), 0);
   });
   EXPECT_EQ(order, QStringList{QStringLiteral("post")});
-  EXPECT_EQ(faults_.Calls(QStringLiteral("CreateEnumSet")), 17);
+  EXPECT_EQ(faults_.Calls(QStringLiteral("CreateEnumSet")), 16);
 }
 
 TEST_F(SettingsLayerSetsTest, FailingHostCallKeepsSetsMadeSoFarAndLeavesUnprepared) {

@@ -241,7 +241,7 @@ TEST_F(SettingsProjectTest, GuardBuildsOnceUntilLayersAreRefreshed) {
   testing::HostFaults faults;
   Context().host = std::make_shared<testing::FaultyHost>(Context().host, faults);
   ASSERT_TRUE(OpenProject(Context(), project_.name));
-  const int sets_per_build = 17;
+  const int sets_per_build = 16;
 
   const int before = faults.Calls(QStringLiteral("CreateEnumSet"));
   Context().EnsurePrepared();

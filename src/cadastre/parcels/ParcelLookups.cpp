@@ -17,7 +17,7 @@ QString SheetNumbersInRegion(settings::ModuleContext& context, const host::Regio
   host::NCSObj& host = context.Host();
   auto sheet = host.CreateObjectHolder();
   QStringList names;
-  ScopedScan scan(host, &region, LayerSets::Variant(context.sets.SheetLayerSet),
+  ScopedScan scan(host, &region, LayerSets::VariantOrAll(context.sets.SheetLayerSet),
                   LayerSets::Variant(context.sets.SheetKinds));
   while (scan.Next(*sheet)) {
     names << (title_case ? geometry::TurkishTitleCase(sheet->GetName()) : sheet->GetName());

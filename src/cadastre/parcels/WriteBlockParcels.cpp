@@ -3,6 +3,7 @@
 #include "cadastre/OperationSupport.h"
 #include "cadastre/parcels/ParcelLookups.h"
 #include "cadastre/parcels/ParcelTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "geometry/TextHelpers.h"
 #include "host/Host.h"
@@ -27,7 +28,7 @@ static QString ParcelSheetNumbers(settings::ModuleContext& context, const host::
   region->Inflate(0.01, 0.01);
   auto sheet = host.CreateObjectHolder();
   QStringList names;
-  ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.SheetLayerSet),
+  ScopedScan scan(host, region.get(), LayerSets::VariantOrAll(context.sets.SheetLayerSet),
                   LayerSets::Variant(context.sets.SheetKinds));
   while (scan.Next(*sheet)) {
     if (sheet->GetPline()->ContainsPoint(*centroid)) {
@@ -74,6 +75,8 @@ void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj&
           StampTag(host, position, *parcel, text::kParcelTag,
                    QString::number(context.ParcelSequence));
         });
+  } catch (const data::CommitError&) {
+    throw;
   } catch (const std::exception& error) {
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kFailure + ErrorMessage(error));

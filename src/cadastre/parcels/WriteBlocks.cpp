@@ -4,6 +4,7 @@
 #include "cadastre/parcels/ParcelLookups.h"
 #include "cadastre/parcels/ParcelTexts.h"
 #include "cadastre/parcels/WriteBlockParcels.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "host/Host.h"
 #include "settings/Controls.h"
@@ -76,6 +77,7 @@ void WriteBlocks(settings::ModuleContext& context) {
   } catch (const std::exception& error) {
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kFailure + ErrorMessage(error));
+    if (dynamic_cast<const data::CommitError*>(&error) != nullptr) return;
   }
 
   // Always: the block list is completed and the progress display closed.

@@ -15,8 +15,9 @@ namespace parvex::cadastre {
 /// delivered wins; a block that meets none keeps the previous block's ids, empty at first).
 ///
 /// Errors: one block → the log line name + " Ada da Hata Oluştu!!!..." + message; anything
-/// else → "Hata Oluştu!!!..." + message. In every case `spAdaListeDoldur` runs at the end and
-/// the progress display is closed.
+/// else → "Hata Oluştu!!!..." + message. Then `spAdaListeDoldur` runs and the batch is
+/// committed, unless written rows failed to reach the database (`data::CommitError`): the
+/// operation then ends at once. The progress display is closed in every case.
 void WriteBlocks(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

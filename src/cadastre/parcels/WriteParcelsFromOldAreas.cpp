@@ -3,6 +3,7 @@
 #include "cadastre/OperationSupport.h"
 #include "cadastre/parcels/ParcelLookups.h"
 #include "cadastre/parcels/ParcelTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "host/Host.h"
 #include "settings/Controls.h"
@@ -61,6 +62,8 @@ void WriteParcelsFromOldAreas(settings::ModuleContext& context) {
           StampTag(host, position, *area, text::kParcelTag,
                    QString::number(context.ParcelSequence));
         });
+  } catch (const data::CommitError&) {
+    throw;
   } catch (const std::exception& error) {
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kFailure + ErrorMessage(error));
