@@ -141,7 +141,7 @@ TEST_P(Procedures, NeighbourhoodIdsAreCheckedBeforeWriting) {
        {7, t, t, QVariant(), t, t, t, 1.0, 1.0, 1},
        "spMukererYaz needs a neighbourhood id (value 4 is empty)"},
       {"spBinaYaz",
-       {12, t, t, t, QString(51, u'L'), 1.0, 1.0, t, t},
+       {12, t, t, QString(51, u'B'), t, 1.0, 1.0, t, t},
        "is longer than 50 characters"},
       {"spAdaYaz", {12, 7, t}, "spAdaYaz takes 5 values, 3 given"},
       {"spParselYaz",
@@ -401,6 +401,21 @@ TEST_P(Procedures, ARefusedCommitIsACommitErrorAndTheRowsAreLost) {
   Parcel(12, QStringLiteral("101"), QStringLiteral("2"));
   batch.Commit();
   EXPECT_EQ(Count(QStringLiteral("tblParsel")), 1);
+}
+
+// Sheet lists and layer names are stored as the drawing gives them, however long.
+TEST_P(Procedures, LongSheetListsAndLayerNamesAreStoredWhole) {
+  QStringList sheets;
+  for (int i = 0; i < 12; ++i) sheets << QStringLiteral("KARŞIYAKA-F21-%1").arg(i);
+  const QString pafta = sheets.join(QStringLiteral(", "));
+  const QString layer = QStringLiteral("YENİ_PARSEL_") + QString(80, u'Ş');
+  dm().CallProcedure(QStringLiteral("spParselYaz"),
+                     {12, QStringLiteral("101"), QStringLiteral("1"), pafta, 10.0, layer, 7,
+                      QString(), QString(), 10.0});
+  dm().CallProcedure(QStringLiteral("spAdaYaz"), {12, 7, QStringLiteral("101"), 10.0, pafta});
+  EXPECT_EQ(Row(QStringLiteral("SELECT PAFTANO, TABAKA FROM tblParsel")),
+            (QVariantList{pafta, layer}));
+  EXPECT_EQ(Row(QStringLiteral("SELECT PAFTANO FROM tblAda")), QVariantList{pafta});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Procedures, testing::Values("sqlite", "postgresql"),
