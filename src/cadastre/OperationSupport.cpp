@@ -113,6 +113,16 @@ bool SheetsFromCentroid(settings::ModuleContext& context) {
   return settings_row.FieldByName(QStringLiteral("PAFTAAGIRLIKMERKEZI")).toBool();
 }
 
+void ReportRowsWithoutNeighbourhood(settings::ModuleContext& context, const QString& text) {
+  data::Dataset& counts = context.DM().qrSorgu();
+  counts.Close();
+  counts.Open(QStringLiteral("CountWithoutNeighbourhood"));
+  const int blocks = counts.FieldByName(QStringLiteral("ADA")).toInt();
+  const int parcels = counts.FieldByName(QStringLiteral("PARSEL")).toInt();
+  counts.Close();
+  if (blocks > 0 || parcels > 0) context.Window().AddLog(text.arg(blocks).arg(parcels));
+}
+
 QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object) {
   return context.Layers().GetLayer(object.GetLayerIndex())->GetName();
 }

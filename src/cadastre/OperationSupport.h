@@ -136,6 +136,10 @@ void StampTag(host::NCSObj& host, int position, host::INetCadObj& object, const 
 /// row); false when the row is not open or empty.
 bool SheetsFromCentroid(settings::ModuleContext& context);
 
+/// After blocks and parcels are written: one log line saying how many blocks and parcels of the
+/// project stand without a neighbourhood id, when any do.
+void ReportRowsWithoutNeighbourhood(settings::ModuleContext& context, const QString& text);
+
 /// Name of an object's layer.
 QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object);
 

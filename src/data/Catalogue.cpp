@@ -405,7 +405,7 @@ QList<FieldDef> Catalogue::TableFields(const QString& table) const {
 Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& params,
                                 const Params& values) {
   if (values.size() != params.size())
-    throw DataError(QStringLiteral("%1 takes %2 values, %3 given")
+    throw DataError(QStringLiteral("%1 %2 değer alır, %3 değer verildi")
                         .arg(what)
                         .arg(params.size())
                         .arg(values.size()));
@@ -415,7 +415,7 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
     const ParamDef& p = params[i];
     const QVariant& v = values[i];
     auto label = [&] {
-      return QStringLiteral("%1: value %2 (%3)").arg(what).arg(i + 1).arg(p.name);
+      return QStringLiteral("%1: %2. değer (%3)").arg(what).arg(i + 1).arg(p.name);
     };
     const bool is_null =
         !v.isValid() || (v.metaType().id() == QMetaType::QString && v.toString().isNull());
@@ -432,7 +432,7 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
               if (!text.isEmpty()) {
                 n = text.toLongLong(&ok);
                 if (!ok)
-                  throw DataError(QStringLiteral("%1 '%2' is not an integer").arg(label(), text));
+                  throw DataError(QStringLiteral("%1 '%2' tam sayı değil").arg(label(), text));
                 result = n;
               }
               break;
@@ -441,18 +441,18 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
             case QMetaType::Float: {
               const double d = v.toDouble();
               if (d != static_cast<double>(static_cast<qlonglong>(d)))
-                throw DataError(QStringLiteral("%1 %2 is not an integer").arg(label()).arg(d));
+                throw DataError(QStringLiteral("%1 %2 tam sayı değil").arg(label()).arg(d));
               result = static_cast<qlonglong>(d);
               break;
             }
             default:
               n = v.toLongLong(&ok);
-              if (!ok) throw DataError(QStringLiteral("%1 is not an integer").arg(label()));
+              if (!ok) throw DataError(QStringLiteral("%1 tam sayı değil").arg(label()));
               result = n;
           }
         }
         if (p.required && result.isNull())
-          throw DataError(QStringLiteral("%1 needs a neighbourhood id (value %2 is empty)")
+          throw DataError(QStringLiteral("%1 için mahalle kodu gerekli (%2. değer boş)")
                               .arg(what)
                               .arg(i + 1));
         out << result;
@@ -467,12 +467,12 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
             if (!text.isEmpty()) {
               const double d = text.toDouble(&ok);
               if (!ok)
-                throw DataError(QStringLiteral("%1 '%2' is not a number").arg(label(), text));
+                throw DataError(QStringLiteral("%1 '%2' sayı değil").arg(label(), text));
               result = d;
             }
           } else {
             const double d = v.toDouble(&ok);
-            if (!ok) throw DataError(QStringLiteral("%1 is not a number").arg(label()));
+            if (!ok) throw DataError(QStringLiteral("%1 sayı değil").arg(label()));
             result = d;
           }
         }
@@ -487,7 +487,7 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
         QString text = v.toString();
         if (text.isNull()) text = QStringLiteral("");
         if (p.size > 0 && text.size() > p.size)
-          throw DataError(QStringLiteral("%1 is longer than %2 characters: %3")
+          throw DataError(QStringLiteral("%1 %2 karakterden uzun: %3")
                               .arg(label())
                               .arg(p.size)
                               .arg(text.left(60)));

@@ -155,7 +155,7 @@ QSqlDatabase TDM::ConParvex() const { return Db(); }
 bool TDM::Connected() const { return !connection_name_.isEmpty() && Db().isOpen(); }
 
 void TDM::RequireConnection(const QString& what) const {
-  if (!Connected()) throw DataError(QStringLiteral("%1: no project database is open").arg(what));
+  if (!Connected()) throw DataError(QStringLiteral("%1: açık proje veritabanı yok").arg(what));
 }
 
 void TDM::Connect(const QString& project) {

@@ -15,22 +15,22 @@
 namespace parvex::settings {
 
 host::NCSObj& ModuleContext::Host() const {
-  if (!host) throw host::HostError(QStringLiteral("No drawing is attached (no host main object)."));
+  if (!host) throw host::HostError(QStringLiteral("Çizim bağlı değil (ana nesne yok)."));
   return *host;
 }
 
 host::NetcadLayerManagerMC& ModuleContext::Layers() const {
-  if (!layers) throw host::HostError(QStringLiteral("No drawing is attached (no layer manager)."));
+  if (!layers) throw host::HostError(QStringLiteral("Çizim bağlı değil (tabaka yöneticisi yok)."));
   return *layers;
 }
 
 host::NCMath& ModuleContext::Math() const {
-  if (!math) throw host::HostError(QStringLiteral("No drawing is attached (no math object)."));
+  if (!math) throw host::HostError(QStringLiteral("Çizim bağlı değil (hesap nesnesi yok)."));
   return *math;
 }
 
 data::TDM& ModuleContext::DM() const {
-  if (!dm) throw data::DataError(QStringLiteral("No data module is attached."));
+  if (!dm) throw data::DataError(QStringLiteral("Veri modülü bağlı değil."));
   return *dm;
 }
 

@@ -125,28 +125,21 @@ TEST_P(Procedures, NeighbourhoodIdsAreCheckedBeforeWriting) {
   const QString t = QStringLiteral("x");
   const Case cases[] = {
       {"spParselYaz",
-       {QVariant(), t, t, t, 1.0, t, 7, t, t, 1.0},
-       "spParselYaz needs a neighbourhood id (value 1 is empty)"},
-      {"spParselYaz",
-       {QString(""), t, t, t, 1.0, t, 7, t, t, 1.0},
-       "spParselYaz needs a neighbourhood id (value 1 is empty)"},
-      {"spParselYaz",
        {QStringLiteral("12a"), t, t, t, 1.0, t, 7, t, t, 1.0},
-       "'12a' is not an integer"},
-      {"spAdaYaz", {QVariant(), 7, t, 1.0, t}, "spAdaYaz needs a neighbourhood id"},
+       "'12a' tam sayı değil"},
       {"spParselKomsulari",
        {QVariant(), t, t, 1, t, t, 1},
-       "spParselKomsulari needs a neighbourhood id"},
+       "spParselKomsulari için mahalle kodu gerekli"},
       {"spMukererYaz",
        {7, t, t, QVariant(), t, t, t, 1.0, 1.0, 1},
-       "spMukererYaz needs a neighbourhood id (value 4 is empty)"},
+       "spMukererYaz için mahalle kodu gerekli (4. değer boş)"},
       {"spBinaYaz",
        {12, t, t, QString(51, u'B'), t, 1.0, 1.0, t, t},
-       "is longer than 50 characters"},
-      {"spAdaYaz", {12, 7, t}, "spAdaYaz takes 5 values, 3 given"},
+       "50 karakterden uzun"},
+      {"spAdaYaz", {12, 7, t}, "spAdaYaz 5 değer alır, 3 değer verildi"},
       {"spParselYaz",
        {12, t, t, t, QStringLiteral("12,5"), t, 7, t, t, 1.0},
-       "'12,5' is not a number"},
+       "'12,5' sayı değil"},
   };
   for (const Case& c : cases) {
     try {
@@ -158,6 +151,25 @@ TEST_P(Procedures, NeighbourhoodIdsAreCheckedBeforeWriting) {
   }
   EXPECT_EQ(Count(QStringLiteral("tblParsel")), 0);
   EXPECT_EQ(Count(QStringLiteral("tblAda")), 0);
+}
+
+// A block outside every neighbourhood outline (or written with no neighbourhood chosen) is
+// written without an id, and writing it again updates its rows instead of adding new ones.
+TEST_P(Procedures, BlocksAndParcelsWithoutANeighbourhoodAreWrittenOnce) {
+  for (int run = 0; run < 2; ++run) {
+    for (const QVariant& id : {QVariant(), QVariant(QString(""))}) {
+      dm().CallProcedure(QStringLiteral("spAdaYaz"),
+                         {id, QVariant(), QStringLiteral("101"), 100.0 + run, QString()});
+      Parcel(id, QStringLiteral("101"), QStringLiteral("1"));
+    }
+    dm().CallProcedure(QStringLiteral("spAdaListeDoldur"), {});
+  }
+  Parcel(12, QStringLiteral("101"), QStringLiteral("1"));
+  EXPECT_EQ(Count(QStringLiteral("tblParsel"), QStringLiteral("MAHID IS NULL")), 1);
+  EXPECT_EQ(Count(QStringLiteral("tblParsel")), 2);
+  EXPECT_EQ(Count(QStringLiteral("tblAda"), QStringLiteral("MAHALLE_ID IS NULL")), 1);
+  EXPECT_EQ(Row(QStringLiteral("SELECT ADAALAN FROM tblAda WHERE MAHALLE_ID IS NULL")),
+            QVariantList{101.0});
   // An optional old neighbourhood may be empty text.
   Parcel(12, QStringLiteral("1"), QStringLiteral("1"), QString(""), QString(), QString());
   EXPECT_EQ(Count(QStringLiteral("tblParsel"), QStringLiteral("EMAHID IS NULL")), 1);
@@ -185,7 +197,7 @@ TEST_P(Procedures, ParcelNeighboursNeedTheParcelAndAreNotRepeated) {
     ADD_FAILURE() << "a neighbour of an unwritten parcel was accepted";
   } catch (const DataError& e) {
     EXPECT_TRUE(e.Message().contains(
-        QStringLiteral("spParselKomsulari: parcel 101/9 of neighbourhood 12 is not in tblParsel")))
+        QStringLiteral("spParselKomsulari: 101/9 parseli (mahalle 12) tblParsel'de yok")))
         << e.what();
   }
   EXPECT_EQ(Count(QStringLiteral("tblParselKomsu")), 2);

@@ -84,6 +84,7 @@ void WriteBlocks(settings::ModuleContext& context) {
   dm.qrExec().Close();
   dm.CallProcedure(QStringLiteral("spAdaListeDoldur"), {});
   batch.Commit();
+  ReportRowsWithoutNeighbourhood(context, text::kWithoutNeighbourhood);
 }
 
 }  // namespace parvex::cadastre

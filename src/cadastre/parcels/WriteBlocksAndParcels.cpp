@@ -31,6 +31,7 @@ void WriteBlocksFromOldAreas(settings::ModuleContext& context) {
   dm.qrExec().Close();
   dm.CallProcedure(QStringLiteral("spAdaListeDoldur"), {});
   batch.Commit();
+  ReportRowsWithoutNeighbourhood(context, text::kWithoutNeighbourhood);
 }
 
 void WriteBlocksAndParcels(settings::ModuleContext& context) {

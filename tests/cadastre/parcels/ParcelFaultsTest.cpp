@@ -44,6 +44,27 @@ TEST_F(ParcelFaultsTest, NoBlockLayerChosenWritesAndTagsNothing) {
   EXPECT_EQ(window.Failures(), 0);
 }
 
+// No new neighbourhood chosen: the blocks and parcels are still written, without an id, and
+// the run says how many stand so.
+TEST_F(ParcelFaultsTest, WithoutANeighbourhoodTheRowsAreWrittenAndCounted) {
+  StateBlock(3);
+  window.values.insert(QStringLiteral("cxYmahAdi"), QString());
+  Role(QStringLiteral("YENIADA"), {QStringLiteral("ADA")});
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  cadastre::WriteBlocksAndParcels(context);
+  cadastre::WriteBlocksAndParcels(context);  // again: updated, not doubled
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblParsel WHERE MAHID IS NULL")),
+            QStringList{"3"});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblAda WHERE MAHALLE_ID IS NULL")),
+            QStringList{"1"});
+  EXPECT_EQ(Tagged(QStringLiteral("YPARSEL")), 3);
+  EXPECT_EQ(window.added_log.count(QStringLiteral(
+                "1 ada ve 3 parsel mahalle bilgisi olmadan yazıldı (mahalle alanı dışında ya da "
+                "mahalle seçilmemiş)")),
+            2);
+  EXPECT_EQ(window.Failures(), 0);
+}
+
 // The database fills up during the run: every parcel that cannot be written is reported and
 // counts as a failure of the run, and every parcel tagged in the drawing has its row.
 TEST_F(ParcelFaultsTest, AFullDatabaseIsReportedPerParcelAndNoTagLacksItsRow) {

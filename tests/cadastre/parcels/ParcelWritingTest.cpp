@@ -125,10 +125,11 @@ TEST_F(ParcelWritingTest, NeighbourhoodsFromTheDrawingKeepTheirLastValue) {
 
 TEST_F(ParcelWritingTest, ABlockThatFailsIsLoggedAndStillUsesASequenceNumber) {
   StateDrawing();
-  window.values.insert(QStringLiteral("cxYmahAdi"), QString());  // no new neighbourhood chosen
+  window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("12a"));  // not an id
   cadastre::WriteBlocksAndParcels(context);
 
   EXPECT_TRUE(ParcelRows().isEmpty());
+  EXPECT_EQ(window.Failures(), 2);
   ASSERT_EQ(window.log.size(), 3);
   EXPECT_TRUE(window.log[1].startsWith("101 Ada da Hata Oluştu!!!...")) << window.log[1].toStdString();
   EXPECT_TRUE(window.log[2].startsWith("102 Ada da Hata Oluştu!!!...")) << window.log[2].toStdString();

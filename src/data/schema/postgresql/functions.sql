@@ -8,9 +8,6 @@ LANGUAGE plpgsql AS $$
 DECLARE
   v_zemin bigint;
 BEGIN
-  IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spParselYaz needs a neighbourhood id (value 1 is empty)';
-  END IF;
   IF COALESCE(p_eparsel, '') <> '' THEN
     SELECT Z.ID INTO v_zemin FROM Zemin Z
     WHERE Z.MahalleKoyKodu = p_emahid
@@ -25,7 +22,7 @@ BEGIN
   VALUES (p_mahid, p_ada, p_parsel, p_pafta, p_alan, p_tabaka, p_emahid, p_eada, p_eparsel, p_olcu2,
           v_zemin,
           CASE WHEN v_zemin IS NOT NULL THEN 1 WHEN COALESCE(p_eparsel, '') <> '' THEN 2 ELSE 3 END)
-  ON CONFLICT (MAHID, ADANO, PARSELNO) DO UPDATE SET
+  ON CONFLICT ((COALESCE(MAHID, -1)), ADANO, PARSELNO) DO UPDATE SET
     PAFTANO = excluded.PAFTANO, YUZOLCUM = excluded.YUZOLCUM, TABAKA = excluded.TABAKA,
     EMAHID = excluded.EMAHID, EADA = excluded.EADA, EPARSEL = excluded.EPARSEL,
     IKINCIOLCU = excluded.IKINCIOLCU, ZEMINID = excluded.ZEMINID, PARSELTIP = excluded.PARSELTIP;
@@ -35,12 +32,9 @@ CREATE FUNCTION spAdaYaz(p_mahid integer, p_emahid integer, p_ada text, p_alan d
                          p_pafta text) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-  IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spAdaYaz needs a neighbourhood id (value 1 is empty)';
-  END IF;
   INSERT INTO tblAda (MAHALLE_ID, EMAHALLE_ID, ADANO, ADAALAN, PAFTANO)
   VALUES (p_mahid, p_emahid, p_ada, p_alan, p_pafta)
-  ON CONFLICT (MAHALLE_ID, ADANO) DO UPDATE SET
+  ON CONFLICT ((COALESCE(MAHALLE_ID, -1)), ADANO) DO UPDATE SET
     EMAHALLE_ID = excluded.EMAHALLE_ID, ADAALAN = excluded.ADAALAN, PAFTANO = excluded.PAFTANO;
 END $$;
 
@@ -50,7 +44,8 @@ BEGIN
   INSERT INTO tblAda (MAHALLE_ID, ADANO, ADAALAN, EMAHALLE_ID, PAFTANO)
   SELECT P.MAHID, P.ADANO, SUM(P.YUZOLCUM), MIN(P.EMAHID), MIN(P.PAFTANO)
   FROM tblParsel P
-  WHERE NOT EXISTS (SELECT 1 FROM tblAda A WHERE A.MAHALLE_ID = P.MAHID AND A.ADANO = P.ADANO)
+  WHERE NOT EXISTS (SELECT 1 FROM tblAda A
+                    WHERE A.MAHALLE_ID IS NOT DISTINCT FROM P.MAHID AND A.ADANO = P.ADANO)
   GROUP BY P.MAHID, P.ADANO;
 END $$;
 
@@ -61,11 +56,11 @@ DECLARE
   v_parsel integer;
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spParselKomsulari needs a neighbourhood id (value 1 is empty)';
+    RAISE EXCEPTION 'spParselKomsulari için mahalle kodu gerekli (1. değer boş)';
   END IF;
   SELECT ID INTO v_parsel FROM tblParsel WHERE MAHID = p_mahid AND ADANO = p_ada AND PARSELNO = p_parsel;
   IF v_parsel IS NULL THEN
-    RAISE EXCEPTION 'spParselKomsulari: parcel %/% of neighbourhood % is not in tblParsel',
+    RAISE EXCEPTION 'spParselKomsulari: %/% parseli (mahalle %) tblParsel''de yok',
       p_ada, p_parsel, p_mahid;
   END IF;
   INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP)
@@ -81,7 +76,7 @@ CREATE FUNCTION spAdaKomsulari(p_mahid integer, p_ada text, p_komsuad text, p_yo
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spAdaKomsulari needs a neighbourhood id (value 1 is empty)';
+    RAISE EXCEPTION 'spAdaKomsulari için mahalle kodu gerekli (1. değer boş)';
   END IF;
   INSERT INTO tblAdaKomsu (MAHALLE_ID, ADANO, ADAID, KOMSUAD, YON, TIP)
   SELECT p_mahid, p_ada, (SELECT A.ID FROM tblAda A WHERE A.MAHALLE_ID = p_mahid AND A.ADANO = p_ada),
@@ -98,7 +93,7 @@ CREATE FUNCTION spBinaYaz(p_mahid integer, p_ada text, p_parsel text, p_binano t
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spBinaYaz needs a neighbourhood id (value 1 is empty)';
+    RAISE EXCEPTION 'spBinaYaz için mahalle kodu gerekli (1. değer boş)';
   END IF;
   INSERT INTO tblBina (MAHID, ADANO, PARSELNO, BINANO, PARSELID, TABAKA, ALAN, PARSELICIALAN, NITELIK, YIL)
   VALUES (p_mahid, p_ada, p_parsel, p_binano,
@@ -111,7 +106,7 @@ CREATE FUNCTION spBinaOverlay(p_mahid integer, p_ada text, p_parsel text, p_bina
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spBinaOverlay needs a neighbourhood id (value 1 is empty)';
+    RAISE EXCEPTION 'spBinaOverlay için mahalle kodu gerekli (1. değer boş)';
   END IF;
   INSERT INTO tblBinaOverlap (MAHID, ADANO, PARSELNO, BINANO, PARSELID, KOMSUAD, ALAN, TIP)
   VALUES (p_mahid, p_ada, p_parsel, p_binano,
@@ -125,7 +120,7 @@ RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spIrtifakYaz needs a neighbourhood id (value 1 is empty)';
+    RAISE EXCEPTION 'spIrtifakYaz için mahalle kodu gerekli (1. değer boş)';
   END IF;
   INSERT INTO TblParselIrtifak (MAHID, ADANO, PARSELNO, PARSELID, IRTIFAKNO, TABAKA, IRTIFAKALAN, YUKLUALAN)
   VALUES (p_mahid, p_ada, p_parsel,
@@ -138,7 +133,7 @@ CREATE FUNCTION spTescilsizYaz(p_mahid integer, p_ada text, p_parsel text, p_tab
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spTescilsizYaz needs a neighbourhood id (value 1 is empty)';
+    RAISE EXCEPTION 'spTescilsizYaz için mahalle kodu gerekli (1. değer boş)';
   END IF;
   INSERT INTO tblParselTescilsiz (MAHID, ADANO, PARSELNO, PARSELID, TABAKA, TUR)
   SELECT p_mahid, p_ada, p_parsel,
@@ -156,7 +151,7 @@ CREATE FUNCTION spMukererYaz(p_emahid integer, p_eada text, p_eparsel text, p_ma
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spMukererYaz needs a neighbourhood id (value 4 is empty)';
+    RAISE EXCEPTION 'spMukererYaz için mahalle kodu gerekli (4. değer boş)';
   END IF;
   INSERT INTO TblParselMukerrer (EMAHID, EADA, EPARSEL, MAHID, ADANO, PARSELNO, PARSELID, MKRAD,
                                  PARSELALAN, MKRALAN, TAMAMI)
@@ -171,7 +166,7 @@ RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
   IF p_mahid IS NULL THEN
-    RAISE EXCEPTION 'spMuhdesatYaz needs a neighbourhood id (value 1 is empty)';
+    RAISE EXCEPTION 'spMuhdesatYaz için mahalle kodu gerekli (1. değer boş)';
   END IF;
   INSERT INTO tblParselMuhdesat (MAHID, ADANO, PARSELNO, PARSELID, MALIK, TCKIMLIK, NITELIK, YIL, MEVKII)
   SELECT p_mahid, p_ada, p_parsel,

@@ -18,7 +18,7 @@ FROM (SELECT (SELECT Z.ID FROM Zemin Z
                        CASE WHEN Z.AtZeminRef IS NULL THEN 0 ELSE 1 END, Z.ID
               LIMIT 1) AS ID) M
 WHERE true
-ON CONFLICT (MAHID, ADANO, PARSELNO) DO UPDATE SET
+ON CONFLICT (IFNULL(MAHID, -1), ADANO, PARSELNO) DO UPDATE SET
   PAFTANO = excluded.PAFTANO, YUZOLCUM = excluded.YUZOLCUM, TABAKA = excluded.TABAKA,
   EMAHID = excluded.EMAHID, EADA = excluded.EADA, EPARSEL = excluded.EPARSEL,
   IKINCIOLCU = excluded.IKINCIOLCU, ZEMINID = excluded.ZEMINID, PARSELTIP = excluded.PARSELTIP;
@@ -26,18 +26,18 @@ ON CONFLICT (MAHID, ADANO, PARSELNO) DO UPDATE SET
 -- procedure: spAdaYaz
 INSERT INTO tblAda (MAHALLE_ID, EMAHALLE_ID, ADANO, ADAALAN, PAFTANO)
 VALUES (:mahid, :emahid, :ada, :alan, :pafta)
-ON CONFLICT (MAHALLE_ID, ADANO) DO UPDATE SET
+ON CONFLICT (IFNULL(MAHALLE_ID, -1), ADANO) DO UPDATE SET
   EMAHALLE_ID = excluded.EMAHALLE_ID, ADAALAN = excluded.ADAALAN, PAFTANO = excluded.PAFTANO;
 
 -- procedure: spAdaListeDoldur
 INSERT INTO tblAda (MAHALLE_ID, ADANO, ADAALAN, EMAHALLE_ID, PAFTANO)
 SELECT P.MAHID, P.ADANO, SUM(P.YUZOLCUM), MIN(P.EMAHID), MIN(P.PAFTANO)
 FROM tblParsel P
-WHERE NOT EXISTS (SELECT 1 FROM tblAda A WHERE A.MAHALLE_ID = P.MAHID AND A.ADANO = P.ADANO)
+WHERE NOT EXISTS (SELECT 1 FROM tblAda A WHERE A.MAHALLE_ID IS P.MAHID AND A.ADANO = P.ADANO)
 GROUP BY P.MAHID, P.ADANO;
 
 -- procedure: spParselKomsulari
--- require: spParselKomsulari: parcel {ada}/{parsel} of neighbourhood {mahid} is not in tblParsel
+-- require: spParselKomsulari: {ada}/{parsel} parseli (mahalle {mahid}) tblParsel'de yok
 SELECT ID FROM tblParsel WHERE MAHID = :mahid AND ADANO = :ada AND PARSELNO = :parsel;
 INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP)
 SELECT P.ID, :komsuad, :sinirtip, :yon, :tip FROM tblParsel P

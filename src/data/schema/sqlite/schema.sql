@@ -151,7 +151,7 @@ CREATE INDEX ixParselMalikParsel ON Tblparselmalik (PARSELID);
 -- owns it unless owners of its own are recorded).
 CREATE TABLE tblParsel (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
-  MAHID INTEGER NOT NULL,
+  MAHID INTEGER,
   ADANO VARCHAR(255) NOT NULL,
   PARSELNO VARCHAR(255) NOT NULL,
   PAFTANO TEXT,
@@ -171,7 +171,8 @@ CREATE TABLE tblParsel (
   IcAlan DOUBLE,
   DisAlan DOUBLE
 );
-CREATE UNIQUE INDEX uxParsel ON tblParsel (MAHID, ADANO, PARSELNO);
+-- A parcel outside every neighbourhood has no MAHID; it is still one row.
+CREATE UNIQUE INDEX uxParsel ON tblParsel ((IFNULL(MAHID, -1)), ADANO, PARSELNO);
 CREATE INDEX ixParselAdaParsel ON tblParsel (ADANO, PARSELNO);
 CREATE INDEX ixParselZemin ON tblParsel (ZEMINID);
 
@@ -184,7 +185,7 @@ CREATE TABLE tblAda (
   EMAHALLE_ID INTEGER,
   PAFTANO TEXT
 );
-CREATE UNIQUE INDEX uxAda ON tblAda (MAHALLE_ID, ADANO);
+CREATE UNIQUE INDEX uxAda ON tblAda ((IFNULL(MAHALLE_ID, -1)), ADANO);
 
 CREATE TABLE tblParselKomsu (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
