@@ -1,6 +1,9 @@
 #include "data/Connections.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include "data/DataError.h"
 
@@ -26,6 +29,11 @@ QString DriverMessage(const QSqlError& error) {
   }
   QString message = lines.join(u' ');
   if (message.isEmpty()) message = QStringLiteral("unknown database error");
+  if (error.nativeErrorCode() == QLatin1String("55P03")) {
+    message = QStringLiteral("bir kilit 30 saniye beklendi ve bırakılmadı, başka bir program aynı "
+                             "kayıtları kullanıyor (%1)")
+                  .arg(message);
+  }
   return message;
 }
 
@@ -42,7 +50,15 @@ QSqlDatabase AddConnection(const Instance& instance, const QString& connection_n
   db.setPort(instance.Port());
   if (!instance.User().isEmpty()) db.setUserName(instance.User());
   db.setDatabaseName(database);
-  db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=parvex"));
+  // The application name tells another run who holds a project (see ProjectLock).
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty()) user = QStringLiteral("?");
+  const QString name = QStringLiteral("parvex-%1@%2-%3")
+                           .arg(user, QSysInfo::machineHostName())
+                           .arg(QCoreApplication::applicationPid())
+                           .left(60)
+                           .remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9@._-]")));
+  db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1").arg(name));
   return db;
 }
 

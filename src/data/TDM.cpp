@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include "data/Catalogue.h"
+#include "data/ProjectLock.h"
 #include "data/Connections.h"
 
 namespace parvex::data {
@@ -164,6 +165,7 @@ void TDM::Connect(const QString& project) {
   if (!names.contains(project))
     throw DataError(QStringLiteral("project '%1' is not in the project list of %2")
                         .arg(project, instance_.Url()));
+  lock_ = ProjectLock::Acquire(instance_, project);
   connection_name_ = NewConnectionName(QStringLiteral("ConParvex"));
   QSqlDatabase db = AddConnection(
       instance_, connection_name_,
@@ -173,12 +175,17 @@ void TDM::Connect(const QString& project) {
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_name_);
     connection_name_.clear();
-    throw DataError(QStringLiteral("cannot connect to project %1: %2").arg(project, message));
+    lock_.reset();
+    throw DataError(QStringLiteral("%1 projesine bağlanılamadı: %2").arg(project, message));
   }
   if (instance_.GetBackend() == Backend::SQLite) {
     // Readers never block the writer, and the writer never fails a reader.
     QSqlQuery wal(db);
     wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+  } else {
+    // A lock held elsewhere ends the statement after a while instead of blocking the run.
+    QSqlQuery timeout(db);
+    timeout.exec(QStringLiteral("SET lock_timeout = '30s'"));
   }
   project_ = project;
   qrParselListe_->Open();
@@ -218,6 +225,7 @@ void TDM::Disconnect() {
   QSqlDatabase::removeDatabase(connection_name_);
   connection_name_.clear();
   project_.clear();
+  lock_.reset();
   if (!error.isEmpty()) throw DataError(error);
 }
 

@@ -15,6 +15,7 @@ class QSqlQuery;
 namespace parvex::data {
 
 class Catalogue;
+class ProjectLock;
 
 /// The data module: the connection `ConParvex` to one project database of an instance, the
 /// project list, the named datasets, the work queries and the procedures of the project.
@@ -42,9 +43,10 @@ class TDM {
   const Instance& GetInstance() const { return instance_; }
   Backend GetBackend() const { return instance_.GetBackend(); }
 
-  /// Connects `ConParvex` to a project of the instance's list and opens `qrParselListe`.
-  /// \throws DataError when the name is not listed, the connection fails or qrParselListe fails
-  /// (the connection then stays open).
+  /// Connects `ConParvex` to a project of the instance's list, takes the project's lock (one run
+  /// per project at a time, see ProjectLock) and opens `qrParselListe`.
+  /// \throws DataError when the name is not listed, another process holds the project, the
+  /// connection fails or qrParselListe fails (the connection then stays open).
   void Connect(const QString& project);
   /// Closes every dataset and the connection.
   void Disconnect();
@@ -158,6 +160,7 @@ class TDM {
   void LoadProjectList(Dataset& ds);
 
   Instance instance_;
+  std::shared_ptr<ProjectLock> lock_;
   QString connection_name_;
   QString project_;
   QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;

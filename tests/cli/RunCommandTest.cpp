@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "data/Instance.h"
+#include "data/TDM.h"
 #include "drawing/formats/DrawingFile.h"
 
 namespace {
@@ -141,6 +144,48 @@ TEST_F(SampleRunTest, AnOperationEndingInAnErrorGivesANonZeroExitAndStillSavesTh
   EXPECT_TRUE(run.out.contains(QStringLiteral("Hata Oluştu..."))) << run.out.toStdString();
   EXPECT_FALSE(run.out.contains(QStringLiteral("İşaretli işlemler  Tamamlandı")));
   EXPECT_TRUE(QFile::exists(out));
+}
+
+// Another program reading the project during a run (a GIS, a second window reviewing) holds a
+// read transaction: the run still writes and commits everything.
+TEST_F(SampleRunTest, AReaderHoldingATransactionDoesNotMakeTheRunFail) {
+  QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+  reader.setDatabaseName(folder + QStringLiteral("/PVX_SAMPLE.sqlite"));
+  ASSERT_TRUE(reader.open());
+  {
+    QSqlQuery hold(reader);
+    ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(hold.exec(QStringLiteral("SELECT COUNT(*) FROM tblParsel")) && hold.next());
+    const QString out = dir.filePath(QStringLiteral("result.gpkg"));
+    const CliRun run = Parvex(RunArgs(out));
+    EXPECT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("rows in tblParsel: 61\n"))) << run.out.toStdString();
+    EXPECT_EQ(TaggedCount(out, QStringLiteral("YPARSEL")), 61);
+    hold.exec(QStringLiteral("COMMIT"));
+  }
+  reader.close();
+  reader = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+}
+
+// A second run on a project that is open elsewhere is refused before it changes anything, with
+// a message naming who holds the project.
+TEST_F(SampleRunTest, ASecondRunOnAnOpenProjectIsRefusedAndChangesNothing) {
+  using namespace parvex::data;
+  TDM window(Instance::Parse(QStringLiteral("sqlite://") + folder));
+  window.Connect(QStringLiteral("PVX_SAMPLE"));
+  const QString out = dir.filePath(QStringLiteral("result.gpkg"));
+  const CliRun run = Parvex(RunArgs(out));
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_TRUE(run.out.contains(QStringLiteral("PVX_SAMPLE projesi şu anda başka bir çalışmada açık")))
+      << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("süreç %1").arg(QCoreApplication::applicationPid())))
+      << run.out.toStdString();
+  EXPECT_FALSE(QFile::exists(out));
+  EXPECT_EQ(window.qrParselListe().RecordCount(), 0);
+  // Once the project is closed, the run goes through.
+  window.Disconnect();
+  EXPECT_EQ(Parvex(RunArgs(out)).exit_code, 0);
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "data/ProjectLock.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QMap>
+#include <QSqlQuery>
+#include <QVariant>
+#include <mutex>
+
+#include "data/Connections.h"
+#include "data/DataError.h"
+
+namespace parvex::data {
+namespace {
+
+// Any fixed number: the lock is per database, so one key serves every project.
+constexpr int kAdvisoryKey = 738201;
+
+QString Busy(const QString& project, const QString& who) {
+  return QStringLiteral(
+             "%1 projesi şu anda başka bir çalışmada açık (%2). Aynı projede aynı anda tek "
+             "çalışma yapılabilir; o çalışma bitince yeniden deneyiniz.")
+      .arg(project, who);
+}
+
+class FileLock : public ProjectLock {
+ public:
+  FileLock(const Instance& instance, const QString& project)
+      : file_(QDir(instance.Folder()).filePath(project + QStringLiteral(".lock"))) {
+    file_.setStaleLockTime(0);  // a lock is stale only when its process is gone
+    if (file_.tryLock(0)) return;
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (file_.error() == QLockFile::LockFailedError && file_.getLockInfo(&pid, &host, &program)) {
+      throw DataError(Busy(project, QStringLiteral("program %1, süreç %2, makine %3")
+                                        .arg(program.isEmpty() ? QStringLiteral("?") : program)
+                                        .arg(pid)
+                                        .arg(host)));
+    }
+    throw DataError(QStringLiteral("%1 projesinin kilit dosyası oluşturulamadı: %2")
+                        .arg(project, file_.fileName()));
+  }
+
+ private:
+  QLockFile file_;
+};
+
+class AdvisoryLock : public ProjectLock {
+ public:
+  AdvisoryLock(const Instance& instance, const QString& project) : connection_(instance, project) {
+    QSqlDatabase& db = connection_.Open(QStringLiteral("%1 projesi kilitlenemedi").arg(project));
+    QSqlQuery take(db);
+    if (!take.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kAdvisoryKey)) ||
+        !take.next()) {
+      throw DataError(QStringLiteral("%1 projesi kilitlenemedi: %2")
+                          .arg(project, DriverMessage(take.lastError())));
+    }
+    if (take.value(0).toBool()) return;
+    QSqlQuery who(db);
+    QString holder = QStringLiteral("başka bir bağlantı");
+    if (who.exec(QStringLiteral(
+            "SELECT a.application_name, a.usename, COALESCE(host(a.client_addr), 'yerel'), "
+            "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI') FROM pg_locks l "
+            "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' "
+            "AND l.granted AND l.objid = %1 AND l.database = "
+            "(SELECT oid FROM pg_database WHERE datname = current_database())")
+                     .arg(kAdvisoryKey)) &&
+        who.next()) {
+      holder = QStringLiteral("%1, kullanıcı %2, %3 adresinden, %4 başladı")
+                   .arg(who.value(0).toString(), who.value(1).toString(),
+                        who.value(2).toString(), who.value(3).toString());
+    }
+    throw DataError(Busy(project, holder));
+  }
+
+ private:
+  ScopedConnection connection_;
+};
+
+std::mutex g_mutex;
+QMap<QString, std::weak_ptr<ProjectLock>> g_held;
+
+}  // namespace
+
+std::shared_ptr<ProjectLock> ProjectLock::Acquire(const Instance& instance,
+                                                  const QString& project) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  const QString key = instance.Url() + QLatin1Char('|') + project;
+  if (auto held = g_held.value(key).lock()) return held;
+  std::shared_ptr<ProjectLock> lock;
+  if (instance.GetBackend() == Backend::SQLite) {
+    lock = std::make_shared<FileLock>(instance, project);
+  } else {
+    lock = std::make_shared<AdvisoryLock>(instance, project);
+  }
+  g_held.insert(key, lock);
+  return lock;
+}
+
+}  // namespace parvex::data
