@@ -4,6 +4,9 @@ function(parvex_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE parvex_cxx_flags ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Every test prints Qt texts as text when a comparison fails.
+  target_compile_options(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h>)
   target_compile_definitions(${name} PRIVATE
     PARVEX_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     PARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -314,6 +314,30 @@ TEST_P(Datasets, UnknownNamesAreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Datasets, testing::Values("sqlite", "postgresql"), BackendName);
+// The settled tolerance is the smaller one: a difference that lies between the settled and the
+// rural tolerance is outside for a settled parcel and inside for a rural one.
+TEST_P(LandRegister, SettledParcelsAreJudgedByTheSettledTolerance) {
+  const double area = 950.5;
+  const double settled = 0.013 * std::sqrt(5000 * area) + 0.0003 * area;  // 28.63
+  const double rural = 0.0004 * 5000 * std::sqrt(area) + 0.0003 * area;   // 61.95
+  const double difference = (settled + rural) / 2;
+  Dataset& etiket = dm().qrEtiket();
+  for (const auto& [meskun, verdict] :
+       {std::pair{1, "DIŞINDA"}, std::pair{0, "İÇİNDE"}}) {
+    Sql(QStringLiteral("UPDATE tblParsel SET YUZOLCUM = %1, OLCEK = 5000, MESKUN = %2 "
+                       "WHERE PARSELNO = '1'")
+            .arg(area + difference, 0, 'f', 2)
+            .arg(meskun));
+    etiket.Close();
+    etiket.Open();
+    ASSERT_TRUE(etiket.Locate(QStringLiteral("YADAPARSEL"), QStringLiteral("101/1")));
+    EXPECT_EQ(etiket.FieldText(QStringLiteral("tecvizdurum")), QString::fromUtf8(verdict))
+        << "MESKUN " << meskun;
+    EXPECT_NEAR(etiket.FieldByName(QStringLiteral("tecviz")).toDouble(),
+                meskun == 1 ? settled : rural, 0.006);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LandRegister, testing::Values("sqlite", "postgresql"),
                          BackendName);
 

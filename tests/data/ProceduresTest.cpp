@@ -114,6 +114,15 @@ TEST_P(Procedures, AdaListeDoldurAddsTheBlocksOnlyParcelsName) {
   EXPECT_DOUBLE_EQ(
       Row(QStringLiteral("SELECT ADAALAN FROM tblAda WHERE ADANO = '102'")).value(0).toDouble(),
       1024.5);
+  // The same block number in another neighbourhood is another block.
+  Parcel(13, QStringLiteral("101"), QStringLiteral("1"));
+  dm().CallProcedure(QStringLiteral("spAdaListeDoldur"), {});
+  EXPECT_EQ(Count(QStringLiteral("tblAda"), QStringLiteral("ADANO = '101'")), 2);
+  EXPECT_DOUBLE_EQ(Row(QStringLiteral("SELECT ADAALAN FROM tblAda WHERE ADANO = '101' AND "
+                                      "MAHALLE_ID = 13"))
+                       .value(0)
+                       .toDouble(),
+                   512.25);
 }
 
 TEST_P(Procedures, NeighbourhoodIdsAreCheckedBeforeWriting) {

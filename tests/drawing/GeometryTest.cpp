@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Points, RingInside,
                                          InsideCase{"on_vertex", {0, 10}, true},
                                          InsideCase{"half_micrometre_out", {10.0000005, 5}, true},
                                          InsideCase{"two_micrometres_out", {10.000002, 5}, false},
+                                         InsideCase{"three_millimetres_out", {10.003, 5}, false},
+                                         InsideCase{"three_millimetres_in", {9.997, 5}, true},
                                          InsideCase{"on_edge_line_beyond_ring", {0, 20}, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 

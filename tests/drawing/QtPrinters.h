@@ -1,8 +1,3 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <ostream>
-
-/// Readable QString values in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QtPrinters.h"

@@ -192,6 +192,28 @@ class OldAreaRouteTest : public ParcelWritingTest {
   QStringList progress;
 };
 
+// An old area crossing two sheets: every sheet its region meets, or with the centroid setting
+// only the sheet at its centroid.
+TEST_F(OldAreaRouteTest, SheetsOfAnAreaCrossingTwoSheetsWithAndWithoutTheCentroidSetting) {
+  drawing.Layer(QStringLiteral("PINDEX_2"));
+  drawing.Sheet(QStringLiteral("ka 2"), Box(0, 17, 20, 40));
+  StateOldAreas();
+  for (const auto& [centroid, sheets] : {std::pair{false, "ka 2, ka 1"}, std::pair{true, "ka 1"}}) {
+    data::Dataset& row = dm->tblListeLayer();
+    if (row.IsEmpty()) {
+      row.Insert();
+    } else {
+      row.Edit();
+    }
+    row.SetField(QStringLiteral("PAFTAAGIRLIKMERKEZI"), centroid);
+    row.Post();
+    cadastre::WriteBlocksAndParcels(context);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PAFTANO FROM tblParsel WHERE PARSELNO = '13'")),
+              QStringList{QString::fromUtf8(sheets)})
+        << (centroid ? "centroid" : "region");
+  }
+}
+
 TEST_F(OldAreaRouteTest, WritesParcelsFromOldAreasAndDerivesTheBlocks) {
   StateOldAreas();
   Sql("INSERT INTO tblAda (MAHALLE_ID, ADANO, ADAALAN) VALUES (9, '999', 1)");
