@@ -32,6 +32,9 @@ constexpr double kSnapDistance = 0.001;
 /// How far around a parcel the edges of a large neighbour area are taken: well beyond the
 /// host's on-line tolerance, so every edge that can touch the parcel is among them.
 constexpr double kNearMargin = 1.0;
+/// A parcel's candidates are searched in its extent widened by this much: neighbours whose
+/// shared vertices lie up to 0.005 outside it (and so still match) are among them.
+constexpr double kCandidateMargin = 0.01;
 
 Chain VerticesOf(const host::INCPline& line) {
   Chain result;
@@ -497,6 +500,7 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     auto pa = parcel->GetPline();
     const QString owner = parcel->GetTagValue();
     auto region = parcel->GetRegion();
+    region->Inflate(kCandidateMargin, kCandidateMargin);
     ScopedScan around(host, region.get(), candidates->AsVariant(), candidate_kinds);
     while (around.Next(*other)) {
       if (other->GetFlags() % 2 == 0) continue;
