@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cadastre/OperationSupport.h"
@@ -356,6 +357,24 @@ void ReportPairFailure(settings::ModuleContext& context, const std::exception& e
   context.Window().ReportFailure(settings::WindowState::Shown::Message, ErrorMessage(error));
 }
 
+/// The holes of an outline, each turned counter-clockwise on the map: the outline's own area
+/// then lies on the right of its way round the hole, as it does along its clockwise outer ring,
+/// so a piece on a hole names the side on which the neighbour lies like any other.
+std::vector<host::Ref<host::INCPline>> HolesOf(const host::INetCadObj& object) {
+  std::vector<host::Ref<host::INCPline>> result;
+  auto rings = object.GetComplexPoly()->HoleRings();
+  for (int k = 0; k < rings->Count(); ++k) {
+    auto ring = rings->Item(k);
+    ring->SetOrientation(1);
+    result.push_back(ring);
+  }
+  return result;
+}
+
+bool HasHoles(const host::INetCadObj& object) {
+  return object.GetComplexPoly()->HoleRings()->Count() > 0;
+}
+
 bool HeldBySet(const host::Ref<host::INCEnumSet>& set, int layer) {
   if (!set) return false;
   for (int i = 0; i < set->Count(); ++i) {
@@ -458,12 +477,17 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
   auto candidates = host.CreateEnumSet();
   std::vector<int> parcel_layers;
   auto holder = host.CreateObjectHolder();
+  // Outlines with holes, by drawing position: a parcel lying in another's hole shares its
+  // whole outline with that hole, which the outer rings alone never show.
+  std::unordered_set<int> holed;
   if (has_areas) {
     for (int i = 0; i < sets.KomsuAlan->Count(); ++i) candidates->Add(sets.KomsuAlan->Item(i));
     ScopedScan scan(host, nullptr, LayerSets::Variant(sets.KomsuAlan), kinds);
     int k = 0;
     while (scan.Next(*holder)) {
-      StampTag(host, host.GetScanPosition(), *holder, text::kNeighbourTag,
+      const int position = host.GetScanPosition();
+      if (HasHoles(*holder)) holed.insert(position);
+      StampTag(host, position, *holder, text::kNeighbourTag,
                text::kNeighbourAreaNumber + QString::number(++k));
     }
   }
@@ -477,7 +501,9 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     ScopedScan scan(host, nullptr, LayerSets::Variant(sets.YeniParsel), kinds);
     int k = 0;
     while (scan.Next(*holder)) {
-      StampTag(host, host.GetScanPosition(), *holder, text::kParcelTag, QString::number(++k));
+      const int position = host.GetScanPosition();
+      if (HasHoles(*holder)) holed.insert(position);
+      StampTag(host, position, *holder, text::kParcelTag, QString::number(++k));
     }
     context.ParcelCount = k;
   }
@@ -499,6 +525,8 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     const int position_a = host.GetScanPosition();
     auto pa = parcel->GetPline();
     const QString owner = parcel->GetTagValue();
+    const std::vector<host::Ref<host::INCPline>> holes_a =
+        holed.count(position_a) ? HolesOf(*parcel) : std::vector<host::Ref<host::INCPline>>{};
     auto region = parcel->GetRegion();
     region->Inflate(kCandidateMargin, kCandidateMargin);
     ScopedScan around(host, region.get(), candidates->AsVariant(), candidate_kinds);
@@ -512,14 +540,35 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
       const bool is_parcel = std::find(parcel_layers.begin(), parcel_layers.end(),
                                        other->GetLayerIndex()) != parcel_layers.end();
       try {
+        const bool b_holed = holed.count(position_b) > 0;
         if (is_parcel) {
           if (position_b > position_a) {
-            ExtractSharedBoundary(context, *pa, *pb, layer, owner,
-                                  text::kParcelCode + other->GetTagValue());
+            const QString code = text::kParcelCode + other->GetTagValue();
+            ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
+            for (const auto& hole : holes_a) {
+              ExtractSharedBoundary(context, *hole, *pb, layer, owner, code);
+            }
+            if (b_holed) {
+              for (const auto& hole : HolesOf(*other)) {
+                ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
+              }
+            }
           }
           continue;
         }
         const QString code = text::kNeighbourAreaCode + other->GetTagValue().left(5);
+        for (const auto& hole : holes_a) {
+          auto area = other->GetPline();
+          area->SetOrientation(-1);
+          SnapToOutline(*hole, *area);
+          ExtractSharedBoundary(context, *hole, *area, layer, owner, code);
+        }
+        if (b_holed) {
+          for (const auto& hole : HolesOf(*other)) {
+            SnapToOutline(*pa, *hole);
+            ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
+          }
+        }
         if (pb->VertexCount() >= options.indexed_from_vertices) {
           auto found = indexes.find(position_b);
           if (found == indexes.end()) {

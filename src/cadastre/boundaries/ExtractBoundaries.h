@@ -24,7 +24,8 @@ struct ExtractOptions {
 /// ("YPARSEL" = 1, 2, ...; `ParcelCount` = their number), renews the layer "SINIRLAR" and draws
 /// on it every stretch that a parcel shares with a later parcel of the drawing or with a
 /// neighbour area, named neighbour code + "W" + direction code and tagged with the owner's
-/// number. A role that names no layer selects nothing here (an empty neighbour-area role numbers
+/// number. An outline with holes is compared ring by ring: a parcel lying in another's hole
+/// shares its outline with that hole. A role that names no layer selects nothing here (an empty neighbour-area role numbers
 /// no outline). A failure of one pair is shown as a message box and the run goes on; any other
 /// failure ends the run and reaches the caller. The progress display is closed in every case.
 void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& options = {});

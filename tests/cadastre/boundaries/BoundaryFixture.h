@@ -48,6 +48,17 @@ class BoundaryFixture : public ::testing::TestWithParam<std::string> {
     }
   }
 
+  /// Starts a new, empty drawing on the same project (the roles are set anew by `Attach`).
+  void FreshDrawing() {
+    context.ReleaseAll();
+    session.reset();
+    drawing = drawing::DrawingBuilder();
+    drawing.Layer(QStringLiteral("0"));
+    drawing.Layer(QStringLiteral("PARSEL"));
+    drawing.Layer(QStringLiteral("KOMSU_ALAN"));
+    drawing.Layer(QStringLiteral("ADA"));
+  }
+
   /// A parcel outline on PARSEL, with its row of `tblParsel` (`PARSELTIP` = `type`; none for
   /// type 0).
   int Parcel(const QString& name, const drawing::Path& ring, int type = 1) {
