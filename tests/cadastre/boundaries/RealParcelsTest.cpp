@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <chrono>
+#include <iostream>
 #include <climits>
 #include <cmath>
 
@@ -98,9 +99,10 @@ class RealParcelsTest : public BoundaryFixture {
       const int b = back - piece.code.mid(1).toInt();
       by_ends[{piece.first, piece.last, std::min(a, b), std::max(a, b)}] = &piece;
     }
-    int matched = 0, wrong = 0;
+    int matched = 0, wrong = 0, between_parcels = 0;
     for (const Piece& piece : forward) {
       if (!piece.code.startsWith(QLatin1Char('P'))) continue;
+      ++between_parcels;
       const int other_number = piece.code.mid(1).toInt();
       const auto other = by_ends.find({piece.last, piece.first, std::min(piece.owner, other_number),
                                        std::max(piece.owner, other_number)});
@@ -116,7 +118,7 @@ class RealParcelsTest : public BoundaryFixture {
                       << piece.direction.toStdString() << " / " << other->second->direction.toStdString();
       }
     }
-    EXPECT_GT(matched, static_cast<int>(forward.size() * 9 / 10));
+    EXPECT_GT(matched, between_parcels * 9 / 10);
     EXPECT_EQ(wrong, 0) << "of " << matched;
   }
 };
@@ -159,6 +161,58 @@ TEST_P(RealParcelsTest, ExtractHasPiecesForEveryPairAndOppositeSidesFromBothParc
     }
     EXPECT_GE(count, 1);
   }
+
+  FreshDrawing();
+  State(parcels, true);
+  cadastre::ExtractBoundaries(context);
+  const std::vector<Piece> backward = ReadPieces();
+  ExpectEveryPairHasPieces(backward, pairs, parcels.size(), true);
+  ExpectOppositeSides(forward, backward, parcels.size());
+}
+
+// The land around the parcels as large neighbour areas: the pieces found through the local
+// edge index are exactly those of the plain vertex-by-vertex comparison.
+TEST_P(RealParcelsTest, LargeNeighbourAreasGiveTheSamePiecesThroughTheEdgeIndex) {
+  const auto parcels = LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  const auto areas = AreasAround(parcels);
+  std::size_t largest = 0;
+  for (const auto& area : areas) largest = std::max(largest, area.size());
+  ASSERT_GT(largest, 200u);
+  State(parcels, false, areas);
+
+  cadastre::ExtractBoundaries(context, {INT_MAX});
+  const QStringList plain = SortedPieces();
+  cadastre::ExtractBoundaries(context, {0});
+  const QStringList indexed = SortedPieces();
+  EXPECT_EQ(indexed, plain);
+  // The parcels on the edge of the group have their pieces with the area around it.
+  EXPECT_GE(plain.filter(QStringLiteral("|KN")).size(), 30);
+  EXPECT_EQ(window.Failures(), 0);
+}
+
+/// The whole commune (1,990 parcels, 3,849 pairs sharing an exact edge), with the land around
+/// it as large neighbour areas, when the real data set is at hand.
+TEST_P(RealParcelsTest, WholeCommune) {
+  const QString file = qEnvironmentVariable("PARVEX_REAL_DATA", QStringLiteral("/work/shared/data/real")) +
+                       QStringLiteral("/terresdebord/parcelles.geojson");
+  if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " is not at hand";
+  const auto parcels = LoadRealParcels(file);
+  const auto pairs = ExactNeighbourPairs(parcels);
+  ASSERT_EQ(pairs.size(), 3849u);
+  const auto areas = AreasAround(parcels);
+  State(parcels, false, areas);
+
+  const auto started = std::chrono::steady_clock::now();
+  cadastre::ExtractBoundaries(context);
+  const auto indexed_time = std::chrono::steady_clock::now() - started;
+  const std::vector<Piece> forward = ReadPieces();
+  ExpectEveryPairHasPieces(forward, pairs, parcels.size(), false);
+  const QStringList indexed = SortedPieces();
+  cadastre::ExtractBoundaries(context, {INT_MAX});
+  EXPECT_EQ(SortedPieces(), indexed);
+  std::cout << "whole commune: " << forward.size() << " pieces, extraction with the edge index "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(indexed_time).count()
+            << " ms\n";
 
   FreshDrawing();
   State(parcels, true);
