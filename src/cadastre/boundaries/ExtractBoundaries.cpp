@@ -533,25 +533,25 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     while (around.Next(*other)) {
       if (other->GetFlags() % 2 == 0) continue;
       host.MarkObject(*other, 3);
-      auto pb = other->GetPline();
-      pa->SetOrientation(-1);
-      pb->SetOrientation(-1);
       const int position_b = host.GetScanPosition();
       const bool is_parcel = std::find(parcel_layers.begin(), parcel_layers.end(),
                                        other->GetLayerIndex()) != parcel_layers.end();
+      // The parcel itself, and pairs already handled from the other side.
+      if (is_parcel && position_b <= position_a) continue;
+      auto pb = other->GetPline();
+      pa->SetOrientation(-1);
+      pb->SetOrientation(-1);
       try {
         const bool b_holed = holed.count(position_b) > 0;
         if (is_parcel) {
-          if (position_b > position_a) {
-            const QString code = text::kParcelCode + other->GetTagValue();
-            ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
-            for (const auto& hole : holes_a) {
-              ExtractSharedBoundary(context, *hole, *pb, layer, owner, code);
-            }
-            if (b_holed) {
-              for (const auto& hole : HolesOf(*other)) {
-                ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
-              }
+          const QString code = text::kParcelCode + other->GetTagValue();
+          ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
+          for (const auto& hole : holes_a) {
+            ExtractSharedBoundary(context, *hole, *pb, layer, owner, code);
+          }
+          if (b_holed) {
+            for (const auto& hole : HolesOf(*other)) {
+              ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
             }
           }
           continue;
