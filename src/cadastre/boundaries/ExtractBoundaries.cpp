@@ -1,5 +1,6 @@
 #include "cadastre/boundaries/ExtractBoundaries.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -353,6 +354,34 @@ bool ExtractNearBoundary(settings::ModuleContext& context, const host::INCPline&
   return true;
 }
 
+/// The pieces a run has added to the boundary layer, by owner and the first six characters of
+/// their names, with their extents. The run makes the layer anew and is the only one to add to
+/// it, so the book answers the equal-piece search exactly as a scan of the layer would.
+struct PieceBook {
+  int layer = -1;
+  QHash<QString, std::vector<host::RegionBounds>> pieces;
+};
+PieceBook* current_book = nullptr;
+
+bool Meet(const host::RegionBounds& a, const host::RegionBounds& b) {
+  return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
+}
+
+/// Keeps the book of a run open while the run lasts.
+class OpenBook {
+ public:
+  explicit OpenBook(int layer) {
+    book_.layer = layer;
+    current_book = &book_;
+  }
+  ~OpenBook() { current_book = nullptr; }
+  OpenBook(const OpenBook&) = delete;
+  OpenBook& operator=(const OpenBook&) = delete;
+
+ private:
+  PieceBook book_;
+};
+
 void ReportPairFailure(settings::ModuleContext& context, const std::exception& error) {
   context.Window().ReportFailure(settings::WindowState::Shown::Message, ErrorMessage(error));
 }
@@ -444,13 +473,23 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& p
   host.MarkObject(*object, 3);
   object->SetTagName(owner);
 
+  const QString key = code.left(6);
+  auto region = object->GetRegion();
+  if (current_book != nullptr && current_book->layer == layer) {
+    const host::RegionBounds bounds = region->Bounds();
+    auto& known = current_book->pieces[owner + QChar(0x1f) + key];
+    for (const host::RegionBounds& other : known) {
+      if (Meet(bounds, other)) return;
+    }
+    host.AddObject(*object);
+    current_book->pieces[owner + QChar(0x1f) + object->GetName().left(6)].push_back(bounds);
+    return;
+  }
   auto layer_set = host.CreateEnumSet();
   layer_set->Add(layer);
   auto kinds = host.CreateEnumSet();
   kinds->Add(7);
-  const QString key = code.left(6);
   auto existing = host.CreateObjectHolder();
-  auto region = object->GetRegion();
   bool equal = false;
   {
     ScopedScan scan(host, region.get(), layer_set->AsVariant(), kinds->AsVariant());
@@ -509,6 +548,7 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
   }
 
   ScopedProgress progress(host, context.ParcelCount, text::kExtractCaption);
+  OpenBook book(layer);
   Probe probe(host);
   std::map<int, EdgeIndex> indexes;  // large neighbour areas by drawing position
   const auto candidate_kinds = kinds;
