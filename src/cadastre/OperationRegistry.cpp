@@ -1,5 +1,6 @@
 #include "cadastre/OperationRegistry.h"
 
+#include "cadastre/boundaries/CheckBoundaries.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "settings/Controls.h"
 
@@ -12,6 +13,7 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
+      {QStringLiteral("sinirlar"), {cxBtnSinirBul}, cbSinirlar, FindBoundaries, BoundariesStep, {}},
   };
   return operations;
 }

@@ -22,3 +22,6 @@ DELETE FROM tblParselKomsu;
 -- name: DeleteTblAdaKomsu
 DELETE FROM tblAdaKomsu;
 
+
+-- name: SelectParselTip1Keys
+SELECT ADANO, PARSELNO FROM tblParsel WHERE PARSELTIP = 1;

@@ -1,0 +1,3 @@
+add_executable(bench_boundaries ${CMAKE_CURRENT_LIST_DIR}/boundaries_find.cpp)
+target_link_libraries(bench_boundaries PRIVATE parvex_cxx_flags parvex_sample parvex_cadastre
+  parvex_settings parvex_data parvex_drawing benchmark::benchmark)

@@ -1,0 +1,137 @@
+// "Sınırları Bul" on the sample project, SQLite: boundary extraction (numbering, every shared
+// stretch drawn as a piece on "SINIRLAR") and boundary checking (every edge of every parcel of
+// type 1 looked up among the pieces, uncovered ones marked on "PGSNR_HATA"). The blocks and
+// parcels are written first, untimed. Blocks hold about 20 parcels, so 500 / 2000 / 5000 blocks
+// are 10,000 / 40,000 / 100,000 parcels; the cost per parcel should stay flat.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <ctime>
+
+#include "SampleProject.h"
+#include "cadastre/RunCheckedOperations.h"
+#include "cadastre/boundaries/CheckBoundaries.h"
+#include "cadastre/boundaries/ExtractBoundaries.h"
+#include "host/Host.h"
+#include "data/Instance.h"
+#include "data/TDM.h"
+#include "drawing/DrawingSession.h"
+#include "settings/ModuleContext.h"
+#include "settings/OpenProject.h"
+#include "settings/RoleControls.h"
+#include "settings/WindowState.h"
+
+namespace {
+
+using namespace parvex;
+
+class QuietWindow : public settings::WindowState {
+ public:
+  void AddLog(const QString&) override {}
+  void ClearLog() override {}
+  void SetStatus(int, const QString&) override {}
+  void ShowMessage(const QString& text) override { last_message = text; }
+  void ShowError(const QString& text) override { last_message = text; }
+  bool AskYesNo(const QString&) override { return true; }
+  void ProcessMessages() override {}
+  void SetBusyCursor(bool) override {}
+  bool IsChecked(const QString& control) const override { return checks.value(control); }
+  void SetChecked(const QString& control, bool checked) override { checks[control] = checked; }
+  QString Value(const QString& control) const override { return values.value(control); }
+  void SetValue(const QString& control, const QString& value) override { values[control] = value; }
+  settings::RoleControls& Roles() override { return roles; }
+
+  QHash<QString, bool> checks;
+  QHash<QString, QString> values;
+  settings::RoleControls roles;
+  QString last_message;
+};
+
+void BM_FindBoundaries(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
+  int parcels = 0;
+  int pieces = 0;
+  double extract_cpu_ms = 0;
+  double check_cpu_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    const auto instance = data::Instance::Parse(QStringLiteral("sqlite://") + dir.path());
+    cli::SampleOptions options;
+    options.blocks = blocks;
+    cli::Sample sample = cli::MakeSample(options);
+    parcels = sample.parcels;
+    instance.CreateProject(QStringLiteral("PVX_BENCH"));
+    {
+      data::TDM fill(instance);
+      fill.Connect(QStringLiteral("PVX_BENCH"));
+      cli::FillSampleProject(fill, sample, options.seed);
+    }
+    auto document = std::make_shared<drawing::Document>(std::move(sample.drawing));
+    auto session = drawing::DrawingSession::Open(document);
+    data::TDM dm(instance);
+    QuietWindow window;
+    settings::ModuleContext context;
+    context.host = session->Main();
+    context.layers = session->Layers();
+    context.math = session->Math();
+    context.selection = session->SelectionSet();
+    context.dm = &dm;
+    context.window = &window;
+    settings::OpenProject(context, QStringLiteral("PVX_BENCH"));
+    window.SetChecked(QStringLiteral("cbAdaparsel"), true);
+    cadastre::RunCheckedOperations(context);
+    state.ResumeTiming();
+
+    cadastre::FindBoundaries(context);
+
+    state.PauseTiming();
+    // The two halves apart, for the record: extraction, then checking.
+    {
+      const std::clock_t a = std::clock();
+      cadastre::ExtractBoundaries(context);
+      const std::clock_t b = std::clock();
+      cadastre::CheckBoundaries(context);
+      const std::clock_t c = std::clock();
+      extract_cpu_ms = 1000.0 * static_cast<double>(b - a) / CLOCKS_PER_SEC;
+      check_cpu_ms = 1000.0 * static_cast<double>(c - b) / CLOCKS_PER_SEC;
+    }
+    if (window.last_message != QStringLiteral("Sınırlar bulundu...")) {
+      state.SkipWithError(window.last_message.toStdString().c_str());
+    }
+    auto layer = context.host->CreateEnumSet();
+    layer->Add(context.layers->FindLayer(QStringLiteral("SINIRLAR")));
+    auto holder = context.host->CreateObjectHolder();
+    pieces = 0;
+    context.host->BeginObjectScan(nullptr, layer->AsVariant(), {});
+    while (context.host->NextScanObject(*holder)) ++pieces;
+    context.host->EndObjectScan();
+    context.ReleaseAll();
+    state.ResumeTiming();
+  }
+  state.counters["parcels"] = parcels;
+  state.counters["pieces"] = pieces;
+  state.counters["extract_cpu_ms"] = extract_cpu_ms;
+  state.counters["check_cpu_ms"] = check_cpu_ms;
+  state.counters["us_per_parcel"] = benchmark::Counter(
+      parcels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FindBoundaries)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,163 @@
+#include "cadastre/boundaries/CheckBoundaries.h"
+
+#include <QSet>
+#include <QTime>
+
+#include "cadastre/OperationSupport.h"
+#include "cadastre/boundaries/BoundaryTexts.h"
+#include "cadastre/boundaries/ExtractBoundaries.h"
+#include "data/TDM.h"
+#include "geometry/TextHelpers.h"
+#include "host/Host.h"
+#include "settings/ModuleContext.h"
+#include "settings/WindowState.h"
+
+namespace parvex::cadastre {
+
+using settings::LayerSets;
+namespace text = boundaries::text;
+
+namespace {
+
+/// Wider than the host's point region: a piece on an edge's midpoint meets the part's extent
+/// widened by this much.
+constexpr double kPieceSearchMargin = 0.05;
+
+/// The key of a parcel of type 1 as the database compares it (texts of at most 50 characters).
+QString ParcelKey(const QString& block, const QString& parcel) {
+  return block.left(50) + QChar(0x1f) + parcel.left(50);
+}
+
+QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+
+void ReportError(settings::ModuleContext& context, const std::exception& error) {
+  context.Window().ReportFailure(settings::WindowState::Shown::Message, ErrorMessage(error));
+}
+
+}  // namespace
+
+void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& part,
+                      const QString& name) {
+  try {
+    host::NCSObj& host = context.Host();
+    host::NCMath& math = context.Math();
+    const int count = part.VertexCount();
+    std::vector<std::pair<int, int>> edges;
+    for (int i = 0; i + 1 < count; ++i) edges.emplace_back(i, i + 1);
+    // The host's outlines do not repeat their first vertex: the edge back to it is checked too.
+    if (count > 2 && !part.GetVertex(count - 1)->IsEqual(*part.GetVertex(0))) {
+      edges.emplace_back(count - 1, 0);
+    }
+    if (edges.empty()) return;
+
+    // The pieces that can cover an edge: every piece meeting the region at an edge's midpoint
+    // meets the part's extent widened by that region's size, so one scan finds them all.
+    auto pieces_layer = host.CreateEnumSet();
+    pieces_layer->Add(context.Layers().FindLayer(text::kBoundaryLayer));
+    auto kinds = host.CreateEnumSet();
+    kinds->Add(7);
+    const int error_layer = context.Layers().FindLayer(text::kCheckLayer);
+    auto part_region = part.GetRegion();
+    auto around = part.GetRegion();
+    around->Inflate(kPieceSearchMargin, kPieceSearchMargin);
+    std::vector<host::Ref<host::INCPline>> pieces;
+    {
+      auto piece = host.CreateObjectHolder();
+      ScopedScan scan(host, around.get(), pieces_layer->AsVariant(), kinds->AsVariant());
+      while (scan.Next(*piece)) pieces.push_back(piece->GetPline());
+    }
+    for (const auto& [from, to] : edges) {
+      auto mid = math.MidPoint(*part.GetVertex(from), *part.GetVertex(to));
+      bool covered = false;
+      for (const auto& piece : pieces) {
+        if (piece->IsPointOnLine(0, *mid)) {
+          covered = true;
+          break;
+        }
+      }
+      if (covered) continue;
+      auto circle = host.CreateCircle(*mid, 4.0, error_layer, 0, 10.0);
+      host.AddObject(*circle);
+      host.ZoomToRegion(*part_region, -1);
+      context.Window().AddLog(name + text::kUncoveredEdge);
+    }
+  } catch (const std::exception& error) {
+    ReportError(context, error);
+  }
+}
+
+void CheckBoundaries(settings::ModuleContext& context) {
+  try {
+    host::NCSObj& host = context.Host();
+    settings::WindowState& window = context.Window();
+    const LayerSets& sets = context.sets;
+    host.StartCheck();
+    auto outline = host.CreateObjectHolder();
+    const auto parcels = LayerSets::Variant(sets.YeniParsel);
+    const auto kinds = LayerSets::Variant(sets.OutlineKinds);
+    // A parcel role that names no layer checks nothing (an empty set would scan every layer).
+    const bool has_parcels = sets.YeniParsel && sets.YeniParsel->Count() > 0;
+
+    context.ParcelCount = 0;
+    if (has_parcels) {
+      ScopedScan scan(host, nullptr, parcels, kinds);
+      while (scan.Next(*outline)) ++context.ParcelCount;
+    }
+    RenewLayer(context, text::kCheckLayer, text::kCheckLayerColour, 0);
+    ScopedProgress progress(host, context.ParcelCount, text::kCheckCaption);
+    if (!has_parcels) return;
+
+    // The parcels of type 1, read once: the same answer as one look-up per outline.
+    data::Dataset& query = context.DM().qrSorgu();
+    query.Close();
+    query.Open(QStringLiteral("SelectParselTip1Keys"));
+    QSet<QString> registrable;
+    registrable.reserve(query.RecordCount());
+    for (query.First(); !query.Eof(); query.Next()) {
+      registrable.insert(ParcelKey(query.FieldText(0), query.FieldText(1)));
+    }
+    query.Close();
+    const QString total = QString::number(context.ParcelCount);
+    ScopedScan scan(host, nullptr, parcels, kinds);
+    int i = 0;
+    while (scan.Next(*outline)) {
+      ++i;
+      window.ProcessMessages();
+      const QString name = outline->GetName();
+      const QStringList parts = geometry::SplitDelimited(QLatin1Char('/'), name);
+      host.SetProgress(i, text::kCheckStep.arg(i).arg(total));
+      if (parts.size() < 2) {
+        throw BadInput(QStringLiteral("'%1' bir parsel adı değil (ada/parsel)").arg(name));
+      }
+      if (!registrable.contains(ParcelKey(parts.at(0), parts.at(1)))) continue;
+      auto rings = outline->GetComplexPoly()->OuterRings();
+      const int count = rings->Count();
+      if (count == 0) {
+        CheckOutlinePart(context, *rings->Item(0), name);
+        continue;
+      }
+      for (int k = 0; k < count; ++k) CheckOutlinePart(context, *rings->Item(k), name);
+    }
+  } catch (const std::exception& error) {
+    ReportError(context, error);
+  }
+}
+
+void FindBoundaries(settings::ModuleContext& context) {
+  settings::WindowState& window = context.Window();
+  window.ClearLog();
+  window.AddLog(text::kStarted + Now());
+  context.EnsurePrepared();
+  ExtractBoundaries(context);
+  CheckBoundaries(context);
+  window.AddLog(text::kFinished + Now());
+  window.ShowMessage(text::kDone);
+}
+
+void BoundariesStep(settings::ModuleContext& context) {
+  ExtractBoundaries(context);
+  CheckBoundaries(context);
+  context.Window().AddLog(text::kBatchDone);
+}
+
+}  // namespace parvex::cadastre

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "host/HostTypes.h"
+
+namespace parvex::settings {
+struct ModuleContext;
+}
+
+namespace parvex::cadastre {
+
+/// "Sınırları Bul": clears the log, adds "Başlangıç:" and the time, prepares the layer sets when
+/// needed, runs the extraction and the check, adds "Bitiş:" and the time and shows
+/// "Sınırlar bulundu...". An error of the extraction ends it and reaches the caller.
+void FindBoundaries(settings::ModuleContext& context);
+
+/// The batch step `cbSinirlar`: extraction, check, the log line "Sınırlar bulundu".
+void BoundariesStep(settings::ModuleContext& context);
+
+/// Boundary checking: renews the layer "PGSNR_HATA" and checks every part of every parcel
+/// outline that `tblParsel` holds with `PARSELTIP` = 1. An error is shown as a message box and
+/// ends the check.
+void CheckBoundaries(settings::ModuleContext& context);
+
+/// Checks every edge of one part of a parcel outline, the edge closing it included: an edge
+/// whose midpoint lies on no piece of "SINIRLAR" gets a circle of radius 4 on "PGSNR_HATA" and
+/// the log line name + " Nolu parselde sınır hatası", and the view is zoomed to the part. An
+/// error is shown as a message box and ends the check of this part.
+void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& part,
+                      const QString& name);
+
+}  // namespace parvex::cadastre

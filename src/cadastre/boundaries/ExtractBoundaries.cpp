@@ -1,0 +1,630 @@
+#include "cadastre/boundaries/ExtractBoundaries.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cadastre/OperationSupport.h"
+#include "cadastre/boundaries/BoundaryTexts.h"
+#include "cadastre/boundaries/Direction.h"
+#include "host/Host.h"
+#include "settings/ModuleContext.h"
+#include "settings/WindowState.h"
+
+namespace parvex::cadastre {
+
+using settings::LayerSets;
+namespace text = boundaries::text;
+
+namespace {
+
+struct Pt {
+  double x = 0;
+  double y = 0;
+};
+using Chain = std::vector<Pt>;
+
+/// Vertices closer than this are merged when a neighbour area is snapped onto a parcel.
+constexpr double kSnapDistance = 0.001;
+/// How far around a parcel the edges of a large neighbour area are taken: well beyond the
+/// host's on-line tolerance, so every edge that can touch the parcel is among them.
+constexpr double kNearMargin = 1.0;
+/// A parcel's candidates are searched in its extent widened by this much: neighbours whose
+/// shared vertices lie up to 0.005 outside it (and so still match) are among them.
+constexpr double kCandidateMargin = 0.01;
+
+Chain VerticesOf(const host::INCPline& line) {
+  Chain result;
+  const int count = line.VertexCount();
+  result.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const auto vertex = line.GetVertex(i);
+    result.push_back({vertex->GetX(), vertex->GetY()});
+  }
+  return result;
+}
+
+double Distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+/// A distance that is 0 when taken to two decimal places (a tie goes to the even digit, so
+/// 0.005 still counts).
+bool ZeroAtTwoDecimals(Pt a, Pt b) {
+  if (std::fabs(a.x - b.x) > 0.01 || std::fabs(a.y - b.y) > 0.01) return false;
+  return std::nearbyint(Distance(a, b) * 100.0) == 0.0;
+}
+
+/// The host's point comparisons without a coordinate made per call.
+class Probe {
+ public:
+  explicit Probe(host::NCSObj& host)
+      : first_(host.CreateCoor(0, 0, 0)), second_(host.CreateCoor(0, 0, 0)) {}
+  bool OnLine(const host::INCPline& line, int mode, Pt p) {
+    Set(*first_, p);
+    return line.IsPointOnLine(mode, *first_);
+  }
+  bool Equal(Pt p, Pt q) {
+    Set(*first_, p);
+    Set(*second_, q);
+    return first_->IsEqual(*second_);
+  }
+
+ private:
+  static void Set(host::INCCoor& coor, Pt p) {
+    coor.SetX(p.x);
+    coor.SetY(p.y);
+  }
+  host::Ref<host::INCCoor> first_;
+  host::Ref<host::INCCoor> second_;
+};
+
+void AppendUnlessRepeated(Chain& chain, Pt p, Probe& probe) {
+  if (!chain.empty() && probe.Equal(chain.back(), p)) return;
+  chain.push_back(p);
+}
+
+/// The rotated copy of an outline: an open chain of its vertices that begins at the first
+/// vertex off the other outline (at 0 when that is the last vertex), without repeated vertices.
+/// The edge closing the chain is left out, and it always has an end off the other outline.
+/// When every vertex lies on the other outline, the chain begins after the first edge whose
+/// midpoint does not (so that the edge left out is one that is not shared); when every edge is
+/// shared (an enclave), the chain is closed and holds every edge.
+template <typename OnOther>
+Chain Rotated(const Chain& v, OnOther on_other, Probe& probe) {
+  const std::size_t n = v.size();
+  Chain result;
+  if (n == 0) return result;
+  std::size_t start = n;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!on_other(v[k])) {
+      start = k;
+      break;
+    }
+  }
+  bool closed = false;
+  if (start == n - 1) {
+    start = 0;
+  } else if (start == n) {
+    start = n;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Pt from = v[(k + n - 1) % n];
+      const Pt to = v[k];
+      if (!on_other(Pt{(from.x + to.x) / 2, (from.y + to.y) / 2})) {
+        start = k;
+        break;
+      }
+    }
+    if (start == n) {
+      start = 0;
+      closed = true;
+    }
+  }
+  result.reserve(n + 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Pt p = v[(start + i) % n];
+    if (!result.empty() && probe.Equal(result.back(), p)) continue;
+    result.push_back(p);
+  }
+  if (closed && result.size() > 2 && !probe.Equal(result.back(), result.front())) {
+    result.push_back(result.front());
+  }
+  return result;
+}
+
+struct EdgePair {
+  Pt from;
+  Pt to;
+};
+
+/// Step of the edge matching: every edge of `ra`, from its end backwards, that runs the
+/// opposite way along an edge of one of `others` and whose midpoint lies on both outlines.
+template <typename OnA, typename OnB>
+std::vector<EdgePair> MatchEdges(const Chain& ra, const std::vector<Chain>& others, OnA on_a,
+                                 OnB on_b, Probe& probe) {
+  std::vector<EdgePair> pairs;
+  for (std::size_t a = ra.size() - 1; a >= 1 && a < ra.size(); --a) {
+    const Pt c1 = ra[a];
+    const Pt c2 = ra[a - 1];
+    bool found = false;
+    for (const Chain& rb : others) {
+      for (std::size_t j = 0; j + 1 < rb.size(); ++j) {
+        if (ZeroAtTwoDecimals(c1, rb[j]) && ZeroAtTwoDecimals(c2, rb[j + 1])) {
+          found = true;
+          break;
+        }
+      }
+      if (found) break;
+    }
+    if (!found || probe.Equal(c1, c2)) continue;
+    const Pt mid{(c1.x + c2.x) / 2, (c1.y + c2.y) / 2};
+    if (on_a(mid) && on_b(mid)) pairs.push_back({c1, c2});
+  }
+  return pairs;
+}
+
+host::Ref<host::INCPline> LineOf(host::NCSObj& host, const Chain& chain) {
+  auto line = host.CreatePline();
+  for (const Pt& p : chain) line->AddVertex(*host.CreateCoor(p.y, p.x, 0));
+  return line;
+}
+
+/// Matching, the one retry with a reversed outline, and the pieces: one per continuous
+/// stretch.
+template <typename OnA, typename OnB>
+void MatchAndEmit(settings::ModuleContext& context, Chain ra, std::vector<Chain> others,
+                  std::size_t other_count, OnA on_a, OnB on_b, Probe& probe, int layer,
+                  const QString& owner, const QString& code) {
+  if (ra.size() < 2) return;
+  std::vector<EdgePair> pairs = MatchEdges(ra, others, on_a, on_b, probe);
+  if (pairs.empty()) {
+    if (ra.size() < other_count) {
+      std::reverse(ra.begin(), ra.end());
+    } else {
+      for (Chain& chain : others) std::reverse(chain.begin(), chain.end());
+    }
+    pairs = MatchEdges(ra, others, on_a, on_b, probe);
+  }
+  if (pairs.empty()) return;
+  host::NCSObj& host = context.Host();
+  Chain piece{pairs.front().from, pairs.front().to};
+  for (std::size_t k = 1; k < pairs.size(); ++k) {
+    if (probe.Equal(pairs[k].from, piece.back())) {
+      piece.push_back(pairs[k].to);
+      continue;
+    }
+    EmitBoundaryPiece(context, *LineOf(host, piece), layer, owner, code);
+    piece = {pairs[k].from, pairs[k].to};
+  }
+  if (piece.size() > 1) EmitBoundaryPiece(context, *LineOf(host, piece), layer, owner, code);
+}
+
+/// Snaps the vertex `p` of a neighbour area onto the parcel's vertices `a` as `SnapToOutline`
+/// does.
+Pt Snapped(Pt p, const Chain& a) {
+  for (const Pt& q : a) {
+    if (Distance(q, p) < kSnapDistance) p = q;
+  }
+  return p;
+}
+
+/// The edges of a large outline in a uniform grid, built once: which edges come near a
+/// rectangle is answered without looking at the others.
+class EdgeIndex {
+ public:
+  explicit EdgeIndex(Chain vertices, Probe& probe) : v_(std::move(vertices)) {
+    const std::size_t n = v_.size();
+    distinct_ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == 0 || !probe.Equal(v_[i - 1], v_[i])) ++distinct_;
+    }
+    double min_x = v_[0].x, max_x = v_[0].x, min_y = v_[0].y, max_y = v_[0].y;
+    for (const Pt& p : v_) {
+      min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
+      min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+    }
+    origin_ = {min_x, min_y};
+    // About one edge per cell on average, never finer than a metre.
+    const double extent = std::max(max_x - min_x, max_y - min_y);
+    cell_ = std::max(1.0, extent / std::sqrt(static_cast<double>(n)));
+    for (std::size_t e = 0; e < n; ++e) {
+      const Pt p = v_[e];
+      const Pt q = v_[(e + 1) % n];
+      for (long cx = Cell(std::min(p.x, q.x) - origin_.x); cx <= Cell(std::max(p.x, q.x) - origin_.x);
+           ++cx) {
+        for (long cy = Cell(std::min(p.y, q.y) - origin_.y);
+             cy <= Cell(std::max(p.y, q.y) - origin_.y); ++cy) {
+          cells_[Key(cx, cy)].push_back(static_cast<int>(e));
+        }
+      }
+    }
+  }
+
+  const Chain& Vertices() const { return v_; }
+  /// Vertex count once repeated vertices are merged.
+  std::size_t DistinctCount() const { return distinct_; }
+
+  /// The edges (by their first vertex) whose cells meet the rectangle, ascending.
+  std::vector<int> EdgesNear(double min_x, double min_y, double max_x, double max_y) const {
+    std::vector<int> result;
+    for (long cx = Cell(min_x - origin_.x); cx <= Cell(max_x - origin_.x); ++cx) {
+      for (long cy = Cell(min_y - origin_.y); cy <= Cell(max_y - origin_.y); ++cy) {
+        const auto found = cells_.find(Key(cx, cy));
+        if (found != cells_.end()) result.insert(result.end(), found->second.begin(), found->second.end());
+      }
+    }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+  }
+
+ private:
+  long Cell(double offset) const { return static_cast<long>(std::floor(offset / cell_)); }
+  static long long Key(long cx, long cy) {
+    return (static_cast<long long>(cx) << 32) ^ static_cast<long long>(static_cast<unsigned>(cy));
+  }
+  Chain v_;
+  std::size_t distinct_ = 0;
+  Pt origin_;
+  double cell_ = 1.0;
+  std::unordered_map<long long, std::vector<int>> cells_;
+};
+
+/// `ExtractSharedBoundary` for a parcel and a large neighbour area held in an edge index: the
+/// same comparisons over the area's edges near the parcel only. Returns false (having done
+/// nothing) when every vertex of the area lies on the parcel; the plain comparison then runs.
+bool ExtractNearBoundary(settings::ModuleContext& context, const host::INCPline& pa,
+                         const EdgeIndex& index, int layer, const QString& owner,
+                         const QString& code, Probe& probe) {
+  host::NCSObj& host = context.Host();
+  const Chain a = VerticesOf(pa);
+  if (a.empty()) return true;
+  double min_x = a[0].x, max_x = a[0].x, min_y = a[0].y, max_y = a[0].y;
+  for (const Pt& p : a) {
+    min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
+    min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+  }
+  min_x -= kNearMargin, min_y -= kNearMargin, max_x += kNearMargin, max_y += kNearMargin;
+  const auto inside = [&](Pt p) {
+    return p.x >= min_x && p.x <= max_x && p.y >= min_y && p.y <= max_y;
+  };
+  const auto on_a = [&](Pt p) { return probe.OnLine(pa, -1, p); };
+
+  // Where the area's rotated copy begins: its first vertex off the parcel.
+  const Chain& b = index.Vertices();
+  const std::size_t n = b.size();
+  std::size_t start = n;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!inside(b[k]) || !on_a(Snapped(b[k], a))) {
+      start = k;
+      break;
+    }
+  }
+  if (start == n) return false;
+  if (start == n - 1) start = 0;
+  const int left_out = static_cast<int>((start + n - 1) % n);
+
+  // The near edges in runs of consecutive edges: all of them for the on-line test, those
+  // of the rotated copy (without the edge closing it) for the matching.
+  const std::vector<int> near = index.EdgesNear(min_x, min_y, max_x, max_y);
+  std::vector<host::Ref<host::INCPline>> lines;
+  std::vector<Chain> runs;
+  Chain line_run;
+  Chain match_run;
+  const auto flush_line = [&] {
+    if (line_run.size() > 1) lines.push_back(LineOf(host, line_run));
+    line_run.clear();
+  };
+  const auto flush_match = [&] {
+    if (match_run.size() > 1) runs.push_back(std::move(match_run));
+    match_run.clear();
+  };
+  int previous = -2;
+  for (const int e : near) {
+    const Pt p = Snapped(b[static_cast<std::size_t>(e)], a);
+    const Pt q = Snapped(b[(static_cast<std::size_t>(e) + 1) % n], a);
+    if (e != previous + 1) {
+      flush_line();
+      flush_match();
+    }
+    if (line_run.empty()) line_run.push_back(p);
+    line_run.push_back(q);
+    if (e == left_out) {
+      flush_match();
+    } else {
+      AppendUnlessRepeated(match_run, p, probe);
+      AppendUnlessRepeated(match_run, q, probe);
+    }
+    previous = e;
+  }
+  flush_line();
+  flush_match();
+
+  const auto on_b = [&](Pt p) {
+    for (const auto& line : lines) {
+      if (probe.OnLine(*line, 0, p)) return true;
+    }
+    return false;
+  };
+  MatchAndEmit(context, Rotated(a, on_b, probe), std::move(runs), index.DistinctCount(), on_a,
+               on_b, probe, layer, owner, code);
+  return true;
+}
+
+/// The pieces a run has added to the boundary layer, by owner and the first six characters of
+/// their names, with their extents. The run makes the layer anew and is the only one to add to
+/// it, so the book answers the equal-piece search exactly as a scan of the layer would.
+struct PieceBook {
+  int layer = -1;
+  QHash<QString, std::vector<host::RegionBounds>> pieces;
+};
+PieceBook* current_book = nullptr;
+
+bool Meet(const host::RegionBounds& a, const host::RegionBounds& b) {
+  return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
+}
+
+/// Keeps the book of a run open while the run lasts.
+class OpenBook {
+ public:
+  explicit OpenBook(int layer) {
+    book_.layer = layer;
+    current_book = &book_;
+  }
+  ~OpenBook() { current_book = nullptr; }
+  OpenBook(const OpenBook&) = delete;
+  OpenBook& operator=(const OpenBook&) = delete;
+
+ private:
+  PieceBook book_;
+};
+
+void ReportPairFailure(settings::ModuleContext& context, const std::exception& error) {
+  context.Window().ReportFailure(settings::WindowState::Shown::Message, ErrorMessage(error));
+}
+
+/// The holes of an outline, each turned counter-clockwise on the map: the outline's own area
+/// then lies on the right of its way round the hole, as it does along its clockwise outer ring,
+/// so a piece on a hole names the side on which the neighbour lies like any other.
+std::vector<host::Ref<host::INCPline>> HolesOf(const host::INetCadObj& object) {
+  std::vector<host::Ref<host::INCPline>> result;
+  auto rings = object.GetComplexPoly()->HoleRings();
+  for (int k = 0; k < rings->Count(); ++k) {
+    auto ring = rings->Item(k);
+    ring->SetOrientation(1);
+    result.push_back(ring);
+  }
+  return result;
+}
+
+bool HasHoles(const host::INetCadObj& object) {
+  return object.GetComplexPoly()->HoleRings()->Count() > 0;
+}
+
+bool HeldBySet(const host::Ref<host::INCEnumSet>& set, int layer) {
+  if (!set) return false;
+  for (int i = 0; i < set->Count(); ++i) {
+    if (set->Item(i) == layer) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RenewLayer(settings::ModuleContext& context, const QString& name, int colour,
+               int remove_from) {
+  host::NetcadLayerManagerMC& layers = context.Layers();
+  const int old_index = layers.FindLayer(name);
+  bool held = false;
+  if (old_index >= remove_from && old_index >= 0) {
+    for (const char* role : {"YENIADA", "ESKIPARSELALAN", "YENIPARSEL", "KOMSUALAN", "YAPI",
+                             "IRTIFAK", "ESKIMAHALLE", "YENIMAHALLE", "ESKIPARSEL", "SAY", "OLC"}) {
+      held = held || HeldBySet(context.sets.LayerSet(QString::fromLatin1(role)), old_index);
+    }
+    layers.DeleteLayer(old_index, -1);
+  }
+  const int index = layers.AddLayer(name, colour);
+  if (held) context.BuildLayerSets();
+  return index;
+}
+
+void SnapToOutline(const host::INCPline& a, host::INCPline& b) {
+  try {
+    const Chain from = VerticesOf(a);
+    const int count = b.VertexCount();
+    for (int j = 0; j < count; ++j) {
+      const auto vertex = b.GetVertex(j);
+      const Pt original{vertex->GetX(), vertex->GetY()};
+      const Pt snapped = Snapped(original, from);
+      if (snapped.x == original.x && snapped.y == original.y) continue;
+      vertex->SetX(snapped.x);
+      vertex->SetY(snapped.y);
+      b.SetVertex(j, *vertex);
+    }
+  } catch (...) {
+    // A failed snap leaves the outline as far as it got; the matching runs on it as it is.
+  }
+}
+
+void ExtractSharedBoundary(settings::ModuleContext& context, const host::INCPline& a,
+                           const host::INCPline& b, int layer, const QString& owner,
+                           const QString& code) {
+  Probe probe(context.Host());
+  const auto on_a = [&](Pt p) { return probe.OnLine(a, -1, p); };
+  const auto on_b = [&](Pt p) { return probe.OnLine(b, -1, p); };
+  Chain ra = Rotated(VerticesOf(a), on_b, probe);
+  Chain rb = Rotated(VerticesOf(b), on_a, probe);
+  const std::size_t rb_count = rb.size();
+  std::vector<Chain> others;
+  others.push_back(std::move(rb));
+  MatchAndEmit(context, std::move(ra), std::move(others), rb_count, on_a, on_b, probe, layer,
+               owner, code);
+}
+
+void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& piece, int layer,
+                       const QString& owner, const QString& code) {
+  host::NCSObj& host = context.Host();
+  const QString direction = PieceDirection(context, piece);
+  auto object = host.CreatePolylineObject(code + text::kDirectionSeparator + direction, 0, 0.0,
+                                          layer, 0, 1.0, piece);
+  host.MarkObject(*object, 3);
+  object->SetTagName(owner);
+
+  const QString key = code.left(6);
+  auto region = object->GetRegion();
+  if (current_book != nullptr && current_book->layer == layer) {
+    const host::RegionBounds bounds = region->Bounds();
+    auto& known = current_book->pieces[owner + QChar(0x1f) + key];
+    for (const host::RegionBounds& other : known) {
+      if (Meet(bounds, other)) return;
+    }
+    host.AddObject(*object);
+    current_book->pieces[owner + QChar(0x1f) + object->GetName().left(6)].push_back(bounds);
+    return;
+  }
+  auto layer_set = host.CreateEnumSet();
+  layer_set->Add(layer);
+  auto kinds = host.CreateEnumSet();
+  kinds->Add(7);
+  auto existing = host.CreateObjectHolder();
+  bool equal = false;
+  {
+    ScopedScan scan(host, region.get(), layer_set->AsVariant(), kinds->AsVariant());
+    while (!equal && scan.Next(*existing)) {
+      equal = existing->GetTagName() == owner && existing->GetName().left(6) == key;
+    }
+  }
+  if (!equal) host.AddObject(*object);
+}
+
+void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& options) {
+  host::NCSObj& host = context.Host();
+  settings::WindowState& window = context.Window();
+  window.ProcessMessages();
+
+  const int layer = RenewLayer(context, text::kBoundaryLayer, text::kBoundaryLayerColour, 1);
+  const LayerSets& sets = context.sets;
+  const bool has_areas = sets.KomsuAlan && sets.KomsuAlan->Count() > 0;
+  const bool has_parcels = sets.YeniParsel && sets.YeniParsel->Count() > 0;
+  const auto kinds = LayerSets::Variant(sets.OutlineKinds);
+
+  // Candidates of a parcel: neighbour-area and parcel layers. A role that names no layer
+  // adds nothing (an empty set would select every outline of the drawing).
+  auto candidates = host.CreateEnumSet();
+  std::vector<int> parcel_layers;
+  auto holder = host.CreateObjectHolder();
+  // Outlines with holes, by drawing position: a parcel lying in another's hole shares its
+  // whole outline with that hole, which the outer rings alone never show.
+  std::unordered_set<int> holed;
+  if (has_areas) {
+    for (int i = 0; i < sets.KomsuAlan->Count(); ++i) candidates->Add(sets.KomsuAlan->Item(i));
+    ScopedScan scan(host, nullptr, LayerSets::Variant(sets.KomsuAlan), kinds);
+    int k = 0;
+    while (scan.Next(*holder)) {
+      const int position = host.GetScanPosition();
+      if (HasHoles(*holder)) holed.insert(position);
+      StampTag(host, position, *holder, text::kNeighbourTag,
+               text::kNeighbourAreaNumber + QString::number(++k));
+    }
+  }
+  context.ParcelCount = 0;
+  if (!has_parcels) return;
+  for (int i = 0; i < sets.YeniParsel->Count(); ++i) {
+    candidates->Add(sets.YeniParsel->Item(i));
+    parcel_layers.push_back(sets.YeniParsel->Item(i));
+  }
+  {
+    ScopedScan scan(host, nullptr, LayerSets::Variant(sets.YeniParsel), kinds);
+    int k = 0;
+    while (scan.Next(*holder)) {
+      const int position = host.GetScanPosition();
+      if (HasHoles(*holder)) holed.insert(position);
+      StampTag(host, position, *holder, text::kParcelTag, QString::number(++k));
+    }
+    context.ParcelCount = k;
+  }
+
+  ScopedProgress progress(host, context.ParcelCount, text::kExtractCaption);
+  OpenBook book(layer);
+  Probe probe(host);
+  std::map<int, EdgeIndex> indexes;  // large neighbour areas by drawing position
+  const auto candidate_kinds = kinds;
+  auto parcel = host.CreateObjectHolder();
+  auto other = host.CreateObjectHolder();
+  ScopedScan parcels(host, nullptr, LayerSets::Variant(sets.YeniParsel), kinds);
+  int i = 0;
+  const QString total = QString::number(context.ParcelCount);
+  while (parcels.Next(*parcel)) {
+    ++i;
+    window.ProcessMessages();
+    host.SetProgress(i, text::kExtractStep.arg(i).arg(total));
+    if (parcel->GetFlags() % 2 == 0) continue;
+    const int position_a = host.GetScanPosition();
+    auto pa = parcel->GetPline();
+    const QString owner = parcel->GetTagValue();
+    const std::vector<host::Ref<host::INCPline>> holes_a =
+        holed.count(position_a) ? HolesOf(*parcel) : std::vector<host::Ref<host::INCPline>>{};
+    auto region = parcel->GetRegion();
+    region->Inflate(kCandidateMargin, kCandidateMargin);
+    ScopedScan around(host, region.get(), candidates->AsVariant(), candidate_kinds);
+    while (around.Next(*other)) {
+      if (other->GetFlags() % 2 == 0) continue;
+      host.MarkObject(*other, 3);
+      const int position_b = host.GetScanPosition();
+      const bool is_parcel = std::find(parcel_layers.begin(), parcel_layers.end(),
+                                       other->GetLayerIndex()) != parcel_layers.end();
+      // The parcel itself, and pairs already handled from the other side.
+      if (is_parcel && position_b <= position_a) continue;
+      auto pb = other->GetPline();
+      pa->SetOrientation(-1);
+      pb->SetOrientation(-1);
+      try {
+        const bool b_holed = holed.count(position_b) > 0;
+        if (is_parcel) {
+          const QString code = text::kParcelCode + other->GetTagValue();
+          ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
+          for (const auto& hole : holes_a) {
+            ExtractSharedBoundary(context, *hole, *pb, layer, owner, code);
+          }
+          if (b_holed) {
+            for (const auto& hole : HolesOf(*other)) {
+              ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
+            }
+          }
+          continue;
+        }
+        const QString code = text::kNeighbourAreaCode + other->GetTagValue().left(5);
+        for (const auto& hole : holes_a) {
+          auto area = other->GetPline();
+          area->SetOrientation(-1);
+          SnapToOutline(*hole, *area);
+          ExtractSharedBoundary(context, *hole, *area, layer, owner, code);
+        }
+        if (b_holed) {
+          for (const auto& hole : HolesOf(*other)) {
+            SnapToOutline(*pa, *hole);
+            ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
+          }
+        }
+        if (pb->VertexCount() >= options.indexed_from_vertices) {
+          auto found = indexes.find(position_b);
+          if (found == indexes.end()) {
+            found = indexes.try_emplace(position_b, VerticesOf(*pb), probe).first;
+          }
+          if (ExtractNearBoundary(context, *pa, found->second, layer, owner, code, probe)) {
+            continue;
+          }
+        }
+        SnapToOutline(*pa, *pb);
+        ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
+      } catch (const std::exception& error) {
+        ReportPairFailure(context, error);
+      }
+    }
+  }
+}
+
+}  // namespace parvex::cadastre

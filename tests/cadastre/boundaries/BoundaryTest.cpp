@@ -1,0 +1,261 @@
+#include "cadastre/OperationRegistry.h"
+#include "cadastre/RunCheckedOperations.h"
+#include "settings/Controls.h"
+#include "cadastre/boundaries/BoundaryFixture.h"
+
+namespace parvex::testing {
+namespace {
+
+using drawing::Path;
+
+class BoundaryTest : public BoundaryFixture {};
+
+/// The path moved `dx` to the north.
+Path North(Path path, double dx) {
+  for (auto& v : path) v.x += dx;
+  return path;
+}
+
+// A parcel with neighbours on its four sides: every piece is named with the side on which the
+// neighbour lies, and the pair's piece belongs to the parcel drawn first. Two scenes: the
+// centre parcel drawn first (number 1) and drawn last (number 10).
+TEST_P(BoundaryTest, NeighboursOnFourSidesGetTheirSideWhicheverParcelOwnsThePiece) {
+  for (const bool centre_first : {true, false}) {
+    const double dx = centre_first ? 0 : 100;
+    const QString block = centre_first ? QStringLiteral("1/") : QStringLiteral("2/");
+    if (centre_first) Parcel(block + "5", North(Box(110, 110, 120, 120), dx));
+    Parcel(block + "1", North(Box(120, 110, 130, 120), dx));  // north
+    Parcel(block + "2", North(Box(110, 120, 120, 130), dx));  // east
+    Parcel(block + "3", North(Box(100, 110, 110, 120), dx));  // south
+    Parcel(block + "4", North(Box(110, 100, 120, 110), dx));  // west
+    if (!centre_first) Parcel(block + "5", North(Box(110, 110, 120, 120), dx));
+  }
+  Attach();
+  cadastre::ExtractBoundaries(context);
+  EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WK", "1|P3WD", "1|P4WG", "1|P5WB",
+                                              "6|P10WG", "7|P10WB", "8|P10WK", "9|P10WD"}));
+  EXPECT_EQ(context.ParcelCount, 10);
+}
+
+TEST_P(BoundaryTest, PieceRunsAgainstItsParcelAlongTheSharedEdgeAndEveryOtherEdgeIsMarked) {
+  const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  const int b = Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
+  Attach();
+  cadastre::FindBoundaries(context);
+
+  EXPECT_EQ(TagAt(a), QStringLiteral("YPARSEL=1"));
+  EXPECT_EQ(TagAt(b), QStringLiteral("YPARSEL=2"));
+  // Parcel 1 runs clockwise on the map, so south along its east side; the piece runs north.
+  EXPECT_EQ(Pieces(true), QStringList{"1|P2WD|100.000,110.000 110.000,110.000"});
+  // Three open sides each (the edge closing each outline among them), none on the shared one.
+  EXPECT_EQ(Circles(), (QStringList{"100.00,105.00", "100.00,115.00", "105.00,100.00",
+                                    "105.00,120.00", "110.00,105.00", "110.00,115.00"}));
+  EXPECT_EQ(window.log.size(), 8);
+  EXPECT_TRUE(window.log.front().startsWith(QStringLiteral("Başlangıç:")));
+  EXPECT_EQ(window.log.mid(1, 6).count(QStringLiteral("7/1 Nolu parselde sınır hatası")), 3);
+  EXPECT_EQ(window.log.mid(1, 6).count(QStringLiteral("7/2 Nolu parselde sınır hatası")), 3);
+  EXPECT_TRUE(window.log.back().startsWith(QStringLiteral("Bitiş:")));
+  EXPECT_EQ(window.messages, QStringList{"Sınırlar bulundu..."});
+  EXPECT_EQ(window.Failures(), 0);
+}
+
+TEST_P(BoundaryTest, NeighbourAreasAreNumberedAndCoverTheRest) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  const int area = Area(QStringLiteral("MERA"), {{90, 90}, {90, 130}, {100, 130}, {100, 110},
+                                                  {100, 100}, {100, 90}});
+  const int other = Area(QStringLiteral("ORMAN"), {{100, 90}, {100, 100}, {110, 100}, {110, 110},
+                                                    {100, 110}, {100, 130}, {130, 130}, {130, 90}});
+  Attach();
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(TagAt(area), QStringLiteral("KOMSU=N1"));
+  EXPECT_EQ(TagAt(other), QStringLiteral("KOMSU=N2"));
+  // The second area wraps the parcel on three sides: one piece, named by the parcel's way from
+  // the piece's end to its start (east, so "K").
+  EXPECT_EQ(SortedPieces(false), (QStringList{"1|KN1WG", "1|KN2WK"}));
+  EXPECT_EQ(Circles(), QStringList{});
+}
+
+// A parcel wrapped on three sides by a U-shaped neighbour: every vertex of the parcel lies on
+// the U, and the three shared sides must make one piece whichever outline comes first. Three
+// scenes: the U as a neighbour area, as a parcel drawn first, as a parcel drawn last.
+TEST_P(BoundaryTest, UShapedNeighbourSharesThreeSidesWhateverTheOrder) {
+  const Path u{{100, 90}, {120, 90}, {120, 120}, {100, 120}, {100, 110},
+               {110, 110}, {110, 100}, {100, 100}};
+  const Path inner = Box(100, 100, 110, 110);
+  Parcel(QStringLiteral("7/1"), inner);
+  Area(QStringLiteral("U"), u);
+  Parcel(QStringLiteral("8/2"), North(u, 100), 0);
+  Parcel(QStringLiteral("8/1"), North(inner, 100));
+  Parcel(QStringLiteral("9/1"), North(inner, 200));
+  Parcel(QStringLiteral("9/2"), North(u, 200), 0);
+  Attach();
+  cadastre::FindBoundaries(context);
+  const QStringList pieces = SortedPieces();
+  ASSERT_EQ(pieces.size(), 3) << pieces.join(QLatin1Char('\n')).toStdString();
+  for (const QString& piece : pieces) {
+    EXPECT_EQ(piece.split(QLatin1Char('|'))[2].split(QLatin1Char(' ')).size(), 4)
+        << piece.toStdString();
+  }
+  // Only the open south side of each inner parcel is uncovered.
+  EXPECT_EQ(Circles(), (QStringList{"100.00,105.00", "200.00,105.00", "300.00,105.00"}));
+}
+
+// A true enclave: a neighbour area runs round the parcel through a slit, so every edge of the
+// parcel is shared; the piece closes on itself.
+TEST_P(BoundaryTest, EnclaveGivesOneClosedPieceAndNoMark) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  Area(QStringLiteral("CEVRE"), {{90, 90}, {90, 100}, {100, 100}, {100, 110}, {110, 110},
+                                 {110, 100}, {100, 100}, {90, 100}, {90, 120}, {120, 120},
+                                 {120, 90}});
+  Attach();
+  cadastre::FindBoundaries(context);
+  const QStringList pieces = Pieces(true);
+  ASSERT_EQ(pieces.size(), 1);
+  const QStringList vertices = pieces[0].split(QLatin1Char('|'))[2].split(QLatin1Char(' '));
+  EXPECT_EQ(vertices.size(), 5);
+  EXPECT_EQ(vertices.front(), vertices.back());
+  EXPECT_EQ(Circles(), QStringList{});
+}
+
+// Shared vertices a little apart: up to 0.005 the edges still match; with a neighbour area,
+// vertices closer than 0.001 are first merged. One scene per offset, each 100 m further north.
+TEST_P(BoundaryTest, EdgesMatchWithinHalfACentimetre) {
+  const std::vector<double> offsets{0.0, 0.004, 0.0049, 0.006, 0.02};
+  for (std::size_t k = 0; k < offsets.size(); ++k) {
+    const double dx = 100.0 * static_cast<double>(k);
+    Parcel(QStringLiteral("7/%1").arg(2 * k + 1), North(Box(100, 100, 110, 110), dx));
+    Parcel(QStringLiteral("7/%1").arg(2 * k + 2), North(Box(100, 110 + offsets[k], 110, 120), dx));
+  }
+  Attach();
+  cadastre::ExtractBoundaries(context);
+  EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WD", "3|P4WD", "5|P6WD"}));
+}
+
+TEST_P(BoundaryTest, NeighbourAreaVerticesCloserThanAMillimetreAreSnapped) {
+  const std::vector<double> offsets{0.0009, 0.003, 0.0051};
+  for (std::size_t k = 0; k < offsets.size(); ++k) {
+    const double dx = 100.0 * static_cast<double>(k);
+    const double d = offsets[k];
+    Parcel(QStringLiteral("7/%1").arg(k + 1), North(Box(100, 100, 110, 110), dx));
+    Area(QStringLiteral("MERA"), North(Box(100 + d, 110 + d, 110, 120), dx));
+  }
+  Attach();
+  cadastre::ExtractBoundaries(context);
+  EXPECT_EQ(SortedPieces(false), (QStringList{"1|KN1WD", "2|KN2WD"}));
+}
+
+// The north side is shared in two stretches, interrupted by a notch of the neighbour.
+TEST_P(BoundaryTest, InterruptedSideGivesOnePiecePerStretch) {
+  Parcel(QStringLiteral("7/1"), {{100, 100}, {110, 100}, {110, 103}, {110, 107}, {110, 110},
+                                 {100, 110}});
+  Parcel(QStringLiteral("7/2"), {{110, 100}, {120, 100}, {120, 110}, {110, 110}, {110, 107},
+                                 {112, 107}, {112, 103}, {110, 103}});
+  Attach();
+  cadastre::FindBoundaries(context);
+  // The parcel runs east along its north side; its pieces run west.
+  EXPECT_EQ(SortedPieces(), (QStringList{"1|P2WK|110.000,103.000 110.000,100.000",
+                                         "1|P2WK|110.000,110.000 110.000,107.000"}));
+  EXPECT_EQ(Circles().count(QStringLiteral("110.00,105.00")), 1);
+}
+
+TEST_P(BoundaryTest, NoPieceForATouchingCornerAMissingVertexOrAParcelInsideAnother) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  Parcel(QStringLiteral("7/2"), Box(110, 110, 120, 120));                      // corner only
+  Parcel(QStringLiteral("7/3"), {{110, 90}, {110, 105}, {120, 105}, {120, 90}});  // T-vertex
+  Parcel(QStringLiteral("7/4"), Box(103, 103, 106, 106));                      // inside 7/1
+  Attach();
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(Pieces(), QStringList{});
+  EXPECT_EQ(Circles().size(), 16);
+}
+
+// Degenerate outlines end nothing and lose nothing: a repeated vertex, a zero-length edge, a
+// two-vertex outline.
+TEST_P(BoundaryTest, DegenerateOutlinesAreHandled) {
+  Parcel(QStringLiteral("7/1"), {{100, 100}, {110, 100}, {110, 100}, {110, 110}, {100, 110},
+                                 {100, 110}});
+  Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
+  Parcel(QStringLiteral("7/3"), {{200, 200}, {210, 200}});
+  Attach();
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(Pieces(), QStringList{"1|P2WD"});
+  EXPECT_EQ(window.messages, QStringList{"Sınırlar bulundu..."});
+}
+
+TEST_P(BoundaryTest, NameWithoutSlashEndsTheCheckAndKeepsWhatWasFound) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  Parcel(QStringLiteral("YOL"), Box(100, 110, 110, 120));
+  Parcel(QStringLiteral("7/3"), Box(100, 120, 110, 130));
+  Attach();
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WD", "2|P3WD"}));
+  // 7/1 was checked (three marks); the check ended at "YOL", so 7/3 was not.
+  EXPECT_EQ(Circles().size(), 3);
+  ASSERT_EQ(window.messages.size(), 2);
+  EXPECT_TRUE(window.messages[0].contains(QStringLiteral("YOL")));
+  EXPECT_EQ(window.messages[1], QStringLiteral("Sınırlar bulundu..."));
+  EXPECT_EQ(window.Failures(), 1);
+}
+
+TEST_P(BoundaryTest, OnlyParcelsOfTypeOneAreChecked) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110), 1);
+  Parcel(QStringLiteral("7/2"), Box(200, 100, 210, 110), 2);
+  Parcel(QStringLiteral("7/3"), Box(300, 100, 310, 110), 0);
+  Attach();
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(Circles().size(), 4);
+  EXPECT_EQ(window.log.count(QStringLiteral("7/1 Nolu parselde sınır hatası")), 4);
+}
+
+TEST_P(BoundaryTest, AComplexOutlineIsCheckedPartByPart) {
+  drawing.Layer(QStringLiteral("PARSEL"));
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  drawing.OuterRing(Box(200, 100, 210, 110));
+  Attach();
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(Circles().size(), 8);
+}
+
+TEST_P(BoundaryTest, EmptyNeighbourRoleNumbersNoOtherOutline) {
+  drawing.Layer(QStringLiteral("ADA"));
+  drawing.Outline(QStringLiteral("7"), Box(100, 100, 110, 120)).Tag(QStringLiteral("YADA"), {});
+  const int block = drawing.Last();
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  const int area = Area(QStringLiteral("MERA"), Box(90, 90, 100, 130));
+  Attach(false);
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(TagAt(block), QStringLiteral("YADA="));
+  EXPECT_EQ(TagAt(area), QStringLiteral("="));
+  EXPECT_EQ(Pieces(), QStringList{});
+}
+
+TEST_P(BoundaryTest, EachRunStartsWithFreshLayers) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
+  Attach();
+  cadastre::FindBoundaries(context);
+  cadastre::FindBoundaries(context);
+  EXPECT_EQ(Pieces(), QStringList{"1|P2WD"});
+  EXPECT_EQ(Circles().size(), 6);
+}
+
+TEST_P(BoundaryTest, ButtonAndBatchStepAreRegistered) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
+  Attach();
+  const cadastre::Operation* operation = cadastre::FindOperation(QStringLiteral("sinirlar"));
+  ASSERT_NE(operation, nullptr);
+  EXPECT_EQ(cadastre::FindOperationByButton(settings::ctl::cxBtnSinirBul), operation);
+  EXPECT_EQ(operation->batch_box, settings::ctl::cbSinirlar);
+
+  window.SetChecked(settings::ctl::cbSinirlar, true);
+  cadastre::RunCheckedOperations(context);
+  EXPECT_EQ(Pieces(), QStringList{"1|P2WD"});
+  EXPECT_EQ(window.log.back(), QStringLiteral("Sınırlar bulundu"));
+  EXPECT_EQ(window.messages, QStringList{"İşaretli işlemler  Tamamlandı"});
+}
+
+PARVEX_BOUNDARY_BACKENDS(BoundaryTest);
+
+}  // namespace
+}  // namespace parvex::testing

@@ -1,0 +1,229 @@
+#include <QFileInfo>
+#include <chrono>
+#include <iostream>
+#include <climits>
+#include <cmath>
+
+#include "cadastre/boundaries/BoundaryFixture.h"
+#include "cadastre/boundaries/Direction.h"
+#include "cadastre/boundaries/RealParcels.h"
+
+namespace parvex::testing {
+namespace {
+
+/// A piece as read back: owner number, neighbour code, direction code, first and last vertex.
+struct Piece {
+  int owner = 0;
+  QString code;
+  QString direction;
+  QString first;
+  QString last;
+};
+
+long double GradsOf(const Piece& piece) {
+  const QStringList first = piece.first.split(QLatin1Char(','));
+  const QStringList last = piece.last.split(QLatin1Char(','));
+  return cadastre::BearingGrads(first[0].toDouble() - last[0].toDouble(),
+                                first[1].toDouble() - last[1].toDouble());
+}
+
+bool NearSectorEdge(const Piece& piece) {
+  const long double grads = GradsOf(piece);
+  const long double from_edge = std::fmod(grads + 400.0L - 25.0L, 50.0L);
+  return from_edge < 1.01L || from_edge > 48.99L;
+}
+
+QString Opposite(const QString& direction) {
+  static const QMap<QString, QString> kOpposite{{"K", "G"},   {"G", "K"},   {"D", "B"},
+                                                {"B", "D"},   {"KD", "GB"}, {"GB", "KD"},
+                                                {"KB", "GD"}, {"GD", "KB"}};
+  return kOpposite.value(direction);
+}
+
+class RealParcelsTest : public BoundaryFixture {
+ protected:
+  /// States the parcels on PARSEL (in file order or reversed) and the areas on KOMSU_ALAN,
+  /// then attaches the drawing. Parcel k of the order gets the number k + 1.
+  void State(const std::vector<RealParcel>& parcels, bool reversed,
+             const std::vector<drawing::Path>& areas = {}) {
+    for (std::size_t k = 0; k < parcels.size(); ++k) {
+      const RealParcel& parcel = parcels[reversed ? parcels.size() - 1 - k : k];
+      drawing.Layer(QStringLiteral("PARSEL")).Outline(parcel.name, parcel.outer);
+      for (const auto& hole : parcel.holes) drawing.Hole(hole);
+    }
+    for (const auto& area : areas) Area(QStringLiteral("YOL"), area);
+    Attach();
+  }
+
+  std::vector<Piece> ReadPieces() {
+    std::vector<Piece> result;
+    for (const QString& line : Pieces(true)) {
+      const QStringList fields = line.split(QLatin1Char('|'));
+      const QStringList name = fields[1].split(QLatin1Char('W'));
+      const QStringList vertices = fields[2].split(QLatin1Char(' '));
+      result.push_back({fields[0].toInt(), name[0], name[1], vertices.front(), vertices.back()});
+    }
+    return result;
+  }
+
+  /// Every pair sharing an exact edge has a piece, owned by the parcel drawn first.
+  void ExpectEveryPairHasPieces(const std::vector<Piece>& pieces,
+                                const std::set<std::pair<int, int>>& pairs, std::size_t count,
+                                bool reversed) {
+    std::set<std::pair<int, QString>> found;
+    for (const Piece& piece : pieces) found.insert({piece.owner, piece.code});
+    int missing = 0;
+    for (const auto& [i, j] : pairs) {
+      const int number_i = reversed ? static_cast<int>(count) - i : i + 1;
+      const int number_j = reversed ? static_cast<int>(count) - j : j + 1;
+      const int owner = std::min(number_i, number_j);
+      const int other = std::max(number_i, number_j);
+      if (!found.count({owner, QStringLiteral("P%1").arg(other)})) {
+        ++missing;
+        ADD_FAILURE() << "no piece for parcels " << owner << " and " << other;
+      }
+    }
+    EXPECT_EQ(missing, 0) << "of " << pairs.size() << " pairs";
+  }
+
+  /// The same stretch seen from both sides (the drawing in both orders) names opposite sides.
+  void ExpectOppositeSides(const std::vector<Piece>& forward, const std::vector<Piece>& backward,
+                           std::size_t count) {
+    // A stretch by its ends and its two parcels (numbers of the forward drawing).
+    using Key = std::tuple<QString, QString, int, int>;
+    const int back = static_cast<int>(count) + 1;
+    std::map<Key, const Piece*> by_ends;
+    for (const Piece& piece : backward) {
+      if (!piece.code.startsWith(QLatin1Char('P'))) continue;
+      const int a = back - piece.owner;
+      const int b = back - piece.code.mid(1).toInt();
+      by_ends[{piece.first, piece.last, std::min(a, b), std::max(a, b)}] = &piece;
+    }
+    int matched = 0, wrong = 0, between_parcels = 0;
+    for (const Piece& piece : forward) {
+      if (!piece.code.startsWith(QLatin1Char('P'))) continue;
+      ++between_parcels;
+      const int other_number = piece.code.mid(1).toInt();
+      const auto other = by_ends.find({piece.last, piece.first, std::min(piece.owner, other_number),
+                                       std::max(piece.owner, other_number)});
+      if (other == by_ends.end()) continue;
+      ++matched;
+      // The direction table's sectors overlap by one grad at their edges (the first one
+      // listed wins there), so a stretch that close to an edge may be named asymmetrically.
+      if (NearSectorEdge(piece)) continue;
+      if (other->second->direction != Opposite(piece.direction)) {
+        ++wrong;
+        ADD_FAILURE() << piece.owner << " " << piece.code.toStdString() << " "
+                      << piece.first.toStdString() << " " << piece.last.toStdString() << " "
+                      << piece.direction.toStdString() << " / " << other->second->direction.toStdString();
+      }
+    }
+    EXPECT_GT(matched, between_parcels * 9 / 10);
+    EXPECT_EQ(wrong, 0) << "of " << matched;
+  }
+};
+
+TEST_P(RealParcelsTest, ExtractHasPiecesForEveryPairAndOppositeSidesFromBothParcels) {
+  const auto parcels = LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  ASSERT_EQ(parcels.size(), 70u);
+  const auto pairs = ExactNeighbourPairs(parcels);
+  ASSERT_EQ(pairs.size(), 153u);
+
+  State(parcels, false);
+  cadastre::ExtractBoundaries(context);
+  const std::vector<Piece> forward = ReadPieces();
+  ExpectEveryPairHasPieces(forward, pairs, parcels.size(), false);
+
+  // Checked against the map: 1/734 lies north of 1/733 across a straight line of 154 m running
+  // east-north-east, 1/870 south of it, 1/875 north of 1/873, 1/1544 north of 1/1541.
+  const auto number_of = [&](const QString& name) {
+    for (std::size_t k = 0; k < parcels.size(); ++k) {
+      if (parcels[k].name == name) return static_cast<int>(k) + 1;
+    }
+    return 0;
+  };
+  struct Seen {
+    const char* parcel;
+    const char* neighbour;
+    const char* side;
+  };
+  for (const Seen& seen : {Seen{"1/733", "1/734", "K"}, Seen{"1/733", "1/870", "G"},
+                           Seen{"1/873", "1/875", "K"}, Seen{"1/1541", "1/1544", "K"}}) {
+    SCOPED_TRACE(seen.neighbour);
+    const int owner = number_of(QString::fromLatin1(seen.parcel));
+    const QString code = QStringLiteral("P%1").arg(number_of(QString::fromLatin1(seen.neighbour)));
+    ASSERT_GT(owner, 0);
+    int count = 0;
+    for (const Piece& piece : forward) {
+      if (piece.owner != owner || piece.code != code) continue;
+      ++count;
+      EXPECT_EQ(piece.direction, QString::fromLatin1(seen.side));
+    }
+    EXPECT_GE(count, 1);
+  }
+
+  FreshDrawing();
+  State(parcels, true);
+  cadastre::ExtractBoundaries(context);
+  const std::vector<Piece> backward = ReadPieces();
+  ExpectEveryPairHasPieces(backward, pairs, parcels.size(), true);
+  ExpectOppositeSides(forward, backward, parcels.size());
+}
+
+// The land around the parcels as large neighbour areas: the pieces found through the local
+// edge index are exactly those of the plain vertex-by-vertex comparison.
+TEST_P(RealParcelsTest, LargeNeighbourAreasGiveTheSamePiecesThroughTheEdgeIndex) {
+  const auto parcels = LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  const auto areas = AreasAround(parcels);
+  std::size_t largest = 0;
+  for (const auto& area : areas) largest = std::max(largest, area.size());
+  ASSERT_GT(largest, 200u);
+  State(parcels, false, areas);
+
+  cadastre::ExtractBoundaries(context, {INT_MAX});
+  const QStringList plain = SortedPieces();
+  cadastre::ExtractBoundaries(context, {0});
+  const QStringList indexed = SortedPieces();
+  EXPECT_EQ(indexed, plain);
+  // The parcels on the edge of the group have their pieces with the area around it.
+  EXPECT_GE(plain.filter(QStringLiteral("|KN")).size(), 30);
+  EXPECT_EQ(window.Failures(), 0);
+}
+
+/// The whole commune (1,990 parcels, 3,849 pairs sharing an exact edge), with the land around
+/// it as large neighbour areas, when the real data set is at hand.
+TEST_P(RealParcelsTest, WholeCommune) {
+  const QString file = qEnvironmentVariable("PARVEX_REAL_DATA", QStringLiteral("/work/shared/data/real")) +
+                       QStringLiteral("/terresdebord/parcelles.geojson");
+  if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " is not at hand";
+  const auto parcels = LoadRealParcels(file);
+  const auto pairs = ExactNeighbourPairs(parcels);
+  ASSERT_EQ(pairs.size(), 3849u);
+  const auto areas = AreasAround(parcels);
+  State(parcels, false, areas);
+
+  const auto started = std::chrono::steady_clock::now();
+  cadastre::ExtractBoundaries(context);
+  const auto indexed_time = std::chrono::steady_clock::now() - started;
+  const std::vector<Piece> forward = ReadPieces();
+  ExpectEveryPairHasPieces(forward, pairs, parcels.size(), false);
+  const QStringList indexed = SortedPieces();
+  cadastre::ExtractBoundaries(context, {INT_MAX});
+  EXPECT_EQ(SortedPieces(), indexed);
+  std::cout << "whole commune: " << forward.size() << " pieces, extraction with the edge index "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(indexed_time).count()
+            << " ms\n";
+
+  FreshDrawing();
+  State(parcels, true);
+  cadastre::ExtractBoundaries(context);
+  const std::vector<Piece> backward = ReadPieces();
+  ExpectEveryPairHasPieces(backward, pairs, parcels.size(), true);
+  ExpectOppositeSides(forward, backward, parcels.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RealParcelsTest, ::testing::Values("sqlite"),
+                         data::test::BackendName);
+
+}  // namespace
+}  // namespace parvex::testing
