@@ -1,5 +1,7 @@
 #include "cadastre/OperationRegistry.h"
 
+#include "cadastre/neighbours/BoundaryTypes.h"
+#include "cadastre/neighbours/WriteNeighbours.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "settings/Controls.h"
 
@@ -12,6 +14,9 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
+      {QStringLiteral("tabakasinir"), {cxBtnTabakaSinir}, cbTabakaSinir, BoundaryTypesButton, BoundaryTypesStep, {cbTabakaSinir}},
+      {QStringLiteral("komsu"), {BtnKomsuYaz}, cbKomsu, WriteNeighbours, NeighboursStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("teksinir"), {btnTekSinir}, {}, AssignSingleBoundaries, {}, {}},
   };
   return operations;
 }
