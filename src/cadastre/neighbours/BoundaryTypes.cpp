@@ -184,7 +184,7 @@ bool AssignBoundaryTypesFromLayers(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   window.ClearLog();
   if (context.Layers().FindLayer(text::kBoundaryLayer) < 0) {
-    window.ReportFailure(settings::WindowState::Shown::Message, text::kFindBoundariesFirst);
+    window.ShowMessage(text::kFindBoundariesFirst);
     return true;
   }
   if (FindDoubleBoundaryTypes(context) && !window.AskYesNo(text::kDoubleTypeQuestion)) {
