@@ -198,7 +198,10 @@ int Run(const QStringList& args) {
   }
 
   if (plan.batch) cadastre::RunCheckedOperations(context);
-  for (const cadastre::Operation* operation : plan.others) RunButton(*operation, context);
+  for (const cadastre::Operation* operation : plan.others) {
+    if (window.CloseRequested()) break;  // an operation closed the window: nothing more runs
+    RunButton(*operation, context);
+  }
 
   const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
   drawing::SaveDrawing(*document, target);
