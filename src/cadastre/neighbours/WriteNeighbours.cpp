@@ -206,7 +206,9 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
             ++k;
             host.SetProgress(k, text::kParcelStep.arg(k).arg(total));
             const auto vertices = piece->GetPline();
-            vertices->PointAtDistance(vertices->GetLength(0, 0) / 2.0, 0.0, 0, *midpoint);
+            if (!vertices->PointAtDistance(vertices->GetLength(0, 0) / 2.0, 0.0, 0, *midpoint)) {
+              midpoint = vertices->GetVertex(0);
+            }
             const auto region = host.RegionAtPoint(*midpoint);
             std::optional<NeighbourhoodsAt> neighbourhoods;
             if (from_drawing) {
