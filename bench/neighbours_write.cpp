@@ -52,8 +52,8 @@ class QuietWindow : public settings::WindowState {
 
 const char* const kTypeLayers[] = {"T_SABIT",   "T_BELIRSIZ", "T_CEKISMELI", "T_DEGISEBILIR",
                                    "T_GECERLI", "T_GECSAY",   "T_DEPREM"};
-const char* const kTypeRoles[] = {"SABITSINIR",   "BELIRSIZSINIR", "CEKISMELISINIR",
-                                  "DEGISEBILIRSINIR", "GECERLISINIR", "GECERLISAYSINIR",
+const char* const kTypeRoles[] = {"SABITSINIR",       "BELIRSIZSINIR", "CEKISMELISINIR",
+                                  "DEGISEBILIRSINIR", "GECERLISINIR",  "GECERLISAYSINIR",
                                   "DEPREMSINIR"};
 
 /// The grid: `rows` x `cols` blocks of 2 x 10 parcels of 30 m x 20 m.
@@ -107,8 +107,10 @@ std::unique_ptr<Grid> MakeGrid(int block_rows, int block_cols) {
     for (int c = 0; c < cols; ++c) {
       const QString owner = number(r, c);
       const double x0 = r * 30.0, x1 = x0 + 30, y0 = c * 20.0, y1 = y0 + 20;
-      if (c + 1 < cols) pieces.push_back({"P" + number(r, c + 1) + "WD", owner, {x1, y1}, {x0, y1}});
-      if (r + 1 < rows) pieces.push_back({"P" + number(r + 1, c) + "WK", owner, {x1, y0}, {x1, y1}});
+      if (c + 1 < cols)
+        pieces.push_back({"P" + number(r, c + 1) + "WD", owner, {x1, y1}, {x0, y1}});
+      if (r + 1 < rows)
+        pieces.push_back({"P" + number(r + 1, c) + "WK", owner, {x1, y0}, {x1, y1}});
       if (r == 0) pieces.push_back({"KN1WG", owner, {x0, y0}, {x0, y1}});
       if (r == rows - 1) pieces.push_back({"KN2WK", owner, {x1, y0}, {x1, y1}});
       if (c == 0) pieces.push_back({"KN3WB", owner, {x0, y0}, {x1, y0}});
@@ -249,8 +251,9 @@ void Register(const std::string& backend, const data::Instance& instance) {
     b->Args({20, 25})->Args({50, 50})->Args({50, 100});
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   };
-  sizes(benchmark::RegisterBenchmark((backend + "/TabakadanSinirBelirle").c_str(),
-                                     [instance](benchmark::State& s) { BoundaryTypes(s, instance); }));
+  sizes(benchmark::RegisterBenchmark(
+      (backend + "/TabakadanSinirBelirle").c_str(),
+      [instance](benchmark::State& s) { BoundaryTypes(s, instance); }));
   sizes(benchmark::RegisterBenchmark((backend + "/KomsulariYaz").c_str(),
                                      [instance](benchmark::State& s) { Neighbours(s, instance); }));
 }

@@ -14,8 +14,10 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
-      {QStringLiteral("tabakasinir"), {cxBtnTabakaSinir}, cbTabakaSinir, BoundaryTypesButton, BoundaryTypesStep, {cbTabakaSinir}},
-      {QStringLiteral("komsu"), {BtnKomsuYaz}, cbKomsu, WriteNeighbours, NeighboursStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("tabakasinir"), {cxBtnTabakaSinir}, cbTabakaSinir, BoundaryTypesButton,
+       BoundaryTypesStep, {cbTabakaSinir}},
+      {QStringLiteral("komsu"), {BtnKomsuYaz}, cbKomsu, WriteNeighbours, NeighboursStep,
+       {cxMahGeo, cxYmahAdi}},
       {QStringLiteral("teksinir"), {btnTekSinir}, {}, AssignSingleBoundaries, {}, {}},
   };
   return operations;

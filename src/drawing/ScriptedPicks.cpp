@@ -32,9 +32,10 @@ std::optional<int> ScriptedPicks::operator()(const QString&, const host::EnumSet
     }
     return position;
   }
-  throw host::HostError(QStringLiteral("the pick %1:%2 names no object that can be picked here "
-                                       "(no object named '%2' of the kinds asked for on layer '%1')")
-                            .arg(answer.layer, answer.name));
+  throw host::HostError(
+      QStringLiteral("the pick %1:%2 names no object that can be picked here "
+                     "(no object named '%2' of the kinds asked for on layer '%1')")
+          .arg(answer.layer, answer.name));
 }
 
 }  // namespace parvex::drawing

@@ -40,8 +40,17 @@ class PickOption : public ::testing::Test {
   }
   QString Instance() const { return "sqlite://" + dir.path(); }
   CliRun Run(const QStringList& picks) {
-    QStringList args = {"run", "--drawing", drawing, "--project", "PVX_PICK", "--instance",
-                        Instance(), "--ops", "teksinir", "--out", dir.filePath("out.gpkg")};
+    QStringList args = {"run",
+                        "--drawing",
+                        drawing,
+                        "--project",
+                        "PVX_PICK",
+                        "--instance",
+                        Instance(),
+                        "--ops",
+                        "teksinir",
+                        "--out",
+                        dir.filePath("out.gpkg")};
     for (const QString& pick : picks) args << "--pick" << pick;
     return Parvex(args);
   }

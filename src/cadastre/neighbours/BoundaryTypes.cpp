@@ -44,10 +44,10 @@ int CombineBoundaryType(const QString& current, int type) {
     if (value >= 12) return 0;
     combination = current + added;
   }
-  static const QStringList kCombined = {
-      QStringLiteral("1,5"),   QStringLiteral("1,6"),   QStringLiteral("1,4"),
-      QStringLiteral("4,5"),   QStringLiteral("5,6"),   QStringLiteral("1,5,6"),
-      QStringLiteral("1,4,5"), QStringLiteral("4,5,6")};
+  static const QStringList kCombined = {QStringLiteral("1,5"),   QStringLiteral("1,6"),
+                                        QStringLiteral("1,4"),   QStringLiteral("4,5"),
+                                        QStringLiteral("5,6"),   QStringLiteral("1,5,6"),
+                                        QStringLiteral("1,4,5"), QStringLiteral("4,5,6")};
   const int index = kCombined.indexOf(combination);
   return index < 0 ? 0 : 8 + index;
 }
@@ -149,8 +149,8 @@ void ApplyBoundaryTypeLayer(settings::ModuleContext& context, int type_index,
   int k = 0;
   while (scan.Next(*line)) {
     ++k;
-    host.SetProgress(k, QStringLiteral("%1/%2 %3").arg(k).arg(total).arg(type.caption) +
-                            text::kTypeProgress);
+    host.SetProgress(
+        k, QStringLiteral("%1/%2 %3").arg(k).arg(total).arg(type.caption) + text::kTypeProgress);
     if (line->GetLength(0) <= 0.01) continue;
     // First and second point of a line, first and last vertex of a polyline.
     const auto s = line->GetCoor();

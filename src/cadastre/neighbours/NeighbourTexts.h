@@ -26,9 +26,9 @@ inline constexpr int kSingleFirstColour = 0;
 inline constexpr int kSingleCombinedColour = 28;
 
 // Neighbours.
-inline const QString kNeighboursQuestion =
-    QStringLiteral("Sınır işlemlerini tamamladınız mı? \rTamamlamadıysanız Lüften sınır "
-                   "işlemlerini yaptıktan sonra bu işleme geçiniz!!! ");
+inline const QString kNeighboursQuestion = QStringLiteral(
+    "Sınır işlemlerini tamamladınız mı? \rTamamlamadıysanız Lüften sınır "
+    "işlemlerini yaptıktan sonra bu işleme geçiniz!!! ");
 inline const QString kBlockNeighboursWritten = QStringLiteral("Ada Komşuları yazıldı");
 inline const QString kBatchBlockNeighboursWritten = QStringLiteral("Ada Komşular yazıldı.");
 inline const QString kBatchParcelNeighboursWritten = QStringLiteral("Parsel Komşular yazıldı.");
@@ -41,7 +41,8 @@ inline const QString kParcelStep = QStringLiteral("%1/%2Parsel Komşuları Yazı
 inline const QString kParcelNeighboursWritten = QStringLiteral("Parsel komşuları yazıldı.");
 inline const QString kUndefinedBetween = QStringLiteral(" ile ");
 inline const QString kUndefinedAfter = QStringLiteral(" arasındaki sınır tipi TANIMSIZ.");
-inline const QString kPairNotWritten = QStringLiteral("%1 ile %2 arasındaki komşuluk yazılamadı: %3");
+inline const QString kPairNotWritten =
+    QStringLiteral("%1 ile %2 arasındaki komşuluk yazılamadı: %3");
 inline const QString kUndefinedCount = QStringLiteral(
     "Sınır Tanımı Yapılmamış %1 adet parsel komşusu mevcut.Lütfen kontrol bölümüne bakınız.");
 inline const QString kBadTypeValue =

@@ -259,21 +259,22 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
                   const bool undefined_here = type == 0 && parcel_types.Of(own) == 1;
                   const QString own_id =
                       neighbourhoods ? neighbourhoods->IdFor(*owner.inside, id) : id;
-                  const QString other_id =
-                      neighbourhoods && !parsed.area ? neighbourhoods->IdFor(*other.inside, id) : id;
+                  const QString other_id = neighbourhoods && !parsed.area
+                                               ? neighbourhoods->IdFor(*other.inside, id)
+                                               : id;
                   const auto write = [&](const QString& mahid, const BlockParcel& parcel,
                                          const QString& neighbour, const QString& direction,
                                          int kind) {
                     try {
                       dm.qrExec().Close();
-                      dm.CallProcedure(QStringLiteral("spParselKomsulari"),
-                                       {mahid, parcel.block, parcel.parcel, type, neighbour,
-                                        direction, kind});
+                      dm.CallProcedure(
+                          QStringLiteral("spParselKomsulari"),
+                          {mahid, parcel.block, parcel.parcel, type, neighbour, direction, kind});
                       return true;
                     } catch (const std::exception& error) {
                       window.ReportFailure(
-                          Shown::Log, text::kPairNotWritten.arg(owner.name, other.name,
-                                                                ErrorMessage(error)));
+                          Shown::Log,
+                          text::kPairNotWritten.arg(owner.name, other.name, ErrorMessage(error)));
                       return false;
                     }
                   };

@@ -1,7 +1,7 @@
 #include "cadastre/RunCheckedOperations.h"
 #include "cadastre/neighbours/NeighbourTexts.h"
-#include "cadastre/neighbours/WriteNeighbours.h"
 #include "cadastre/neighbours/NeighboursFixture.h"
+#include "cadastre/neighbours/WriteNeighbours.h"
 
 namespace parvex::testing {
 namespace {
@@ -56,9 +56,8 @@ class NeighbourWriting : public NeighboursFixture {
     context.BuildLayerSets();
   }
 
-  const QStringList kAllRows = {
-      "101/1>101/2|1|D|1", "101/1>Mera|0|B|2", "101/2>101/1|1|B|1",
-      "101/2>102/1|8|D|1", "102/1>101/2|8|B|1"};
+  const QStringList kAllRows = {"101/1>101/2|1|D|1", "101/1>Mera|0|B|2", "101/2>101/1|1|B|1",
+                                "101/2>102/1|8|D|1", "102/1>101/2|8|B|1"};
   const QString kUndefinedOne = text::kUndefinedCount.arg(1);
 };
 
@@ -131,10 +130,10 @@ TEST_P(NeighbourWriting, BadPiecesAreReportedAndTheGoodOnesWritten) {
   drawing.Layer(QStringLiteral("KOMSU"));
   const QString odd = QStringLiteral("O'Neil \"Tarla\"; DROP TABLE tblParsel;--");
   drawing.Outline(odd, Box(-10, 0, 0, 20)).Tag("KOMSU", "N2");
-  Piece("KN2WG", "1", "5", {{0, 0}, {0, 10}});   // the area with quotes south of 101/1
-  Piece("P1WK", "2", "abc", {{0, 10}, {0, 20}}); // a type that is no integer
-  Piece("P2K", "3", "1", {{0, 20}, {0, 30}});    // no "W": names no neighbour
-  Piece("P77WK", "3", "1", {{5, 20}, {15, 20}}); // a neighbour that is not there
+  Piece("KN2WG", "1", "5", {{0, 0}, {0, 10}});    // the area with quotes south of 101/1
+  Piece("P1WK", "2", "abc", {{0, 10}, {0, 20}});  // a type that is no integer
+  Piece("P2K", "3", "1", {{0, 20}, {0, 30}});     // no "W": names no neighbour
+  Piece("P77WK", "3", "1", {{5, 20}, {15, 20}});  // a neighbour that is not there
   AttachWithRoles();
 
   cadastre::WriteParcelNeighbours(context);
@@ -142,9 +141,8 @@ TEST_P(NeighbourWriting, BadPiecesAreReportedAndTheGoodOnesWritten) {
   QStringList expected = kAllRows;
   expected.insert(2, QStringLiteral("101/1>") + odd + QStringLiteral("|5|G|2"));
   EXPECT_EQ(ParcelNeighbourRows(), expected);
-  EXPECT_EQ(window.messages,
-            (QStringList{text::kBadTypeValue.arg("P1WK", "abc"), text::kParcelNeighboursWritten,
-                         kUndefinedOne}));
+  EXPECT_EQ(window.messages, (QStringList{text::kBadTypeValue.arg("P1WK", "abc"),
+                                          text::kParcelNeighboursWritten, kUndefinedOne}));
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParsel"), QStringList{"3"});
 }
 
@@ -202,8 +200,9 @@ TEST_P(NeighbourWriting, NeighbourhoodFromTheDrawingComesFromOutlinesHoldingTheP
   drawing.Layer(QStringLiteral("MAHALLE"));
   drawing.Outline(QStringLiteral("Bir"), Box(-20, -20, 40, 20)).Tag("", "222");
   drawing.Outline(QStringLiteral("İki"), Box(-20, 20, 40, 60)).Tag("", "333");
-  drawing.Outline(QStringLiteral("Köşe"),
-                  {{-30, -30}, {-30, 70}, {-25, 70}, {-25, -25}, {50, -25}, {50, -30}})
+  drawing
+      .Outline(QStringLiteral("Köşe"),
+               {{-30, -30}, {-30, 70}, {-25, 70}, {-25, -25}, {50, -25}, {50, -30}})
       .Tag("", "999");
   StateBlocksAndParcels();
   Piece("P2WD", "1", "1", {{20, 10}, {0, 10}});
@@ -218,10 +217,10 @@ TEST_P(NeighbourWriting, NeighbourhoodFromTheDrawingComesFromOutlinesHoldingTheP
   cadastre::WriteBlockNeighbours(context);
   cadastre::WriteParcelNeighbours(context);
 
-  EXPECT_EQ(Rows("SELECT P.MAHID, P.ADANO || '/' || P.PARSELNO, K.KOMSUAD FROM tblParselKomsu K "
-                 "JOIN tblParsel P ON P.ID = K.PARSELID ORDER BY P.ADANO, P.PARSELNO, K.KOMSUAD"),
-            (QStringList{"222|101/1|101/2", "222|101/2|101/1", "222|101/2|102/1",
-                         "333|102/1|101/2"}));
+  EXPECT_EQ(
+      Rows("SELECT P.MAHID, P.ADANO || '/' || P.PARSELNO, K.KOMSUAD FROM tblParselKomsu K "
+           "JOIN tblParsel P ON P.ID = K.PARSELID ORDER BY P.ADANO, P.PARSELNO, K.KOMSUAD"),
+      (QStringList{"222|101/1|101/2", "222|101/2|101/1", "222|101/2|102/1", "333|102/1|101/2"}));
   EXPECT_EQ(Rows("SELECT MAHALLE_ID, ADANO, KOMSUAD FROM tblAdaKomsu ORDER BY ADANO, KOMSUAD"),
             (QStringList{"222|101|102", "222|101|Mera", "333|102|101"}));
   EXPECT_EQ(window.Failures(), 0);
@@ -236,9 +235,8 @@ struct PieceNameCase {
 
 TEST(PieceNames, CodeDirectionAndKind) {
   const std::vector<PieceNameCase> cases = {
-      {"P17WK", "P17", "K", false}, {"P17WKB", "P17", "KB", false},
-      {"KN3WGD", "KN3", "GD", true}, {"P17K", "", "P1", false},
-      {"W", "", "", false},
+      {"P17WK", "P17", "K", false}, {"P17WKB", "P17", "KB", false}, {"KN3WGD", "KN3", "GD", true},
+      {"P17K", "", "P1", false},    {"W", "", "", false},
   };
   for (const PieceNameCase& c : cases) {
     const cadastre::PieceName parsed = cadastre::ParsePieceName(c.name);
@@ -250,7 +248,7 @@ TEST(PieceNames, CodeDirectionAndKind) {
 
 TEST(PieceNames, OppositeDirections) {
   const std::vector<std::pair<QString, QString>> cases = {
-      {"K", "G"}, {"G", "K"}, {"D", "B"},   {"B", "D"},  {"KB", "GD"},
+      {"K", "G"},   {"G", "K"},   {"D", "B"},   {"B", "D"},  {"KB", "GD"},
       {"GD", "KB"}, {"KD", "GB"}, {"GB", "KD"}, {"Yok", ""}, {"X", ""}};
   for (const auto& [direction, opposite] : cases) {
     EXPECT_EQ(cadastre::OppositeDirection(direction), opposite) << direction.toStdString();

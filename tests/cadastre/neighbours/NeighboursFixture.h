@@ -33,7 +33,8 @@ class NeighboursFixture : public ::testing::TestWithParam<std::string> {
   void TearDown() override {
     context.ReleaseAll();
     dm.reset();
-    if (instance_ && instance_->Available() && !name_.isEmpty()) instance_->Get().DropProject(name_);
+    if (instance_ && instance_->Available() && !name_.isEmpty())
+      instance_->Get().DropProject(name_);
   }
 
   void Attach() {
