@@ -84,6 +84,13 @@ TEST_P(NeighbourWriting, BlocksSeeBlocksAndAreasButNotThemselves) {
   drawing.Outline(QStringLiteral("103"), Box(20, 40, 30, 50));
   AttachWithRoles();
   Sql("INSERT INTO tblAdaKomsu (ADANO, KOMSUAD) VALUES ('9', 'old')");
+  QStringList progress;
+  session->Viewer().begin_progress = [&](int maximum, const QString& caption) {
+    progress << QString::number(maximum) + " " + caption;
+  };
+  session->Viewer().progress = [&](int position, const QString& caption) {
+    progress << QString::number(position) + " " + caption;
+  };
 
   cadastre::WriteBlockNeighbours(context);
 
@@ -91,6 +98,12 @@ TEST_P(NeighbourWriting, BlocksSeeBlocksAndAreasButNotThemselves) {
                  "ORDER BY ADANO, KOMSUAD"),
             (QStringList{"222|101|102|D|1", "222|101|Mera|B|2", "222|102|101|B|1"}));
   EXPECT_TRUE(window.added_log.isEmpty());
+  // The maximum is the count of the (empty) error list; the positions count the blocks.
+  EXPECT_EQ(progress, (QStringList{"0 Ada Komşuları Yazılıyor...",
+                                   "1 1/0Ada 101 Komşuları Yazılıyor...",
+                                   "2 2/0Ada 102 Komşuları Yazılıyor...",
+                                   "3 3/0Ada 101 Komşuları Yazılıyor...",
+                                   "4 4/0Ada 103 Komşuları Yazılıyor..."}));
 }
 
 TEST_P(NeighbourWriting, ButtonAsksAndBatchDoesNot) {
