@@ -15,6 +15,7 @@
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/DrawingSession.h"
+#include "drawing/ScriptedPicks.h"
 #include "drawing/formats/DrawingFile.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
@@ -24,17 +25,20 @@ namespace {
 
 const char kUsage[] =
     "parvex run --drawing FILE --project NAME [--instance URL] [--ops LIST]\n"
-    "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no]\n"
+    "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no] [--pick LAYER:NAME ...]\n"
     "    Opens the project like the window does, runs the listed operations (default: every\n"
     "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
     "    another file). Batch steps run in the batch order, the others after them in the order\n"
     "    given. Options set what the window's controls would hold, by control name:\n"
-    "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...";
+    "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...\n"
+    "    Each --pick answers one pick in the drawing, in order, with the object of that name on\n"
+    "    that layer (teksinir: --pick SINIRLAR:P2WD); then the pick is cancelled.";
 
 struct Arguments {
   QString drawing, project, instance, out;
   QStringList ops;
   QList<QPair<QString, QString>> options;
+  QStringList picks;
   std::optional<bool> answer;
 };
 
@@ -51,7 +55,8 @@ Arguments Parse(const QStringList& args) {
   const QCommandLineOption option(QStringLiteral("option"), {}, QStringLiteral("NAME=VALUE"));
   const QCommandLineOption yes(QStringLiteral("yes"));
   const QCommandLineOption no(QStringLiteral("no"));
-  parser.addOptions({drawing, project, instance, out, ops, option, yes, no});
+  const QCommandLineOption pick(QStringLiteral("pick"), {}, QStringLiteral("LAYER:NAME"));
+  parser.addOptions({drawing, project, instance, out, ops, option, yes, no, pick});
   if (!parser.parse(QStringList{QStringLiteral("parvex-run")} + args)) Refuse(parser.errorText());
   if (!parser.positionalArguments().isEmpty()) {
     Refuse(QStringLiteral("unknown argument '%1'").arg(parser.positionalArguments().first()));
@@ -71,6 +76,7 @@ Arguments Parse(const QStringList& args) {
     if (eq <= 0) Refuse(QStringLiteral("--option takes NAME=VALUE, not '%1'").arg(value));
     parsed.options.append({value.left(eq), value.mid(eq + 1)});
   }
+  parsed.picks = parser.values(pick);
   if (parser.isSet(yes) && parser.isSet(no)) Refuse(QStringLiteral("give either --yes or --no, not both"));
   if (parser.isSet(yes)) parsed.answer = true;
   if (parser.isSet(no)) parsed.answer = false;
@@ -156,6 +162,12 @@ int Run(const QStringList& args) {
   const data::Instance instance = data::Instance::Resolve(arguments.instance);
   auto document = std::make_shared<drawing::Document>(drawing::LoadDrawing(arguments.drawing));
   auto session = drawing::DrawingSession::Open(document);
+  try {
+    session->Viewer().pick = drawing::ScriptedPicks(document, arguments.picks);
+  } catch (const std::exception& e) {
+    err << "parvex run: " << MessageOf(e) << "\n" << kUsage << "\n";
+    return 2;
+  }
   TerminalProgress progress(out, isatty(STDOUT_FILENO));
   progress.Install(session->Viewer());
 
@@ -186,7 +198,10 @@ int Run(const QStringList& args) {
   }
 
   if (plan.batch) cadastre::RunCheckedOperations(context);
-  for (const cadastre::Operation* operation : plan.others) RunButton(*operation, context);
+  for (const cadastre::Operation* operation : plan.others) {
+    if (window.CloseRequested()) break;  // an operation closed the window: nothing more runs
+    RunButton(*operation, context);
+  }
 
   const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
   // Objects tagged for rows that never reached the database must not be saved as if they had.

@@ -1,6 +1,8 @@
 #include "cadastre/OperationRegistry.h"
 
 #include "cadastre/boundaries/CheckBoundaries.h"
+#include "cadastre/neighbours/BoundaryTypes.h"
+#include "cadastre/neighbours/WriteNeighbours.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "settings/Controls.h"
 
@@ -14,6 +16,11 @@ const std::vector<Operation>& Operations() {
       {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
       {QStringLiteral("sinirlar"), {cxBtnSinirBul}, cbSinirlar, FindBoundaries, BoundariesStep, {}},
+      {QStringLiteral("tabakasinir"), {cxBtnTabakaSinir}, cbTabakaSinir, BoundaryTypesButton,
+       BoundaryTypesStep, {cbTabakaSinir}},
+      {QStringLiteral("komsu"), {BtnKomsuYaz}, cbKomsu, WriteNeighbours, NeighboursStep,
+       {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("teksinir"), {btnTekSinir}, {}, AssignSingleBoundaries, {}, {}},
   };
   return operations;
 }

@@ -17,6 +17,7 @@ void RunCheckedOperations(settings::ModuleContext& context) {
         throw BadInput(QStringLiteral("'%1' işlemi bu sürümde yok").arg(slot.box));
       }
       slot.operation->batch(context);
+      if (window.CloseRequested()) return;
     }
   } catch (const std::exception& error) {
     window.ReportFailure(settings::WindowState::Shown::Message,

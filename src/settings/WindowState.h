@@ -58,8 +58,14 @@ class WindowState {
   int Failures() const { return failures_; }
   void ResetFailures() { failures_ = 0; }
 
+  /// Asks the window to close once the running button handler (or batch) has ended; the batch
+  /// runs no further step. What the operations wrote stays written.
+  void RequestClose() { close_requested_ = true; }
+  bool CloseRequested() const { return close_requested_; }
+
  private:
   int failures_ = 0;
+  bool close_requested_ = false;
 };
 
 }  // namespace parvex::settings

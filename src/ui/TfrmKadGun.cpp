@@ -215,6 +215,7 @@ void TfrmKadGun::RunGuarded(const std::function<void()>& action) {
     SetBusyCursor(false);
     ReportFailure(Shown::Error, ErrorText(error));
   }
+  if (CloseRequested()) close();
 }
 
 // Events -----------------------------------------------------------------------------------

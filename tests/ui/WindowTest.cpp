@@ -636,7 +636,10 @@ TEST_F(WindowParcelsTest, BlocksAndParcelsButtonWritesThemAndSaysSo) {
 }
 
 TEST_F(WindowParcelsTest, BatchRunsTheCheckedStepsAndOffersOnlyBuiltOnes) {
-  EXPECT_FALSE(window_->findChild<QCheckBox*>(QStringLiteral("cbKomsu"))->isEnabled());
+  for (const cadastre::BatchSlot& slot : cadastre::BatchSlots()) {
+    EXPECT_EQ(window_->findChild<QCheckBox*>(slot.box)->isEnabled(), slot.operation != nullptr)
+        << slot.box.toStdString();
+  }
   auto* step = window_->findChild<QCheckBox*>(QStringLiteral("cbAdaparsel"));
   ASSERT_TRUE(step->isEnabled());
   step->setChecked(true);
@@ -646,6 +649,37 @@ TEST_F(WindowParcelsTest, BatchRunsTheCheckedStepsAndOffersOnlyBuiltOnes) {
                   ->toPlainText()
                   .endsWith(QStringLiteral("Ada/parsel bilgileri yazıldı")));
   EXPECT_EQ(world_.unexpected_dialogs, QStringList{QStringLiteral("İşaretli işlemler  Tamamlandı")});
+}
+
+TEST_F(WindowParcelsTest, BoundaryTypingThatFailsClosesTheWindowAfterItsHandler) {
+  host::NCSObj& host = *world_.module.host;
+  const int pieces = host.AddLayer(QStringLiteral("SINIRLAR"), 5);
+  const int fixed = host.AddLayer(QStringLiteral("SABIT"), 7);
+  auto add = [&](const QString& type, int layer, double x) {
+    auto pline = host.CreatePline();
+    pline->AddVertex(*host.CreateCoor(0, x, 0));
+    pline->AddVertex(*host.CreateCoor(20, x, 0));
+    auto object = host.CreatePolylineObject(QStringLiteral("P2WD"), 0, 0.0, layer, 0, 0.0, *pline);
+    object->SetTagName(QStringLiteral("1"));
+    object->SetTagValue(type);
+    return host.AddObject(*object);
+  };
+  const int good = add(QString(), pieces, 10);
+  add(QStringLiteral("abc"), pieces, 20);
+  add(QString(), fixed, 10);
+  add(QString(), fixed, 20);
+  window_->Roles().SetText(QStringLiteral("cxLYRSABITSINIR"), QStringLiteral("SABIT"));
+  auto drawing = world_.Session().Doc();
+
+  SeenDialog error;
+  AnswerNextDialog(QStringLiteral("Tamam"), error);
+  window_->findChild<QPushButton*>(QStringLiteral("cxBtnTabakaSinir"))->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_EQ(error.text, QStringLiteral("Hata Oluştu...sınır tipi 'abc' bir tam sayı değil"));
+  EXPECT_TRUE(world_.window.isNull());
+  EXPECT_EQ(world_.module.window, nullptr);
+  EXPECT_EQ(drawing->ObjectAt(good)->tag_value, QStringLiteral("1"));
 }
 
 }  // namespace
