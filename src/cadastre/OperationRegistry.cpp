@@ -1,6 +1,7 @@
 #include "cadastre/OperationRegistry.h"
 
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
+#include "cadastre/structures/StructureOperations.h"
 #include "settings/Controls.h"
 
 namespace parvex::cadastre {
@@ -12,6 +13,11 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
+      {QStringLiteral("bina"), {btnBinaYaz}, cbBina, WriteBuildingsButton, BuildingsStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("tecavuz"), {cxButton1}, cbTecavuz, WriteBuildingEncroachmentsButton, BuildingEncroachmentsStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("irtifak"), {BtnIrtifakYaz}, cbIrtifak, WriteEasementsButton, EasementsStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("tescilsiz"), {btnTescilsizYaz}, cbTescilsiz, WriteUnregisteredWaysButton, UnregisteredWaysStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("mukerrer"), {cxButton8}, {}, WriteDuplicateAreasButton, {}, {cxMahGeo, cxYmahAdi}},
   };
   return operations;
 }

@@ -116,6 +116,18 @@ void GeosContext::Fail(const char* what) const {
   throw host::HostError(message);
 }
 
+/// Whether every vertex and every edge midpoint of an open piece lies on the ring's boundary.
+static bool RunsAlongBoundary(const Path& piece, const Path& ring) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (!PointOnPath(ring, piece[i], true, kLineTolerance)) return false;
+    if (i + 1 < piece.size()) {
+      const Vertex middle{(piece[i].x + piece[i + 1].x) / 2, (piece[i].y + piece[i + 1].y) / 2};
+      if (!PointOnPath(ring, middle, true, kLineTolerance)) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip) {
   std::vector<Path> pieces;
   if (Degenerate(ring) || Degenerate(clip)) return pieces;
@@ -159,6 +171,8 @@ std::vector<Path> ClipPathByRing(const Path& path, const Path& clip) {
     if (type != GEOS_LINESTRING) return;
     Path piece = ReadSequence(c, GEOSGeom_getCoordSeq_r(H(c), part));
     if (piece.size() < 2 || PathLength(piece, false) == 0) return;
+    // A stretch that only runs along the polygon's boundary does not enter it.
+    if (RunsAlongBoundary(piece, clip)) return;
     auto along = [&](Vertex v) {
       GeomPtr point(GEOSGeom_createPointFromXY_r(H(c), v.x, v.y), GeomDeleter{H(c)});
       return GEOSProject_r(H(c), line.get(), point.get());

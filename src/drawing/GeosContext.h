@@ -35,7 +35,8 @@ class GeosContext {
 std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip);
 
 /// The pieces of an open path inside a clip ring (boundary included), each running the way the
-/// source runs, in order along the source. Touching points alone are no piece.
+/// source runs, in order along the source. Touching points alone are no piece, nor is a stretch
+/// that only runs along the clip ring's boundary (within the line tolerance) without entering.
 std::vector<Path> ClipPathByRing(const Path& path, const Path& clip);
 
 }  // namespace parvex::drawing
