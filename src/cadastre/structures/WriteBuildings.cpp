@@ -1,6 +1,7 @@
 #include "cadastre/structures/WriteBuildings.h"
 
 #include <cmath>
+#include <vector>
 
 #include "cadastre/OperationSupport.h"
 #include "cadastre/structures/StructureSupport.h"
@@ -49,6 +50,35 @@ void ReadBuildingTexts(settings::ModuleContext& context, const host::INetCadObj&
   }
 }
 
+/// The areas of the pieces of a building inside a parcel, one per piece in clip order. A
+/// parcel's holes (land of other parcels inside it) are not its own: what of a piece lies in
+/// a hole is taken off, and a piece lying wholly in one is none.
+std::vector<double> PiecesInside(host::NCSObj& host, const host::INCPline& building,
+                                 host::INCComplexPoly& parcel) {
+  std::vector<double> areas;
+  auto piece_ref = host.CreatePline();
+  auto part = host.CreatePline();
+  host::INCPline& piece = *piece_ref;
+  auto outers = parcel.OuterRings();
+  auto holes = parcel.HoleRings();
+  for (int o = 0; o < outers->Count(); ++o) {
+    auto pieces = building.ClipByPolygon(*outers->Item(o), 0);
+    for (int i = 0; i < pieces->Count(); ++i) {
+      pieces->GetPiece(i, piece);
+      double area = std::abs(piece.SignedArea());
+      for (int h = 0; h < holes->Count(); ++h) {
+        auto in_hole = piece.ClipByPolygon(*holes->Item(h), 0);
+        for (int j = 0; j < in_hole->Count(); ++j) {
+          in_hole->GetPiece(j, *part);
+          area -= std::abs(part->SignedArea());
+        }
+      }
+      if (area > 0) areas.push_back(area);
+    }
+  }
+  return areas;
+}
+
 void MarkBuilding(host::NCSObj& host, int position, host::INetCadObj& building) {
   building.SetTagName(text::kBuildingTag);
   host.UpdateObject(position, building);
@@ -68,7 +98,6 @@ void WriteBuildings(settings::ModuleContext& context) {
   dm.qrExec().Execute(QStringLiteral("DeleteTblBina"));
 
   auto parcel = host.CreateObjectHolder();
-  auto piece = host.CreatePline();
   structures::NeighbourhoodLookup neighbourhood(context);
   const bool parcels_chosen = structures::SelectsLayers(context.sets.YeniParsel);
   const int quality_layer = RoleLayer(context, QStringLiteral("YAPINITELIK"));
@@ -108,12 +137,10 @@ void WriteBuildings(settings::ModuleContext& context) {
             try {
               // Other parcels met by the region take no part; only the own one is clipped.
               if (parcel->GetName() != own_name) continue;
-              auto pieces = outline->ClipByPolygon(*host.GetObjectOutline(*parcel), 0);
-              for (int i = 0; i < pieces->Count(); ++i) {
-                pieces->GetPiece(i, *piece);
+              for (double overlap : PiecesInside(host, *outline, *parcel->GetComplexPoly())) {
                 // Set before the write: a refused write is reported, never repeated below.
                 own_parcel = true;
-                write(std::abs(piece->SignedArea()));
+                write(overlap);
               }
             } catch (const std::exception& error) {
               window.ReportFailure(settings::WindowState::Shown::Message,

@@ -223,6 +223,25 @@ TEST_P(BuildingsTest, AnUnreadableBuildingNameEndsTheEncroachmentRun) {
   EXPECT_EQ(open_progress, 0);
 }
 
+/// Parcel 101/5 fills a hole of 101/1; building A stands over the hole's corner.
+TEST_P(BuildingsTest, LandInAHoleOfTheOwnParcelIsNotInsideIt) {
+  drawing.Layer(QStringLiteral("PARSEL"));
+  drawing.Outline(QStringLiteral("101/1"), Box(0, 0, 10, 10)).Hole(Box(4, 4, 6, 6));
+  drawing.Outline(QStringLiteral("101/5"), Box(4, 4, 6, 6));
+  drawing.Layer(QStringLiteral("BINA"));
+  drawing.Outline(QStringLiteral("101/1/A"), Box(3, 3, 5, 5));
+  drawing.Outline(QStringLiteral("101/1/B"), Box(4.5, 4.5, 5.5, 5.5));  // wholly in the hole
+  Attach();
+  Roles();
+
+  cadastre::WriteBuildingsButton(context);
+  cadastre::WriteBuildingEncroachmentsButton(context);
+
+  EXPECT_EQ(BuildingRows(), (QStringList{"222|101|1|A|BINA|4|3||", "222|101|1|B|BINA|1|0||"}));
+  EXPECT_EQ(OverlapRows(), (QStringList{"222|101|1|A|101/5|1|1", "222|101|1|B|101/5|1|1"}));
+  EXPECT_EQ(window.log.value(1), "101/1/B Bina Parselin DIŞINDA....");
+}
+
 STRUCTURE_BACKENDS(BuildingsTest);
 
 }  // namespace
