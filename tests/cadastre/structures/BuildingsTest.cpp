@@ -223,6 +223,43 @@ TEST_P(BuildingsTest, AnUnreadableBuildingNameEndsTheEncroachmentRun) {
   EXPECT_EQ(open_progress, 0);
 }
 
+TEST_P(BuildingsTest, AnUnusableNeighbourhoodIdFailsEveryWriteWithTheBuildingsName) {
+  StateParcels();
+  drawing.Outline(QStringLiteral("101/1/A"), Box(2, 2, 4, 4));
+  drawing.Outline(QStringLiteral("101/1/B"), Box(20, 2, 22, 4));  // outside every parcel
+  Attach();
+  Roles();
+  for (const QString& id : {QString(), QStringLiteral("12a"), QStringLiteral("1.5")}) {
+    SCOPED_TRACE(id.toStdString());
+    window.messages.clear();
+    window.log = QStringList{QStringLiteral("Kontrol")};
+    window.values.insert(QStringLiteral("cxYmahAdi"), id);
+    cadastre::WriteBuildingsButton(context);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblBina")), QStringList{"0"});
+    ASSERT_EQ(window.messages.size(), 2);
+    EXPECT_TRUE(window.messages[0].startsWith("101/1/A: Bina Bilgisi Yazılamadı.spBinaYaz"))
+        << window.messages[0].toStdString();
+    ASSERT_EQ(window.log.size(), 3);
+    EXPECT_EQ(window.log[1], "101/1/B Bina Parselin DIŞINDA....");
+    EXPECT_TRUE(window.log[2].startsWith("101/1/B: Bina Bilgisi Yazılamadı.spBinaYaz"));
+  }
+}
+
+TEST_P(BuildingsTest, FlatAndSelfCrossingOutlinesAreRecordedWithoutHarm) {
+  StateParcels();
+  drawing.Outline(QStringLiteral("101/1/FLAT"), {{1, 1}, {2, 2}, {3, 3}});
+  drawing.Outline(QStringLiteral("101/1/BOW"), {{2, 2}, {6, 6}, {6, 2}, {2, 6}});
+  Attach();
+  Roles();
+  cadastre::WriteBuildingsButton(context);
+  cadastre::WriteBuildingEncroachmentsButton(context);
+  // The bow tie's two lobes are two pieces inside the parcel; a flat outline has no part in it.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO, PARSELICIALAN FROM tblBina ORDER BY BINANO")),
+            (QStringList{"BOW|4", "BOW|4", "FLAT|0"}));
+  EXPECT_EQ(window.log.value(1), "101/1/FLAT Bina Parselin DIŞINDA....");
+  EXPECT_TRUE(OverlapRows().isEmpty());
+}
+
 /// Parcel 101/5 fills a hole of 101/1; building A stands over the hole's corner.
 TEST_P(BuildingsTest, LandInAHoleOfTheOwnParcelIsNotInsideIt) {
   drawing.Layer(QStringLiteral("PARSEL"));
