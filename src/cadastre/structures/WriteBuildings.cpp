@@ -105,8 +105,8 @@ void WriteBuildings(settings::ModuleContext& context) {
   QString quality, year;
   int counter = 0;
 
-  // The display's maximum is a fixed 500 whatever the number of buildings; the host shows a
-  // position past it as a full display with the count.
+  // The display's maximum is a fixed 500 whatever the number of buildings; past it the host
+  // shows a full display (the terminal adds the count, "600/500").
   ScopedProgress progress(host, 500, text::kBuildingsProgress);
   ForEachObject(
       host, nullptr, context.sets.Yapi, context.sets.OutlineKinds, window,
