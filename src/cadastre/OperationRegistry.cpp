@@ -15,7 +15,7 @@ const std::vector<Operation>& Operations() {
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
       {QStringLiteral("bina"), {btnBinaYaz}, cbBina, WriteBuildingsButton, BuildingsStep, {cxMahGeo, cxYmahAdi}},
       {QStringLiteral("tecavuz"), {cxButton1}, cbTecavuz, WriteBuildingEncroachmentsButton, BuildingEncroachmentsStep, {cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("irtifak"), {BtnIrtifakYaz}, cbIrtifak, WriteEasementsButton, EasementsStep, {cxMahGeo, cxYmahAdi, QStringLiteral("cxIrtifakAd")}},
+      {QStringLiteral("irtifak"), {BtnIrtifakYaz}, cbIrtifak, WriteEasementsButton, EasementsStep, {cxMahGeo, cxYmahAdi}},
       {QStringLiteral("tescilsiz"), {btnTescilsizYaz}, cbTescilsiz, WriteUnregisteredWaysButton, UnregisteredWaysStep, {cxMahGeo, cxYmahAdi}},
       {QStringLiteral("mukerrer"), {cxButton8}, {}, WriteDuplicateAreasButton, {}, {cxMahGeo, cxYmahAdi}},
   };
