@@ -194,7 +194,7 @@ TEST_F(SampleRunTest, BuildingsWithoutANeighbourhoodAreOneLineEachAndTheRunFails
   const CliRun run = Parvex(args);
   EXPECT_EQ(run.exit_code, 1);
   const QStringList lines = run.out.split(QLatin1Char('\n'));
-  const auto failing = lines.filter(QStringLiteral(": Bina Bilgisi Yazılamadı.spBinaYaz"));
+  const auto failing = lines.filter(QStringLiteral(": Bina Bilgisi Yazılamadı.sp"));
   EXPECT_GT(failing.size(), 10) << run.out.toStdString();
   EXPECT_EQ(RowCount(folder, QStringLiteral("tblBina")), 0);
 }

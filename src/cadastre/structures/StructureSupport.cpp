@@ -1,6 +1,7 @@
 #include "cadastre/structures/StructureSupport.h"
 
 #include "cadastre/structures/StructureTexts.h"
+#include "data/TDM.h"
 #include "geometry/TextHelpers.h"
 #include "host/Host.h"
 #include "settings/Controls.h"
@@ -29,6 +30,27 @@ const QString& NeighbourhoodLookup::At(const host::INCCoor& point) {
     if (outline_->ContainsPoint(point)) id_ = outline_->GetTagValue();
   }
   return id_;
+}
+
+void KeepingWrites(data::TDM& dm, const std::function<void()>& work) {
+  data::WriteBatch batch(dm);
+  try {
+    work();
+  } catch (...) {
+    try {
+      batch.Commit();
+    } catch (...) {
+      // The work's own error is the one to show; rows that did not reach the database are
+      // counted as lost by the data module.
+    }
+    throw;
+  }
+  batch.Commit();
+}
+
+void ReportObjectFailure(settings::WindowState& window, settings::WindowState::Shown how,
+                         const QString& text) {
+  window.ReportFailure(how, text);
 }
 
 BuildingName ParseBuildingName(const QString& name) {

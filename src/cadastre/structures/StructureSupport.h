@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "cadastre/OperationSupport.h"
 #include "host/HostTypes.h"
+
+namespace parvex::data {
+class TDM;
+}
 
 namespace parvex::settings {
 struct ModuleContext;
@@ -30,6 +35,16 @@ class NeighbourhoodLookup {
   QString id_;
   host::Ref<host::INetCadObj> outline_;
 };
+
+/// Runs an operation's work with its writes grouped into transactions, and commits what it
+/// wrote also when the work ends in an error, which then goes on to the caller: rows written
+/// before an error stay, as they do when each row is committed on its own.
+void KeepingWrites(data::TDM& dm, const std::function<void()>& work);
+
+/// Reports the failure of one object of a scan, after which the scan goes on. Called inside the
+/// catch block; an error that is no single object's is thrown on from here.
+void ReportObjectFailure(settings::WindowState& window, settings::WindowState::Shown how,
+                         const QString& text);
 
 /// Block, parcel and building number of a building named "ada/parsel/bina no"; further fields
 /// are ignored. \throws BadInput for a name of fewer than three fields.

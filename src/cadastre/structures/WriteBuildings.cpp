@@ -38,7 +38,8 @@ void ReadBuildingTexts(settings::ModuleContext& context, const host::INetCadObj&
   host::NCSObj& host = context.Host();
   auto text_object = host.CreateObjectHolder();
   auto region = building.GetRegion();
-  ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.AllLayers),
+  // Texts of every layer: the empty filter, on purpose.
+  ScopedScan scan(host, region.get(), host::EnumSetVariant{},
                   LayerSets::Variant(context.sets.TextKinds));
   while (scan.Next(*text_object)) {
     const int layer = text_object->GetLayerIndex();
@@ -86,11 +87,10 @@ void MarkBuilding(host::NCSObj& host, int position, host::INetCadObj& building) 
 
 }  // namespace
 
-void WriteBuildings(settings::ModuleContext& context) {
+static void RunWriteBuildings(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   host::NCSObj& host = context.Host();
   data::TDM& dm = context.DM();
-  data::WriteBatch batch(dm);
 
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblBinaOverlap"));
@@ -143,8 +143,9 @@ void WriteBuildings(settings::ModuleContext& context) {
                 write(overlap);
               }
             } catch (const std::exception& error) {
-              window.ReportFailure(settings::WindowState::Shown::Message,
-                                   building.Name() + text::kBuildingFailure + ErrorMessage(error));
+              structures::ReportObjectFailure(
+                  window, settings::WindowState::Shown::Message,
+                  building.Name() + text::kBuildingFailure + ErrorMessage(error));
             }
           }
         }
@@ -153,15 +154,17 @@ void WriteBuildings(settings::ModuleContext& context) {
           write(0.0);
         }
       });
-  batch.Commit();
 }
 
-void WriteBuildingEncroachments(settings::ModuleContext& context) {
+void WriteBuildings(settings::ModuleContext& context) {
+  structures::KeepingWrites(context.DM(), [&] { RunWriteBuildings(context); });
+}
+
+static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
   context.BuildLayerSets();
   settings::WindowState& window = context.Window();
   host::NCSObj& host = context.Host();
   data::TDM& dm = context.DM();
-  data::WriteBatch batch(dm);
 
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblBinaOverlap"));
@@ -226,14 +229,18 @@ void WriteBuildingEncroachments(settings::ModuleContext& context) {
                               std::abs(area), pass.kind});
           }
         } catch (const std::exception& error) {
-          window.ReportFailure(settings::WindowState::Shown::Message,
-                               building_name + text::kEncroachmentFailure + ErrorMessage(error));
+          structures::ReportObjectFailure(
+              window, settings::WindowState::Shown::Message,
+              building_name + text::kEncroachmentFailure + ErrorMessage(error));
         }
       }
     }
   }
   buildings.End();
-  batch.Commit();
+}
+
+void WriteBuildingEncroachments(settings::ModuleContext& context) {
+  structures::KeepingWrites(context.DM(), [&] { RunWriteBuildingEncroachments(context); });
 }
 
 }  // namespace parvex::cadastre

@@ -16,7 +16,7 @@ namespace parvex::cadastre {
 using settings::LayerSets;
 namespace text = structures::text;
 
-bool WriteUnregisteredWays(settings::ModuleContext& context) {
+static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
   context.BuildLayerSets();
   settings::WindowState& window = context.Window();
   host::NCSObj& host = context.Host();
@@ -39,7 +39,6 @@ bool WriteUnregisteredWays(settings::ModuleContext& context) {
     return false;
   }
 
-  data::WriteBatch batch(dm);
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblParselTescilsiz"));
 
@@ -82,14 +81,19 @@ bool WriteUnregisteredWays(settings::ModuleContext& context) {
         way->SetTagName(text::kWayTag);
         host.UpdateObject(position, *way);
       } catch (const std::exception& error) {
-        window.ReportFailure(settings::WindowState::Shown::Message,
-                             way_name + text::kWayFailure + ErrorMessage(error));
+        structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
+                                        way_name + text::kWayFailure + ErrorMessage(error));
       }
     }
   }
   ways.End();
-  batch.Commit();
   return true;
+}
+
+bool WriteUnregisteredWays(settings::ModuleContext& context) {
+  bool ran = false;
+  structures::KeepingWrites(context.DM(), [&] { ran = RunWriteUnregisteredWays(context); });
+  return ran;
 }
 
 }  // namespace parvex::cadastre

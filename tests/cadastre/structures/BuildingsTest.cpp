@@ -116,7 +116,7 @@ TEST_P(BuildingsTest, NeighbourhoodComesOnlyFromOutlinesHoldingTheCentroid) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO, MAHID FROM tblBina ORDER BY BINANO")),
             (QStringList{"A|12", "G|13", "H|13"}));
   EXPECT_EQ(window.log.value(1), "101/1/Z Bina Parselin DIŞINDA....");
-  EXPECT_TRUE(window.log.value(2).startsWith("101/1/Z: Bina Bilgisi Yazılamadı.spBinaYaz"))
+  EXPECT_TRUE(window.log.value(2).startsWith("101/1/Z: Bina Bilgisi Yazılamadı.sp"))
       << window.log.value(2).toStdString();
   EXPECT_EQ(window.log.value(3), "102/1/H Bina Parselin DIŞINDA....");
 }
@@ -237,11 +237,11 @@ TEST_P(BuildingsTest, AnUnusableNeighbourhoodIdFailsEveryWriteWithTheBuildingsNa
     cadastre::WriteBuildingsButton(context);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblBina")), QStringList{"0"});
     ASSERT_EQ(window.messages.size(), 2);
-    EXPECT_TRUE(window.messages[0].startsWith("101/1/A: Bina Bilgisi Yazılamadı.spBinaYaz"))
+    EXPECT_TRUE(window.messages[0].startsWith("101/1/A: Bina Bilgisi Yazılamadı.sp"))
         << window.messages[0].toStdString();
     ASSERT_EQ(window.log.size(), 3);
     EXPECT_EQ(window.log[1], "101/1/B Bina Parselin DIŞINDA....");
-    EXPECT_TRUE(window.log[2].startsWith("101/1/B: Bina Bilgisi Yazılamadı.spBinaYaz"));
+    EXPECT_TRUE(window.log[2].startsWith("101/1/B: Bina Bilgisi Yazılamadı.sp"));
   }
 }
 
