@@ -184,8 +184,10 @@ std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip) {
   GeosContext& c = GeosContext::ForThisThread();
   GeomPtr a = MakePolygon(c, ring);
   GeomPtr b = MakePolygon(c, clip);
-  GeomPtr result(GEOSIntersectionPrec_r(H(c), a.get(), b.get(), kEqualTolerance),
-                 GeomDeleter{H(c)});
+  // Full precision, so that a piece's area is the overlap's to far below a square millimetre;
+  // outlines that cannot be noded so go through the overlay on the micrometre grid.
+  GeomPtr result(GEOSIntersection_r(H(c), a.get(), b.get()), GeomDeleter{H(c)});
+  if (!result) result.reset(GEOSIntersectionPrec_r(H(c), a.get(), b.get(), kEqualTolerance));
   if (!result) c.Fail("the outlines cannot be intersected");
   const bool positive = SignedArea(ring) >= 0;
   ForEachPart(c, result.get(), [&](const GEOSGeometry* part, int type) {

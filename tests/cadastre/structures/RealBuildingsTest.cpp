@@ -70,10 +70,13 @@ double OverlayArea(const OGRGeometry& a, const OGRGeometry& b) {
   return 0.0;
 }
 
-/// How closely the recorded areas follow the overlay. Intersections are computed on the
-/// micrometre grid: a crossing vertex moves by up to half a micrometre, which moves the area by
-/// up to half a micrometre times the length of the edges beside it (a few mm² for a house).
-constexpr double kAgreement = 1e-5;
+/// How closely the recorded areas follow the overlay. The part of a building inside its own
+/// parcel comes from the host's clip at full precision: to the square millimetre. Encroachments
+/// come from the polygon intersection on the micrometre grid: a crossing vertex moves by up to
+/// half a micrometre, which moves the area by up to half a micrometre times the length of the
+/// edges beside it (a few mm² for a house).
+constexpr double kInsideAgreement = 1e-6;
+constexpr double kOnGridAgreement = 1e-5;
 
 class RealBuildingsTest : public StructureFixture {};
 
@@ -165,16 +168,16 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
       "SELECT BINANO, ADANO || '/' || PARSELNO, ALAN, SUM(PARSELICIALAN), COUNT(*) FROM tblBina "
       "GROUP BY BINANO, ADANO, PARSELNO, ALAN")));
   std::set<QString> recorded;
-  double worst = 0;
+  double worst_inside = 0, worst_encroachment = 0;
   while (rows.next()) {
     const QString number = rows.value(0).toString();
     ASSERT_TRUE(expected.count(number)) << number.toStdString();
     const Expected& e = expected[number];
     EXPECT_TRUE(recorded.insert(number).second) << number.toStdString();
     EXPECT_EQ(rows.value(1).toString(), e.own) << number.toStdString();
-    EXPECT_NEAR(rows.value(2).toDouble(), e.area, 1e-6) << number.toStdString();
-    EXPECT_NEAR(rows.value(3).toDouble(), e.inside, kAgreement) << number.toStdString();
-    worst = std::max(worst, std::abs(rows.value(3).toDouble() - e.inside));
+    EXPECT_NEAR(rows.value(2).toDouble(), e.area, kInsideAgreement) << number.toStdString();
+    EXPECT_NEAR(rows.value(3).toDouble(), e.inside, kInsideAgreement) << number.toStdString();
+    worst_inside = std::max(worst_inside, std::abs(rows.value(3).toDouble() - e.inside));
   }
   EXPECT_EQ(recorded.size(), buildings.size());
 
@@ -194,16 +197,16 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
       auto it = found.find({number, parcel});
       ASSERT_NE(it, found.end()) << number.toStdString() << " over " << parcel.toStdString()
                                  << ": " << area << " m² not recorded";
-      EXPECT_NEAR(it->second, area, kAgreement) << number.toStdString() << " " << parcel.toStdString();
-      worst = std::max(worst, std::abs(it->second - area));
-      if (getenv("PARVEX_REAL_LIST")) std::cout << "several " << number.toStdString() << "\n";
+      EXPECT_NEAR(it->second, area, kOnGridAgreement) << number.toStdString() << " " << parcel.toStdString();
+      worst_encroachment = std::max(worst_encroachment, std::abs(it->second - area));
     }
   }
   EXPECT_EQ(found.size(), encroachments);
   std::cout << buildings.size() << " buildings, " << outside_every_parcel
             << " outside every parcel, " << in_several_parcels << " in several parcels, "
             << encroachments << " encroachments (" << over_a_square_metre
-            << " over 1 m²); largest difference to the overlay " << worst << " m²\n";
+            << " over 1 m²); largest difference to the overlay: " << worst_inside
+            << " m² inside the own parcel, " << worst_encroachment << " m² on another\n";
 }
 
 STRUCTURE_BACKENDS(RealBuildingsTest);
