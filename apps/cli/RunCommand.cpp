@@ -19,6 +19,7 @@
 #include "drawing/formats/DrawingFile.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
+#include "settings/RoleCatalogue.h"
 
 namespace parvex::cli {
 namespace {
@@ -133,6 +134,12 @@ void ApplyOption(const QString& name, const QString& value, settings::ModuleCont
     window.SetValue(name, value);
   } else if (window.Roles().Has(name)) {
     window.Roles().SetValue(name, value);
+  } else if (const settings::RoleColumn* bound = settings::RoleCatalogue::FindControl(name);
+             bound != nullptr && bound->kind == settings::ControlKind::DataAwareCheckBox) {
+    // A check box bound to the project's settings row, edited as the window's box edits it.
+    data::Dataset& row = context.DM().tblListeLayer();
+    row.Edit();
+    row.SetField(bound->column, IsTrue(value));
   } else {
     Refuse(QStringLiteral("unknown option '%1'").arg(name));
   }

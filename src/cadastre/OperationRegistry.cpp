@@ -4,6 +4,7 @@
 #include "cadastre/neighbours/BoundaryTypes.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
+#include "cadastre/structures/StructureOperations.h"
 #include "settings/Controls.h"
 
 namespace parvex::cadastre {
@@ -21,6 +22,11 @@ const std::vector<Operation>& Operations() {
       {QStringLiteral("komsu"), {BtnKomsuYaz}, cbKomsu, WriteNeighbours, NeighboursStep,
        {cxMahGeo, cxYmahAdi}},
       {QStringLiteral("teksinir"), {btnTekSinir}, {}, AssignSingleBoundaries, {}, {}},
+      {QStringLiteral("bina"), {btnBinaYaz}, cbBina, WriteBuildingsButton, BuildingsStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("tecavuz"), {cxButton1}, cbTecavuz, WriteBuildingEncroachmentsButton, BuildingEncroachmentsStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("irtifak"), {BtnIrtifakYaz}, cbIrtifak, WriteEasementsButton, EasementsStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("tescilsiz"), {btnTescilsizYaz}, cbTescilsiz, WriteUnregisteredWaysButton, UnregisteredWaysStep, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("mukerrer"), {cxButton8}, {}, WriteDuplicateAreasButton, {}, {cxMahGeo, cxYmahAdi}},
   };
   return operations;
 }

@@ -116,14 +116,78 @@ void GeosContext::Fail(const char* what) const {
   throw host::HostError(message);
 }
 
+/// Whether every vertex and every edge midpoint of an open piece lies on the ring's boundary.
+static bool RunsAlongBoundary(const Path& piece, const Path& ring) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (!PointOnPath(ring, piece[i], true, kLineTolerance)) return false;
+    if (i + 1 < piece.size()) {
+      const Vertex middle{(piece[i].x + piece[i + 1].x) / 2, (piece[i].y + piece[i + 1].y) / 2};
+      if (!PointOnPath(ring, middle, true, kLineTolerance)) return false;
+    }
+  }
+  return true;
+}
+
+/// Whether the segments a-b and c-d have a point in common (touching counts).
+static bool SegmentsMeet(Vertex a, Vertex b, Vertex c, Vertex d) {
+  auto side = [](Vertex p, Vertex q, Vertex r) {
+    const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return (cross > 0) - (cross < 0);
+  };
+  auto within = [](Vertex p, Vertex q, Vertex r) {  // r on the line p-q: between them?
+    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+           r.y <= std::max(p.y, q.y);
+  };
+  const int d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  if (d1 != d2 && d3 != d4) return true;
+  return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) ||
+         (d3 == 0 && within(a, b, c)) || (d4 == 0 && within(a, b, d));
+}
+
+/// Whether a simple ring lies strictly inside a clip ring: every vertex inside and away from
+/// the clip's edges, no edge meeting one of the clip's or another of its own. Most buildings stand so in their parcel;
+/// this spares them the overlay.
+static bool RingStrictlyInside(const Path& ring, const Path& clip) {
+  const auto ring_box = PathBounds(ring);
+  const auto clip_box = PathBounds(clip);
+  if (!ring_box || !clip_box || ring_box->min_x <= clip_box->min_x ||
+      ring_box->max_x >= clip_box->max_x || ring_box->min_y <= clip_box->min_y ||
+      ring_box->max_y >= clip_box->max_y) {
+    return false;
+  }
+  for (const Vertex& v : ring) {
+    if (!PointInRing(clip, v, 0) || PointOnPath(clip, v, true, kEqualTolerance)) return false;
+  }
+  const std::size_t n = ring.size();
+  if (n > 64 || n * clip.size() > 8192) return false;  // the overlay is as quick then
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vertex a = ring[i], b = ring[(i + 1) % n];
+    // A ring crossing itself goes through the overlay, which repairs it.
+    for (std::size_t k = i + 2; k < n; ++k) {
+      if (i == 0 && k == n - 1) continue;
+      if (SegmentsMeet(a, b, ring[k], ring[(k + 1) % n])) return false;
+    }
+    for (std::size_t j = 0; j < clip.size(); ++j) {
+      if (SegmentsMeet(a, b, clip[j], clip[(j + 1) % clip.size()])) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip) {
   std::vector<Path> pieces;
   if (Degenerate(ring) || Degenerate(clip)) return pieces;
+  if (RingStrictlyInside(OpenRing(ring), OpenRing(clip))) {
+    pieces.push_back(OpenRing(ring));
+    return pieces;
+  }
   GeosContext& c = GeosContext::ForThisThread();
   GeomPtr a = MakePolygon(c, ring);
   GeomPtr b = MakePolygon(c, clip);
-  GeomPtr result(GEOSIntersectionPrec_r(H(c), a.get(), b.get(), kEqualTolerance),
-                 GeomDeleter{H(c)});
+  // Full precision, so that a piece's area is the overlap's to far below a square millimetre;
+  // outlines that cannot be noded so go through the overlay on the micrometre grid.
+  GeomPtr result(GEOSIntersection_r(H(c), a.get(), b.get()), GeomDeleter{H(c)});
+  if (!result) result.reset(GEOSIntersectionPrec_r(H(c), a.get(), b.get(), kEqualTolerance));
   if (!result) c.Fail("the outlines cannot be intersected");
   const bool positive = SignedArea(ring) >= 0;
   ForEachPart(c, result.get(), [&](const GEOSGeometry* part, int type) {
@@ -159,6 +223,8 @@ std::vector<Path> ClipPathByRing(const Path& path, const Path& clip) {
     if (type != GEOS_LINESTRING) return;
     Path piece = ReadSequence(c, GEOSGeom_getCoordSeq_r(H(c), part));
     if (piece.size() < 2 || PathLength(piece, false) == 0) return;
+    // A stretch that only runs along the polygon's boundary does not enter it.
+    if (RunsAlongBoundary(piece, clip)) return;
     auto along = [&](Vertex v) {
       GeomPtr point(GEOSGeom_createPointFromXY_r(H(c), v.x, v.y), GeomDeleter{H(c)});
       return GEOSProject_r(H(c), line.get(), point.get());

@@ -31,11 +31,14 @@ class GeosContext {
 };
 
 /// The pieces of a ring inside a clip ring, as rings without a closing vertex, each turned the
-/// way the source ring runs. A ring of fewer than three distinct vertices has no pieces.
+/// way the source ring runs, computed at full precision (on the micrometre grid only for
+/// outlines that cannot be noded otherwise). A ring of fewer than three distinct vertices has
+/// no pieces.
 std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip);
 
 /// The pieces of an open path inside a clip ring (boundary included), each running the way the
-/// source runs, in order along the source. Touching points alone are no piece.
+/// source runs, in order along the source. Touching points alone are no piece, nor is a stretch
+/// that only runs along the clip ring's boundary (within the line tolerance) without entering.
 std::vector<Path> ClipPathByRing(const Path& path, const Path& clip);
 
 }  // namespace parvex::drawing

@@ -188,4 +188,60 @@ TEST_F(SampleRunTest, ASecondRunOnAnOpenProjectIsRefusedAndChangesNothing) {
   EXPECT_EQ(Parvex(RunArgs(out)).exit_code, 0);
 }
 
+int RowCount(const QString& folder, const QString& table) {
+  int count = -1;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+    db.setDatabaseName(folder + QStringLiteral("/PVX_SAMPLE.sqlite"));
+    if (db.open()) {
+      QSqlQuery query(db);
+      if (query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next()) {
+        count = query.value(0).toInt();
+      }
+      db.close();
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("count"));
+  return count;
+}
+
+TEST_F(SampleRunTest, StructureOperationsRecordTheSampleStructures) {
+  const QString out = dir.filePath(QStringLiteral("result.gpkg"));
+  QStringList args = RunArgs(out);
+  args << QStringLiteral("--ops")
+       << QStringLiteral("adaparsel,bina,tecavuz,irtifak,tescilsiz,mukerrer");
+  const CliRun run = Parvex(args);
+  ASSERT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
+  for (const char* line : {"Bina bilgileri yazıldı\n",
+                           "Bina Tecavüz bilgileri yazıldı.BINA_TECAVUZ Tabakasına Eklendi\n",
+                           "İrtifak bilgileri yazıldı\n",
+                           "Tescilsiz yol/dere/ark bilgileri yazıldı\n"}) {
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(line))) << line;
+  }
+  const int buildings = TaggedCount(out, QStringLiteral("BINA"));
+  EXPECT_GT(buildings, 10);
+  EXPECT_GE(RowCount(folder, QStringLiteral("tblBina")), buildings);
+  for (const char* table : {"tblBinaOverlap", "TblParselIrtifak", "tblParselTescilsiz",
+                            "TblParselMukerrer"}) {
+    EXPECT_GT(RowCount(folder, QString::fromLatin1(table)), 0) << table;
+  }
+  const auto document = parvex::drawing::LoadDrawing(out);
+  for (const char* layer : {"BINA_TECAVUZ", "PGIRTIFAK_ALN", "PGMUKERRER_ALN"}) {
+    EXPECT_GT(document.FindLayer(QString::fromLatin1(layer)), 0) << layer;
+  }
+}
+
+TEST_F(SampleRunTest, BuildingsWithoutANeighbourhoodAreOneLineEachAndTheRunFails) {
+  const QString out = dir.filePath(QStringLiteral("result.gpkg"));
+  QStringList args = RunArgs(out);
+  args << QStringLiteral("--ops") << QStringLiteral("bina") << QStringLiteral("--option")
+       << QStringLiteral("cxYmahAdi=");
+  const CliRun run = Parvex(args);
+  EXPECT_EQ(run.exit_code, 1);
+  const QStringList lines = run.out.split(QLatin1Char('\n'));
+  const auto failing = lines.filter(QStringLiteral(": Bina Bilgisi Yazılamadı.sp"));
+  EXPECT_GT(failing.size(), 10) << run.out.toStdString();
+  EXPECT_EQ(RowCount(folder, QStringLiteral("tblBina")), 0);
+}
+
 }  // namespace

@@ -682,5 +682,22 @@ TEST_F(WindowParcelsTest, BoundaryTypingThatFailsClosesTheWindowAfterItsHandler)
   EXPECT_EQ(drawing->ObjectAt(good)->tag_value, QStringLiteral("1"));
 }
 
+TEST_F(WindowParcelsTest, StructureButtonsRunTheirOperationsWithTheirPreconditions) {
+  for (const char* box : {"cbBina", "cbTecavuz", "cbIrtifak", "cbTescilsiz"}) {
+    EXPECT_TRUE(window_->findChild<QCheckBox*>(QString::fromLatin1(box))->isEnabled()) << box;
+  }
+  for (const char* button : {"btnBinaYaz", "cxButton1", "BtnIrtifakYaz", "btnTescilsizYaz",
+                             "cxButton8"}) {
+    window_->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+  }
+  // No building, easement, way or duplicate-area layer is chosen in this project.
+  EXPECT_EQ(world_.unexpected_dialogs,
+            (QStringList{QStringLiteral("Bina Tabakalarını Seçiniz..."),
+                         QStringLiteral("Bina Tabakalarını Seçiniz..."),
+                         QStringLiteral("İrtifak Tabakalarını Seçiniz..."),
+                         QStringLiteral(" Tescilsiz Yol/dere/ark tabakalarından en az birini seçiniz.")}));
+  world_.unexpected_dialogs.clear();
+}
+
 }  // namespace
 }  // namespace parvex::ui

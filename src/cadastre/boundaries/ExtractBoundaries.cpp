@@ -1,4 +1,5 @@
 #include "cadastre/boundaries/ExtractBoundaries.h"
+#include "data/DataError.h"
 
 #include <QHash>
 #include <algorithm>
@@ -620,6 +621,8 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
         }
         SnapToOutline(*pa, *pb);
         ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
+      } catch (const data::CommitError&) {
+        throw;  // rows did not reach the database: the operation stops here
       } catch (const std::exception& error) {
         ReportPairFailure(context, error);
       }

@@ -7,6 +7,7 @@
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/Direction.h"
 #include "cadastre/neighbours/NeighbourTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "host/Host.h"
 #include "settings/Controls.h"
@@ -271,6 +272,8 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
                           QStringLiteral("spParselKomsulari"),
                           {mahid, parcel.block, parcel.parcel, type, neighbour, direction, kind});
                       return true;
+                    } catch (const data::CommitError&) {
+                      throw;  // rows did not reach the database: the operation stops here
                     } catch (const std::exception& error) {
                       window.ReportFailure(
                           Shown::Log,
@@ -294,6 +297,8 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
                   write(other_id, ParseBlockParcel(other.name), owner.name,
                         OppositeDirection(parsed.direction), 1);
                 });
+          } catch (const data::CommitError&) {
+            throw;  // rows did not reach the database: the operation stops here
           } catch (const std::exception& error) {
             window.ReportFailure(Shown::Message, ErrorMessage(error));
           }

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace parvex::settings {
+struct ModuleContext;
+}
+
+namespace parvex::cadastre {
+
+/// Records the easements of the easement layers: with "İrtifakları Adından Al" checked each one
+/// for the parcel its name gives, with its whole area; otherwise each piece over a new parcel,
+/// drawn on a renewed "PGIRTIFAK_ALN". Reports its own failures.
+void WriteEasements(settings::ModuleContext& context);
+
+}  // namespace parvex::cadastre
