@@ -215,9 +215,14 @@ int Run(const QStringList& args) {
   const bool save = !dm.WritesLost();
   if (save) drawing::SaveDrawing(*document, target);
 
+  // Boundary pieces carry their owner parcel's number as tag name: counted together.
   QMap<QString, int> tagged;
   for (const auto& object : document->Objects()) {
-    if (object && !object->tag_name.isEmpty()) ++tagged[object->tag_name];
+    if (!object || object->tag_name.isEmpty()) continue;
+    bool number = false;
+    object->tag_name.toInt(&number);
+    ++tagged[number ? QStringLiteral("with their parcel's number (boundary pieces)")
+                    : object->tag_name];
   }
   out << "Summary:\n";
   data::Dataset& counts = dm.qrSorgu();

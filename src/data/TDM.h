@@ -92,10 +92,11 @@ class TDM {
   ///   several records "Tapu Kütük" and main properties first); 2 = old numbers given but no record
   ///   matches; 3 = no old parcel (newly registered land, the Treasury's unless owners of its own
   ///   are recorded).
-  /// - Every procedure except spAdaListeDoldur needs the new neighbourhood id of the parcel or
-  /// block
-  ///   (spMukererYaz: value 4) and refuses NULL: "<procedure> needs a neighbourhood id (value N is
-  ///   empty)". The old neighbourhood ids may be NULL (no land-register match then).
+  /// - spParselYaz and spAdaYaz write a parcel or block without a neighbourhood id (outside every
+  ///   neighbourhood outline) with NULL, once: such rows are matched by block and parcel alone.
+  ///   Every other procedure but spAdaListeDoldur needs the new neighbourhood id (spMukererYaz:
+  ///   value 4) and refuses NULL: "<procedure> için mahalle kodu gerekli (N. değer boş)". The
+  ///   old neighbourhood ids may be NULL (no land-register match then).
   /// - spParselKomsulari refuses a parcel that is not in tblParsel; identical neighbour rows
   ///   (spParselKomsulari, spAdaKomsulari), crossings (spTescilsizYaz) and structure records
   ///   (spMuhdesatYaz) are written once. Texts longer than their column are refused.

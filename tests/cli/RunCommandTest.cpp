@@ -47,7 +47,7 @@ class SampleRunTest : public ::testing::Test {
   QStringList RunArgs(const QString& out) const {
     return {QStringLiteral("run"), QStringLiteral("--drawing"), folder + QStringLiteral("/sample.gpkg"),
             QStringLiteral("--project"), QStringLiteral("PVX_SAMPLE"), QStringLiteral("--instance"),
-            QStringLiteral("sqlite://") + folder, QStringLiteral("--out"), out};
+            QStringLiteral("sqlite://") + folder, QStringLiteral("--out"), out, QStringLiteral("--yes")};
   }
 
   QTemporaryDir dir;
@@ -72,7 +72,8 @@ TEST_F(SampleRunTest, BlockRouteWritesEveryBlockAndParcelAndTagsTheDrawing) {
 TEST_F(SampleRunTest, OldAreaRouteTakesTheParcelsFromTheOldAreas) {
   const QString out = dir.filePath(QStringLiteral("result.gpkg"));
   QStringList args = RunArgs(out);
-  args << QStringLiteral("--option") << QStringLiteral("cbEskiParselEsle=1");
+  args << QStringLiteral("--option") << QStringLiteral("cbEskiParselEsle=1") << QStringLiteral("--ops")
+       << QStringLiteral("adaparsel");
   const CliRun run = Parvex(args);
   ASSERT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
   EXPECT_EQ(TaggedCount(out, QStringLiteral("YADA")), 0);

@@ -176,7 +176,7 @@ TEST_P(NeighbourWriting, AFailingWriteIsLoggedForItsPairAndNotRepeated) {
             (QStringList{"101/1>101/2|1|D|1", "101/2>101/1|1|B|1", "101/2>102/1|1|D|1"}));
   ASSERT_EQ(window.added_log.size(), 1);
   EXPECT_TRUE(window.added_log[0].startsWith("101/2 ile 102/1 arasındaki komşuluk yazılamadı: "));
-  EXPECT_TRUE(window.added_log[0].contains("102/1 of neighbourhood 222 is not in tblParsel"));
+  EXPECT_TRUE(window.added_log[0].contains("102/1 parseli (mahalle 222) tblParsel'de yok"));
   EXPECT_EQ(window.Failures(), 1);
   EXPECT_EQ(window.messages, QStringList{text::kParcelNeighboursWritten});
 }
@@ -194,7 +194,7 @@ TEST_P(NeighbourWriting, EmptyNeighbourhoodIdIsReportedPerPairAndPerBlockRun) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParselKomsu"), QStringList{"0"});
   ASSERT_EQ(window.added_log.size(), 1 + 3 + 1);  // block run, three pairs, one memo line
   EXPECT_TRUE(window.added_log[0].startsWith(text::kBlockFailure));
-  EXPECT_TRUE(window.added_log[0].contains("spAdaKomsulari needs a neighbourhood id"));
+  EXPECT_TRUE(window.added_log[0].contains("spAdaKomsulari için mahalle kodu gerekli"));
   EXPECT_TRUE(window.added_log[1].startsWith("101/1 ile 101/2 arasındaki komşuluk yazılamadı"));
   EXPECT_EQ(window.Failures(), 4);
 }
