@@ -1,6 +1,7 @@
 #include "cadastre/OperationRegistry.h"
 
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
+#include "cadastre/points/PointOperations.h"
 #include "settings/Controls.h"
 
 namespace parvex::cadastre {
@@ -12,6 +13,13 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
+      {QStringLiteral("noktalar"), {BtnNoktaYaz}, {}, WritePointsButton, {}, {}},
+      {QStringLiteral("mkdaire"), {cxButton6}, {}, DrawPositionErrorCircles, {}, {cxCbMirkullan}},
+      {QStringLiteral("olcekmeskun"), {cxButton2}, {}, AssignScaleAndSettlement, {},
+       {editOlcek, cbMeskun, cxMahGeo, cxEmahAdi}},
+      {QStringLiteral("eskinokta"), {cxButton5}, {}, GenerateOldParcelPoints, {}, {}},
+      {QStringLiteral("icdisalan"), {cxbtIcDis}, {}, ReadInsideOutsideAreasButton, {},
+       {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
   };
   return operations;
 }

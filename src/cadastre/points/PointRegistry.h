@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include "host/HostTypes.h"
+
+namespace parvex::settings {
+struct ModuleContext;
+class WindowState;
+}  // namespace parvex::settings
+namespace parvex::data {
+class Dataset;
+}
+
+namespace parvex::cadastre::points {
+
+/// One run of "Noktaları Yaz": the corner phase, the block-point phase and the control-point
+/// phase over the sets prepared at its start.
+class PointRegistry {
+ public:
+  explicit PointRegistry(settings::ModuleContext& context);
+
+  /// Empties the registry, renews "NOKTA_HATA", builds the area and new-point layer sets.
+  void Prepare();
+  /// Number of new parcel and block outlines.
+  int CountOutlines();
+  void CornerPhase(int outline_count);
+  void BlockPointPhase();
+  void ControlPointPhase();
+
+ private:
+  /// A field-measured or digitised point found at a vertex.
+  struct Counterpart {
+    QString number;
+    QString layer;
+    host::Ref<host::INCCoor> coor;
+  };
+
+  void VertexStep(const QString& outline_name, const QString& block, const QString& parcel,
+                  int k, const host::INCCoor& vertex);
+  /// The last point of `layers` within `region` whose coordinates equal the vertex's to the
+  /// centimetre.
+  void FindAtSamePlace(const host::Ref<host::INCEnumSet>& layers, const host::Region& region,
+                       const host::INCCoor& vertex, Counterpart& found);
+  /// The digitised point at the centre of the last position-error circle holding the vertex.
+  void FindThroughCircles(const host::INCCoor& vertex, Counterpart& found);
+  QString LayerName(int index);
+  void ControlInsert(const QString& block, const QString& number, const host::INCCoor& at,
+                     const QString& layer);
+
+  settings::ModuleContext& context_;
+  host::NCSObj& host_;
+  settings::WindowState& window_;
+  data::Dataset& query_;
+  int error_layer_ = -1;
+  host::Ref<host::INCEnumSet> areas_;
+  host::Ref<host::INCEnumSet> new_points_;
+  QHash<int, QString> layer_names_;
+  /// Drawing positions of the points this run registered as corners / as control points of a
+  /// block (the later phases skip these, not what tags of an earlier run say).
+  QSet<int> corners_;
+  QSet<int> block_controls_;
+};
+
+}  // namespace parvex::cadastre::points

@@ -1,0 +1,253 @@
+#include <QDateTime>
+#include <QLocale>
+
+#include "cadastre/OperationSupport.h"
+#include "cadastre/points/PointOperations.h"
+#include "cadastre/points/PointRegistry.h"
+#include "cadastre/points/PointSupport.h"
+#include "cadastre/points/PointTexts.h"
+#include "data/TDM.h"
+#include "host/Host.h"
+#include "settings/ModuleContext.h"
+#include "settings/RoleControls.h"
+#include "settings/WindowState.h"
+
+namespace parvex::cadastre {
+
+namespace text = points::text;
+using settings::LayerSets;
+
+namespace points {
+
+namespace {
+
+/// Within this distance (rounded to the millimetre) a new point is the vertex's corner point.
+constexpr qlonglong kCornerMillimetres = 10;
+constexpr double kVertexInflate = 0.01;
+const QString kNewPointRole = QStringLiteral("cbLYRNOKTATABAKA");
+
+QString Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         now.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace
+
+PointRegistry::PointRegistry(settings::ModuleContext& context)
+    : context_(context),
+      host_(context.Host()),
+      window_(context.Window()),
+      query_(context.DM().qrSorgu()) {}
+
+void PointRegistry::Prepare() {
+  query_.Close();
+  query_.Execute(QStringLiteral("DeleteTblKoordinat"));
+  query_.Close();
+  query_.Execute(QStringLiteral("DeleteTblKoorParsel"));
+
+  host::NetcadLayerManagerMC& layers = context_.Layers();
+  const int old_error_layer = layers.FindLayer(text::kErrorLayer);
+  if (old_error_layer >= 1) layers.DeleteLayer(old_error_layer, -1);
+  error_layer_ = layers.AddLayer(text::kErrorLayer, text::kErrorLayerColour);
+  if (old_error_layer >= 1) {
+    // A role may have named the error layer: its sets must not keep the removed index.
+    context_.BuildLayerSets();
+  }
+
+  areas_ = host_.CreateEnumSet();
+  for (const auto& set : {context_.sets.YeniParsel, context_.sets.YeniAda}) {
+    for (int i = 0; set && i < set->Count(); ++i) areas_->Add(set->Item(i));
+  }
+  new_points_ = host_.CreateEnumSet();
+  settings::RoleControls& roles = window_.Roles();
+  const QStringList items = roles.Items(kNewPointRole);
+  for (int i = 0; i < items.size(); ++i) {
+    if (roles.IsItemChecked(kNewPointRole, i)) new_points_->Add(layers.FindLayer(items[i]));
+  }
+}
+
+int PointRegistry::CountOutlines() {
+  if (!SelectsLayers(areas_)) return 0;
+  auto holder = host_.CreateObjectHolder();
+  ScopedScan scan(host_, nullptr, LayerSets::Variant(areas_),
+                  LayerSets::Variant(context_.sets.OutlineKinds));
+  int count = 0;
+  while (scan.Next(*holder)) ++count;
+  return count;
+}
+
+QString PointRegistry::LayerName(int index) {
+  auto found = layer_names_.constFind(index);
+  if (found != layer_names_.constEnd()) return *found;
+  const QString name = host_.GetLayerName(index);
+  layer_names_.insert(index, name);
+  return name;
+}
+
+void PointRegistry::CornerPhase(int outline_count) {
+  if (!SelectsLayers(areas_)) return;
+  auto outline = host_.CreateObjectHolder();
+  ScopedScan scan(host_, nullptr, LayerSets::Variant(areas_),
+                  LayerSets::Variant(context_.sets.OutlineKinds));
+  int i = 0;
+  while (scan.Next(*outline)) {
+    ++i;
+    const QString name = outline->GetName();
+    host_.SetProgress(i, QString::number(i) + QLatin1Char('/') + QString::number(outline_count) +
+                             text::kOutlineProgressInfix + name + text::kOutlineProgress);
+    BlockParcel fields{name, QStringLiteral("0")};
+    if (IsParcelName(name)) fields = ParseBlockParcel(name);
+    auto ring = outline->GetPline();
+    const int m = ring->VertexCount();
+    for (int k = 0; k < m; ++k) VertexStep(name, fields.block, fields.parcel, k, *ring->GetVertex(k));
+  }
+}
+
+void PointRegistry::VertexStep(const QString& outline_name, const QString& block,
+                               const QString& parcel, int k, const host::INCCoor& vertex) {
+  window_.SetStatus(1, outline_name + QStringLiteral("__") + QString::number(k));
+  bool corner = false;
+  Counterpart digitised{{}, {}, host_.CreateCoor(0, 0, 0)};
+  Counterpart measured{{}, {}, host_.CreateCoor(0, 0, 0)};
+  auto around = host_.RegionAtPoint(vertex);
+  around->Inflate(kVertexInflate, kVertexInflate);
+
+  if (SelectsLayers(new_points_)) {
+    auto point = host_.CreateObjectHolder();
+    ScopedScan scan(host_, around.get(), LayerSets::Variant(new_points_),
+                    LayerSets::Variant(context_.sets.PointKinds));
+    while (scan.Next(*point)) {
+      const int position = host_.GetScanPosition();
+      host_.MarkObject(*point, 4);
+      const double d = context_.Math().Distance(vertex, *point->GetCoor(), 0);
+      if (RoundedUnits(d, 3) >= kCornerMillimetres) continue;
+
+      corner = true;
+      digitised.number.clear();
+      digitised.layer.clear();
+      measured.number.clear();
+      measured.layer.clear();
+      FindAtSamePlace(context_.sets.Olc, *around, vertex, measured);
+      FindAtSamePlace(context_.sets.Say, *around, vertex, digitised);
+      if (!measured.number.isEmpty() && digitised.number.isEmpty()) {
+        FindThroughCircles(vertex, digitised);
+      }
+
+      const QString number = point->GetName();
+      const QString layer = LayerName(point->GetLayerIndex());
+      const QVariantList row = {block,
+                                number,
+                                vertex.GetX(),
+                                vertex.GetY(),
+                                layer,
+                                digitised.number,
+                                digitised.coor->GetX(),
+                                digitised.coor->GetY(),
+                                digitised.layer,
+                                measured.number,
+                                measured.coor->GetX(),
+                                measured.coor->GetY(),
+                                measured.layer};
+      query_.Close();
+      query_.Open(QStringLiteral("SelectKoordinatNokta"), {number});
+      const bool known = !query_.IsEmpty();
+      query_.Close();
+      if (!known) {
+        query_.Execute(QStringLiteral("InsertKoordinatKose"), QVariantList{number} + row);
+      } else {
+        query_.Execute(QStringLiteral("InsertKoordinatTekrar"), QVariantList{number, layer} + row);
+      }
+      query_.Close();
+      query_.Execute(QStringLiteral("InsertKoorParsel"),
+                     {number, block, parcel, block, parcel, number, k});
+      StampTag(host_, position, *point, text::kCornerTag, block);
+      corners_.insert(position);
+    }
+  }
+
+  if (!corner) {
+    auto marker = host_.CreateCircle(vertex, text::kMarkerRadius, error_layer_, 0, 10.0);
+    host_.AddObject(*marker);
+    window_.AddLog(text::kMissingBefore + outline_name + text::kMissingInfix + QString::number(k) +
+                   text::kMissingAfter);
+  }
+}
+
+void PointRegistry::FindAtSamePlace(const host::Ref<host::INCEnumSet>& layers,
+                                    const host::Region& region, const host::INCCoor& vertex,
+                                    Counterpart& found) {
+  if (!SelectsLayers(layers)) return;
+  const qlonglong vx = RoundedUnits(vertex.GetX(), 2);
+  const qlonglong vy = RoundedUnits(vertex.GetY(), 2);
+  auto point = host_.CreateObjectHolder();
+  ScopedScan scan(host_, &region, LayerSets::Variant(layers),
+                  LayerSets::Variant(context_.sets.PointKinds));
+  while (scan.Next(*point)) {
+    auto at = point->GetCoor();
+    if (RoundedUnits(at->GetX(), 2) != vx || RoundedUnits(at->GetY(), 2) != vy) continue;
+    found.coor = at->Clone();
+    found.number = point->GetName();
+    found.layer = LayerName(point->GetLayerIndex());
+  }
+}
+
+void PointRegistry::FindThroughCircles(const host::INCCoor& vertex, Counterpart& found) {
+  if (!SelectsLayers(context_.sets.Say)) return;
+  auto at_vertex = host_.RegionAtPoint(vertex);
+  auto circle = host_.CreateObjectHolder();
+  auto point = host_.CreateObjectHolder();
+  ScopedScan circles(host_, at_vertex.get(), LayerSets::Variant(context_.sets.Say),
+                     LayerSets::Variant(context_.sets.CircleKinds));
+  while (circles.Next(*circle)) {
+    auto centre = circle->GetCoor();
+    const double dc = context_.Math().Distance(vertex, *centre, 0);
+    if (!(circle->GetRadius() >= dc && circle->ContainsPoint(vertex))) continue;
+    // A circle without its digitised point at the centre (left from an earlier drawing)
+    // changes nothing.
+    auto at_centre = host_.RegionAtPoint(*centre);
+    ScopedScan points(host_, at_centre.get(), LayerSets::Variant(context_.sets.Say),
+                      LayerSets::Variant(context_.sets.PointKinds));
+    while (points.Next(*point)) {
+      auto at = point->GetCoor();
+      if (!at->IsEqual(*centre)) continue;
+      found.coor = at->Clone();
+      found.number = point->GetName();
+      found.layer = LayerName(point->GetLayerIndex());
+    }
+  }
+}
+
+}  // namespace points
+
+void WritePoints(settings::ModuleContext& context) {
+  settings::WindowState& window = context.Window();
+  host::NCSObj& host = context.Host();
+  window.ProcessMessages();
+  window.SetStatus(0, points::Now());
+  window.AddLog(text::kWriting);
+  ScopedProgress progress(host);
+  try {
+    data::TDM::WriteBatch batch(context.DM());
+    points::PointRegistry registry(context);
+    registry.Prepare();
+    const int outlines = registry.CountOutlines();
+    progress.Begin(outlines, text::kProgress);
+    registry.CornerPhase(outlines);
+    registry.BlockPointPhase();
+    registry.ControlPointPhase();
+    batch.Commit();
+    window.SetStatus(1, points::Now());
+    window.ShowMessage(text::kDone);
+  } catch (const std::exception& error) {
+    window.ReportFailure(settings::WindowState::Shown::Error, text::kFailure + ErrorMessage(error));
+  }
+}
+
+void WritePointsButton(settings::ModuleContext& context) {
+  context.BuildLayerSets();
+  WritePoints(context);
+}
+
+}  // namespace parvex::cadastre
