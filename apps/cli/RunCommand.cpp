@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "CliCommand.h"
+#include "CliSelection.h"
 #include "TerminalProgress.h"
 #include "TerminalWindowState.h"
 #include "cadastre/OperationRegistry.h"
@@ -25,17 +26,21 @@ namespace {
 const char kUsage[] =
     "parvex run --drawing FILE --project NAME [--instance URL] [--ops LIST]\n"
     "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no]\n"
+    "           [--select LAYER[:NAME,NAME...]]\n"
     "    Opens the project like the window does, runs the listed operations (default: every\n"
     "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
     "    another file). Batch steps run in the batch order, the others after them in the order\n"
     "    given. Options set what the window's controls would hold, by control name:\n"
-    "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...";
+    "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...\n"
+    "    --select answers the operations' selection prompts (olcekmeskun) with every object\n"
+    "    of LAYER, or those named; without it no selection is made.";
 
 struct Arguments {
   QString drawing, project, instance, out;
   QStringList ops;
   QList<QPair<QString, QString>> options;
   std::optional<bool> answer;
+  std::optional<SelectionChoice> select;
 };
 
 [[noreturn]] void Refuse(const QString& message) { throw std::invalid_argument(message.toStdString()); }
@@ -51,7 +56,8 @@ Arguments Parse(const QStringList& args) {
   const QCommandLineOption option(QStringLiteral("option"), {}, QStringLiteral("NAME=VALUE"));
   const QCommandLineOption yes(QStringLiteral("yes"));
   const QCommandLineOption no(QStringLiteral("no"));
-  parser.addOptions({drawing, project, instance, out, ops, option, yes, no});
+  const QCommandLineOption select(QStringLiteral("select"), {}, QStringLiteral("LAYER[:NAMES]"));
+  parser.addOptions({drawing, project, instance, out, ops, option, yes, no, select});
   if (!parser.parse(QStringList{QStringLiteral("parvex-run")} + args)) Refuse(parser.errorText());
   if (!parser.positionalArguments().isEmpty()) {
     Refuse(QStringLiteral("unknown argument '%1'").arg(parser.positionalArguments().first()));
@@ -74,6 +80,7 @@ Arguments Parse(const QStringList& args) {
   if (parser.isSet(yes) && parser.isSet(no)) Refuse(QStringLiteral("give either --yes or --no, not both"));
   if (parser.isSet(yes)) parsed.answer = true;
   if (parser.isSet(no)) parsed.answer = false;
+  if (parser.isSet(select)) parsed.select = ParseSelection(parser.value(select));
   if (parsed.drawing.isEmpty()) Refuse(QStringLiteral("--drawing FILE is required"));
   if (parsed.project.isEmpty()) Refuse(QStringLiteral("--project NAME is required"));
   return parsed;
@@ -158,6 +165,7 @@ int Run(const QStringList& args) {
   auto session = drawing::DrawingSession::Open(document);
   TerminalProgress progress(out, isatty(STDOUT_FILENO));
   progress.Install(session->Viewer());
+  if (arguments.select) InstallSelection(*session, *arguments.select, out);
 
   TerminalWindowState window(out);
   window.SetAnswer(arguments.answer);
