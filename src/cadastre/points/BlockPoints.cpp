@@ -42,9 +42,11 @@ QString DetailTag(const QString& name) {
 
 void PointRegistry::ControlInsert(const QString& block, const QString& number,
                                   const host::INCCoor& at, const QString& layer) {
+  if (HasNumberInBlock(number, block)) return;
   query_.Close();
   query_.Execute(QStringLiteral("InsertKoordinatKontrol"),
                  {block, number, block, number, at.GetX(), at.GetY(), layer});
+  NoteRow(number, block, layer);
 }
 
 void PointRegistry::BlockPointPhase() {
@@ -73,11 +75,14 @@ void PointRegistry::BlockPointPhase() {
       }
       const QString derived = DerivedBlock(name, block_name.size());
       if (corners_.contains(position) || derived != block_name) continue;
-      auto at = point->GetCoor();
-      query_.Close();
-      query_.Execute(QStringLiteral("InsertKoordinatDetay"),
-                     {name, derived, name, at->GetX(), at->GetY(),
-                      LayerName(point->GetLayerIndex())});
+      if (!HasNumber(name)) {
+        auto at = point->GetCoor();
+        const QString layer = LayerName(point->GetLayerIndex());
+        query_.Close();
+        query_.Execute(QStringLiteral("InsertKoordinatDetay"),
+                       {name, derived, name, at->GetX(), at->GetY(), layer});
+        NoteRow(name, derived, layer);
+      }
       StampTag(host_, position, *point, DetailTag(name), derived);
     }
   }

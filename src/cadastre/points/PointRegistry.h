@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <vector>
 
 #include "host/HostTypes.h"
 
@@ -50,6 +51,13 @@ class PointRegistry {
   void ControlInsert(const QString& block, const QString& number, const host::INCCoor& at,
                      const QString& layer);
 
+  // What this run has written to `tblKoordinat` and `tblKoorParsel` (both start empty), so that
+  // a statement whose own existence test would insert nothing is not sent at all.
+  bool HasNumber(const QString& number) const;
+  bool HasNumberOnLayer(const QString& number, const QString& layer) const;
+  bool HasNumberInBlock(const QString& number, const QString& block) const;
+  void NoteRow(const QString& number, const QString& block, const QString& layer);
+
   settings::ModuleContext& context_;
   host::NCSObj& host_;
   settings::WindowState& window_;
@@ -62,6 +70,12 @@ class PointRegistry {
   /// block (the later phases skip these, not what tags of an earlier run say).
   QSet<int> corners_;
   QSet<int> block_controls_;
+  struct RowKey {
+    QString block;
+    QString layer;
+  };
+  QHash<QString, std::vector<RowKey>> rows_;
+  QSet<QString> corner_list_;
 };
 
 }  // namespace parvex::cadastre::points

@@ -86,6 +86,26 @@ QString PointRegistry::LayerName(int index) {
   return name;
 }
 
+bool PointRegistry::HasNumber(const QString& number) const { return rows_.contains(number); }
+
+bool PointRegistry::HasNumberOnLayer(const QString& number, const QString& layer) const {
+  for (const RowKey& row : rows_.value(number)) {
+    if (row.layer == layer) return true;
+  }
+  return false;
+}
+
+bool PointRegistry::HasNumberInBlock(const QString& number, const QString& block) const {
+  for (const RowKey& row : rows_.value(number)) {
+    if (row.block == block) return true;
+  }
+  return false;
+}
+
+void PointRegistry::NoteRow(const QString& number, const QString& block, const QString& layer) {
+  rows_[number].push_back({block, layer});
+}
+
 void PointRegistry::CornerPhase(int outline_count) {
   if (!SelectsLayers(areas_)) return;
   auto outline = host_.CreateObjectHolder();
@@ -150,18 +170,23 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
                                 measured.coor->GetX(),
                                 measured.coor->GetY(),
                                 measured.layer};
-      query_.Close();
-      query_.Open(QStringLiteral("SelectKoordinatNokta"), {number});
-      const bool known = !query_.IsEmpty();
-      query_.Close();
-      if (!known) {
+      // The number query of the registry, answered from what this run wrote.
+      if (!HasNumber(number)) {
+        query_.Close();
         query_.Execute(QStringLiteral("InsertKoordinatKose"), QVariantList{number} + row);
-      } else {
+        NoteRow(number, block, layer);
+      } else if (!HasNumberOnLayer(number, layer)) {
+        query_.Close();
         query_.Execute(QStringLiteral("InsertKoordinatTekrar"), QVariantList{number, layer} + row);
+        NoteRow(number, block, layer);
       }
-      query_.Close();
-      query_.Execute(QStringLiteral("InsertKoorParsel"),
-                     {number, block, parcel, block, parcel, number, k});
+      const QString listed = number + QChar(0x1f) + block + QChar(0x1f) + parcel;
+      if (!corner_list_.contains(listed)) {
+        query_.Close();
+        query_.Execute(QStringLiteral("InsertKoorParsel"),
+                       {number, block, parcel, block, parcel, number, k});
+        corner_list_.insert(listed);
+      }
       StampTag(host_, position, *point, text::kCornerTag, block);
       corners_.insert(position);
     }

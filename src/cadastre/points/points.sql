@@ -18,14 +18,14 @@ SELECT NOKTANO FROM tblKoordinat WHERE NOKTANO = CAST(? AS VARCHAR(50));
 -- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
 SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 1, V.GNO, V.GX, V.GY, V.GLAYER, V.ANO, V.AX, V.AY, V.ALAYER
-FROM (SELECT CAST(:test_noktano AS VARCHAR(50)) AS K) T,
-     (SELECT CAST(:ada AS VARCHAR(50)) AS ADA, CAST(:noktano AS VARCHAR(50)) AS NOKTANO,
-             CAST(:x AS DOUBLE PRECISION) AS X, CAST(:y AS DOUBLE PRECISION) AS Y,
-             CAST(:layer AS VARCHAR(50)) AS LAYER, CAST(:gno AS VARCHAR(50)) AS GNO,
-             CAST(:gx AS DOUBLE PRECISION) AS GX, CAST(:gy AS DOUBLE PRECISION) AS GY,
-             CAST(:glayer AS VARCHAR(50)) AS GLAYER, CAST(:ano AS VARCHAR(50)) AS ANO,
-             CAST(:ax AS DOUBLE PRECISION) AS AX, CAST(:ay AS DOUBLE PRECISION) AS AY,
-             CAST(:alayer AS VARCHAR(50)) AS ALAYER) V
+FROM (SELECT CAST(? AS VARCHAR(50)) AS K) T,
+     (SELECT CAST(? AS VARCHAR(50)) AS ADA, CAST(? AS VARCHAR(50)) AS NOKTANO,
+             CAST(? AS DOUBLE PRECISION) AS X, CAST(? AS DOUBLE PRECISION) AS Y,
+             CAST(? AS VARCHAR(50)) AS LAYER, CAST(? AS VARCHAR(50)) AS GNO,
+             CAST(? AS DOUBLE PRECISION) AS GX, CAST(? AS DOUBLE PRECISION) AS GY,
+             CAST(? AS VARCHAR(50)) AS GLAYER, CAST(? AS VARCHAR(50)) AS ANO,
+             CAST(? AS DOUBLE PRECISION) AS AX, CAST(? AS DOUBLE PRECISION) AS AY,
+             CAST(? AS VARCHAR(50)) AS ALAYER) V
 WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K);
 
 -- name: InsertKoordinatTekrar
