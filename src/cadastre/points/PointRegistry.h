@@ -41,10 +41,10 @@ class PointRegistry {
 
   void VertexStep(const QString& outline_name, const QString& block, const QString& parcel,
                   int k, const host::INCCoor& vertex);
-  /// The last point of `layers` within `region` whose coordinates equal the vertex's to the
-  /// centimetre.
-  void FindAtSamePlace(const host::Ref<host::INCEnumSet>& layers, const host::Region& region,
-                       const host::INCCoor& vertex, Counterpart& found);
+  /// The last field-measured and the last digitised point within `region` whose coordinates
+  /// equal the vertex's to the centimetre.
+  void FindAtSamePlace(const host::Region& region, const host::INCCoor& vertex,
+                       Counterpart& measured, Counterpart& digitised);
   /// The digitised point at the centre of the last position-error circle holding the vertex.
   void FindThroughCircles(const host::INCCoor& vertex, Counterpart& found);
   QString LayerName(int index);
@@ -65,6 +65,10 @@ class PointRegistry {
   int error_layer_ = -1;
   host::Ref<host::INCEnumSet> areas_;
   host::Ref<host::INCEnumSet> new_points_;
+  /// The field-measurement and digitisation layers, together for one scan per vertex.
+  host::Ref<host::INCEnumSet> counterpart_layers_;
+  QSet<int> measured_layers_;
+  QSet<int> digitised_layers_;
   QHash<int, QString> layer_names_;
   /// Drawing positions of the points this run registered as corners / as control points of a
   /// block (the later phases skip these, not what tags of an earlier run say).

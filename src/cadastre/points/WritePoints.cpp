@@ -60,6 +60,14 @@ void PointRegistry::Prepare() {
   for (const auto& set : {context_.sets.YeniParsel, context_.sets.YeniAda}) {
     for (int i = 0; set && i < set->Count(); ++i) areas_->Add(set->Item(i));
   }
+  counterpart_layers_ = host_.CreateEnumSet();
+  for (const auto& [set, layers] : {std::pair{context_.sets.Olc, &measured_layers_},
+                                    std::pair{context_.sets.Say, &digitised_layers_}}) {
+    for (int i = 0; set && i < set->Count(); ++i) {
+      layers->insert(set->Item(i));
+      counterpart_layers_->Add(set->Item(i));
+    }
+  }
   new_points_ = host_.CreateEnumSet();
   settings::RoleControls& roles = window_.Roles();
   const QStringList items = roles.Items(kNewPointRole);
@@ -129,6 +137,7 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
                                const QString& parcel, int k, const host::INCCoor& vertex) {
   window_.SetStatus(1, outline_name + QStringLiteral("__") + QString::number(k));
   bool corner = false;
+  bool looked_up = false;
   Counterpart digitised{{}, {}, host_.CreateCoor(0, 0, 0)};
   Counterpart measured{{}, {}, host_.CreateCoor(0, 0, 0)};
   auto around = host_.RegionAtPoint(vertex);
@@ -145,14 +154,13 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
       if (RoundedUnits(d, 3) >= kCornerMillimetres) continue;
 
       corner = true;
-      digitised.number.clear();
-      digitised.layer.clear();
-      measured.number.clear();
-      measured.layer.clear();
-      FindAtSamePlace(context_.sets.Olc, *around, vertex, measured);
-      FindAtSamePlace(context_.sets.Say, *around, vertex, digitised);
-      if (!measured.number.isEmpty() && digitised.number.isEmpty()) {
-        FindThroughCircles(vertex, digitised);
+      // The counterparts depend on the vertex alone: every point at it gets the same.
+      if (!looked_up) {
+        looked_up = true;
+        FindAtSamePlace(*around, vertex, measured, digitised);
+        if (!measured.number.isEmpty() && digitised.number.isEmpty()) {
+          FindThroughCircles(vertex, digitised);
+        }
       }
 
       const QString number = point->GetName();
@@ -200,21 +208,25 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
   }
 }
 
-void PointRegistry::FindAtSamePlace(const host::Ref<host::INCEnumSet>& layers,
-                                    const host::Region& region, const host::INCCoor& vertex,
-                                    Counterpart& found) {
-  if (!SelectsLayers(layers)) return;
+void PointRegistry::FindAtSamePlace(const host::Region& region, const host::INCCoor& vertex,
+                                    Counterpart& measured, Counterpart& digitised) {
+  if (counterpart_layers_->Count() == 0) return;
   const qlonglong vx = RoundedUnits(vertex.GetX(), 2);
   const qlonglong vy = RoundedUnits(vertex.GetY(), 2);
   auto point = host_.CreateObjectHolder();
-  ScopedScan scan(host_, &region, LayerSets::Variant(layers),
+  ScopedScan scan(host_, &region, LayerSets::Variant(counterpart_layers_),
                   LayerSets::Variant(context_.sets.PointKinds));
   while (scan.Next(*point)) {
     auto at = point->GetCoor();
     if (RoundedUnits(at->GetX(), 2) != vx || RoundedUnits(at->GetY(), 2) != vy) continue;
-    found.coor = at->Clone();
-    found.number = point->GetName();
-    found.layer = LayerName(point->GetLayerIndex());
+    const int layer = point->GetLayerIndex();
+    for (auto [layers, found] : {std::pair{&measured_layers_, &measured},
+                                 std::pair{&digitised_layers_, &digitised}}) {
+      if (!layers->contains(layer)) continue;
+      found->coor = at->Clone();
+      found->number = point->GetName();
+      found->layer = LayerName(layer);
+    }
   }
 }
 

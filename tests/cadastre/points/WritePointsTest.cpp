@@ -233,18 +233,42 @@ TEST_P(BlockPointsTest, TagsOfAnEarlierRunDoNotHidePointsFromTheRebuiltRegistry)
 }
 
 TEST_P(BlockPointsTest, ANameThatIsNoNumberStopsTheRunAndKeepsWhatWasWritten) {
-  StateBlock();
-  drawing.Point(QStringLiteral("A12"), 25, 5);
+  for (const QString name : {QStringLiteral("A12"), QString(), QStringLiteral("1 2")}) {
+    SCOPED_TRACE(name.toStdString());
+    drawing = drawing::DrawingBuilder();
+    window.errors.clear();
+    window.messages.clear();
+    StateBlock();
+    drawing.Point(name, 25, 5);
+    Attach();
+    PointRoles();
+
+    Run();
+
+    ASSERT_EQ(window.errors.size(), 1);
+    EXPECT_TRUE(window.errors[0].startsWith("Nokta işleminde hata oluştu..'" + name + "'"))
+        << window.errors[0];
+    EXPECT_EQ(window.messages, QStringList{});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblKoordinat WHERE TIP = 1"), QStringList{"4"});
+  }
+  EXPECT_EQ(window.Failures(), 3);
+}
+
+TEST_P(BlockPointsTest, ControlPointsNamedByOneLetterAndBlocksNamedByText) {
+  drawing.Layer(QStringLiteral("ADA"));
+  drawing.Outline(QStringLiteral("KÖY"), Box(0, 0, 20, 20));
+  drawing.Layer(QStringLiteral("YENI"));
+  drawing.Point(QStringLiteral("P"), 25, 5);
+  drawing.Point(QStringLiteral("123"), 5, 25);  // derives block "123", not "KÖY"
   Attach();
   PointRoles();
 
   Run();
 
-  ASSERT_EQ(window.errors.size(), 1);
-  EXPECT_TRUE(window.errors[0].startsWith("Nokta işleminde hata oluştu..'A12'")) << window.errors[0];
-  EXPECT_EQ(window.messages, QStringList{});
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblKoordinat WHERE TIP = 1"), QStringList{"4"});
-  EXPECT_EQ(window.Failures(), 1);
+  EXPECT_EQ(window.errors, QStringList{});
+  EXPECT_EQ(Sorted("SELECT ADA, NOKTANO, TIP FROM tblKoordinat WHERE TIP <> 1"),
+            QStringList{"KÖY|P|3"});
+  EXPECT_EQ(window.added_log.filter("KÖY PARSELİN").size(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WritePointsTest, ::testing::Values("sqlite", "postgresql"),
