@@ -4,12 +4,9 @@
 -- ending with ";". Values bind to "?" marks in the order of the params line, or by name to
 -- ":name" marks. A name may stand in one file only.
 
--- The inserts of the point registry add a row unless one with the same key exists (number;
--- number and layer; block and number; number, block and parcel). A run of "Noktaları Yaz"
--- starts from empty tables and knows every row it wrote, so it sends an insert only when the
--- key is new. On PostgreSQL the statements test the key once more themselves; on SQLite, where
--- such a test costs a temporary table per row (the insert reads the table it writes), they
--- insert directly. The test values stay in the parameter lists of both forms.
+-- The inserts of the point registry test for an existing row in the same statement. On SQLite
+-- they select their values directly, which spares the temporary tables that subqueries in FROM
+-- would cost; on PostgreSQL the typed subqueries keep the parameter types known.
 
 -- name: DeleteTblKoordinat
 DELETE FROM tblKoordinat;
@@ -40,7 +37,12 @@ WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K);
 -- dialect: sqlite
 -- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
-VALUES (:ada, :noktano, :x, :y, :layer, 1, :gno, :gx, :gy, :glayer, :ano, :ax, :ay, :alayer);
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 1, CAST(:gno AS VARCHAR(50)),
+       CAST(:gx AS DOUBLE PRECISION), CAST(:gy AS DOUBLE PRECISION), CAST(:glayer AS VARCHAR(50)),
+       CAST(:ano AS VARCHAR(50)), CAST(:ax AS DOUBLE PRECISION), CAST(:ay AS DOUBLE PRECISION),
+       CAST(:alayer AS VARCHAR(50))
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50)));
 
 -- name: InsertKoordinatTekrar
 -- dialect: postgresql
@@ -61,7 +63,13 @@ WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K AND E.LAYER
 -- dialect: sqlite
 -- params: test_noktano text, test_layer text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
-VALUES (:ada, :noktano, :x, :y, :layer, 99, :gno, :gx, :gy, :glayer, :ano, :ax, :ay, :alayer);
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 99, CAST(:gno AS VARCHAR(50)),
+       CAST(:gx AS DOUBLE PRECISION), CAST(:gy AS DOUBLE PRECISION), CAST(:glayer AS VARCHAR(50)),
+       CAST(:ano AS VARCHAR(50)), CAST(:ax AS DOUBLE PRECISION), CAST(:ay AS DOUBLE PRECISION),
+       CAST(:alayer AS VARCHAR(50))
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50))
+                    AND E.LAYER = CAST(:test_layer AS VARCHAR(50)));
 
 -- name: InsertKoorParsel
 -- dialect: postgresql
@@ -78,7 +86,12 @@ WHERE NOT EXISTS (SELECT 1 FROM tblKoorParsel E
 -- dialect: sqlite
 -- params: test_noktano text, test_ada text, test_parsel text, ada text(50), parsel text(50), noktano text(50), sirano int
 INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP)
-VALUES (:ada, :parsel, :noktano, :sirano, 1);
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:parsel AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)),
+       CAST(:sirano AS INTEGER), 1
+WHERE NOT EXISTS (SELECT 1 FROM tblKoorParsel E
+                  WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50))
+                    AND E.ADANO = CAST(:test_ada AS VARCHAR(50))
+                    AND E.PARSELNO = CAST(:test_parsel AS VARCHAR(50)));
 
 -- name: InsertKoordinatDetay
 -- dialect: postgresql
@@ -95,7 +108,9 @@ WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K);
 -- dialect: sqlite
 -- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
-VALUES (:ada, :noktano, :x, :y, :layer, 2);
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 2
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50)));
 
 -- name: InsertKoordinatKontrol
 -- dialect: postgresql
@@ -112,7 +127,10 @@ WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.ADA = T.A AND E.NOKTANO =
 -- dialect: sqlite
 -- params: test_ada text, test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
-VALUES (:ada, :noktano, :x, :y, :layer, 3);
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 3
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.ADA = CAST(:test_ada AS VARCHAR(50))
+                    AND E.NOKTANO = CAST(:test_noktano AS VARCHAR(50)));
 
 -- name: SelectDonusumHata
 SELECT COALESCE(DONUSUMHATA, 0) AS DHATA FROM tblListeProjeSabit ORDER BY ID;
