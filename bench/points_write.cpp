@@ -57,8 +57,8 @@ void WritePointsOn(benchmark::State& state, bool postgresql) {
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir dir;
-    const auto instance = data::Instance::Parse(
-        postgresql ? server : QStringLiteral("sqlite://") + dir.path());
+    const auto instance =
+        data::Instance::Parse(postgresql ? server : QStringLiteral("sqlite://") + dir.path());
     const QString project = QStringLiteral("PVX_BENCH_POINTS");
     if (instance.HasProject(project)) instance.DropProject(project);
     cli::SampleOptions options;

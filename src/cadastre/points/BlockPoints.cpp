@@ -57,7 +57,8 @@ void PointRegistry::BlockPointPhase() {
                     LayerSets::Variant(context_.sets.OutlineKinds));
   while (blocks.Next(*block)) {
     const QString block_name = block->GetName();
-    auto grown = geometry::OffsetPolyline(host_, *block->GetPline(), kRoundJoin, kBlockSurroundings);
+    auto grown =
+        geometry::OffsetPolyline(host_, *block->GetPline(), kRoundJoin, kBlockSurroundings);
     if (grown->VertexCount() == 0) continue;
     auto surroundings = grown->GetRegion();
     ScopedScan points(host_, surroundings.get(), LayerSets::Variant(new_points_),

@@ -56,7 +56,8 @@ void DrawPositionErrorCircles(settings::ModuleContext& context) {
       };
       std::vector<Role> role_values;
       for (int i = 0; i < kRoleCount; ++i) {
-        role_values.push_back({roles.FieldText(2 * i).trimmed(), roles.FieldValue(2 * i + 1).toDouble()});
+        role_values.push_back(
+            {roles.FieldText(2 * i).trimmed(), roles.FieldValue(2 * i + 1).toDouble()});
       }
       roles.Close();
       const QString& tacheometric_name = role_values[kTacheometricPosition / 2].layer;

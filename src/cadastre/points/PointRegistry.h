@@ -39,8 +39,8 @@ class PointRegistry {
     host::Ref<host::INCCoor> coor;
   };
 
-  void VertexStep(const QString& outline_name, const QString& block, const QString& parcel,
-                  int k, const host::INCCoor& vertex);
+  void VertexStep(const QString& outline_name, const QString& block, const QString& parcel, int k,
+                  const host::INCCoor& vertex);
   /// The last field-measured and the last digitised point within `region` whose coordinates
   /// equal the vertex's to the centimetre.
   void FindAtSamePlace(const host::Region& region, const host::INCCoor& vertex,

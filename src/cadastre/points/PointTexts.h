@@ -36,7 +36,8 @@ inline const QString kCirclesFailure = QStringLiteral("MK Daireleri Atılırken 
 
 // Scale and settlement.
 inline const QString kSelectPrompt = QStringLiteral("Eski Parsel Noktalarını Seçiniz.");
-inline const QString kScaleFilled = QStringLiteral(" Eski parselin ölçek ve meskun bilgisi dolduruldu.");
+inline const QString kScaleFilled =
+    QStringLiteral(" Eski parselin ölçek ve meskun bilgisi dolduruldu.");
 inline const QString kScaleDone = QStringLiteral("Seçilen eski parsel noktalarına uygulandı.");
 inline const QString kScaleFailure =
     QStringLiteral("Ölçek-Meskun Bilgileri Atanırken Hata Oluştu...");

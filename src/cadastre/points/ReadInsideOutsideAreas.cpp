@@ -57,38 +57,38 @@ void ReadInsideOutsideAreas(settings::ModuleContext& context) {
     data::WriteBatch batch(dm);
     int counter = 1;
     QString old_id;
-    ForEachObject(
-        host, nullptr, set, context.sets.OutlineKinds, window,
-        ObjectFailure::Message(text::kAreaFailurePrefix, text::kAreaFailureInfix),
-        [&](ScannedObject& outline) {
-          host.SetProgress(counter, QString::number(counter) + text::kAreasProgress);
-          const QString& name = outline.Name();
-          if (!IsParcelName(name)) return;
-          ++counter;
-          const BlockParcel fields = ParseBlockParcel(name);
-          if (fields.parcel.isEmpty()) throw BadInput(text::kNoParcelNumber);
-          if (from_drawing) {
-            NeighbourhoodHolding(context, *outline->GetPline()->Centroid(), old_id);
-          } else {
-            old_id = window.Value(settings::ctl::cxEmahAdi);
-          }
-          const int layer = outline->GetLayerIndex();
-          if (layer != inner && layer != outer) return;
-          const bool is_inner = layer == inner;
-          // Areas are stored unsigned: the drawing direction of an outline is no area.
-          const double area = std::fabs(outline->GetArea());
-          dm.qrExec().Close();
-          if (new_parcels) {
-            dm.qrExec().Execute(is_inner ? QStringLiteral("UpdateParselIcAlanYeni")
-                                         : QStringLiteral("UpdateParselDisAlanYeni"),
-                                {area, fields.block, fields.parcel});
-          } else {
-            dm.qrExec().Execute(is_inner ? QStringLiteral("UpdateParselIcAlanEski")
-                                         : QStringLiteral("UpdateParselDisAlanEski"),
-                                {std::round(area * 100.0) / 100.0,
-                                 points::NeighbourhoodCode(old_id), fields.block, fields.parcel});
-          }
-        });
+    ForEachObject(host, nullptr, set, context.sets.OutlineKinds, window,
+                  ObjectFailure::Message(text::kAreaFailurePrefix, text::kAreaFailureInfix),
+                  [&](ScannedObject& outline) {
+                    host.SetProgress(counter, QString::number(counter) + text::kAreasProgress);
+                    const QString& name = outline.Name();
+                    if (!IsParcelName(name)) return;
+                    ++counter;
+                    const BlockParcel fields = ParseBlockParcel(name);
+                    if (fields.parcel.isEmpty()) throw BadInput(text::kNoParcelNumber);
+                    if (from_drawing) {
+                      NeighbourhoodHolding(context, *outline->GetPline()->Centroid(), old_id);
+                    } else {
+                      old_id = window.Value(settings::ctl::cxEmahAdi);
+                    }
+                    const int layer = outline->GetLayerIndex();
+                    if (layer != inner && layer != outer) return;
+                    const bool is_inner = layer == inner;
+                    // Areas are stored unsigned: the drawing direction of an outline is no area.
+                    const double area = std::fabs(outline->GetArea());
+                    dm.qrExec().Close();
+                    if (new_parcels) {
+                      dm.qrExec().Execute(is_inner ? QStringLiteral("UpdateParselIcAlanYeni")
+                                                   : QStringLiteral("UpdateParselDisAlanYeni"),
+                                          {area, fields.block, fields.parcel});
+                    } else {
+                      dm.qrExec().Execute(
+                          is_inner ? QStringLiteral("UpdateParselIcAlanEski")
+                                   : QStringLiteral("UpdateParselDisAlanEski"),
+                          {std::round(area * 100.0) / 100.0, points::NeighbourhoodCode(old_id),
+                           fields.block, fields.parcel});
+                    }
+                  });
     batch.Commit();
   } catch (const std::exception& error) {
     window.ReportFailure(settings::WindowState::Shown::Message,

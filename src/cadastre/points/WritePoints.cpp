@@ -129,7 +129,8 @@ void PointRegistry::CornerPhase(int outline_count) {
     if (IsParcelName(name)) fields = ParseBlockParcel(name);
     auto ring = outline->GetPline();
     const int m = ring->VertexCount();
-    for (int k = 0; k < m; ++k) VertexStep(name, fields.block, fields.parcel, k, *ring->GetVertex(k));
+    for (int k = 0; k < m; ++k)
+      VertexStep(name, fields.block, fields.parcel, k, *ring->GetVertex(k));
   }
 }
 
@@ -165,19 +166,11 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
 
       const QString number = point->GetName();
       const QString layer = LayerName(point->GetLayerIndex());
-      const QVariantList row = {block,
-                                number,
-                                vertex.GetX(),
-                                vertex.GetY(),
-                                layer,
-                                digitised.number,
-                                digitised.coor->GetX(),
-                                digitised.coor->GetY(),
-                                digitised.layer,
-                                measured.number,
-                                measured.coor->GetX(),
-                                measured.coor->GetY(),
-                                measured.layer};
+      const QVariantList row = {
+          block,           number,           vertex.GetX(),          vertex.GetY(),
+          layer,           digitised.number, digitised.coor->GetX(), digitised.coor->GetY(),
+          digitised.layer, measured.number,  measured.coor->GetX(),  measured.coor->GetY(),
+          measured.layer};
       // The number query of the registry, answered from what this run wrote.
       if (!HasNumber(number)) {
         query_.Close();
@@ -220,8 +213,8 @@ void PointRegistry::FindAtSamePlace(const host::Region& region, const host::INCC
     auto at = point->GetCoor();
     if (RoundedUnits(at->GetX(), 2) != vx || RoundedUnits(at->GetY(), 2) != vy) continue;
     const int layer = point->GetLayerIndex();
-    for (auto [layers, found] : {std::pair{&measured_layers_, &measured},
-                                 std::pair{&digitised_layers_, &digitised}}) {
+    for (auto [layers, found] :
+         {std::pair{&measured_layers_, &measured}, std::pair{&digitised_layers_, &digitised}}) {
       if (!layers->contains(layer)) continue;
       found->coor = at->Clone();
       found->number = point->GetName();

@@ -71,16 +71,21 @@ class ScaleTest : public PointAccuracyTest {
   /// Old parcels 0/125 (no block) and 12/7 in neighbourhood 111, 12/7 also in 222; new parcels
   /// 1/1 and 1/2 both matched with 0/125, 1/3 with 12/7 of 111, 1/4 with 12/7 of 222.
   void StateProject() {
-    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (1, 111, NULL, '125', 'Tapu Kütük')");
-    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (2, 111, '12', '7', 'Tapu Kütük')");
-    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (3, 222, '12', '7', 'Tapu Kütük')");
+    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (1, 111, NULL, "
+        "'125', 'Tapu Kütük')");
+    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (2, 111, '12', '7', "
+        "'Tapu Kütük')");
+    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (3, 222, '12', '7', "
+        "'Tapu Kütük')");
     Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, ZEMINID) VALUES (9, '1', '1', 1)");
     Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, ZEMINID) VALUES (9, '1', '2', 1)");
     Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, ZEMINID) VALUES (9, '1', '3', 2)");
     Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, ZEMINID) VALUES (9, '1', '4', 3)");
     drawing.Layer(QStringLiteral("MAH"));
-    drawing.Outline(QStringLiteral("M111"), Box(0, 0, 100, 100)).Tag(QString(), QStringLiteral("111"));
-    drawing.Outline(QStringLiteral("M222"), Box(0, 200, 100, 300)).Tag(QString(), QStringLiteral("222"));
+    drawing.Outline(QStringLiteral("M111"), Box(0, 0, 100, 100))
+        .Tag(QString(), QStringLiteral("111"));
+    drawing.Outline(QStringLiteral("M222"), Box(0, 200, 100, 300))
+        .Tag(QString(), QStringLiteral("222"));
     drawing.Layer(QStringLiteral("ESKI"));
   }
 
@@ -114,8 +119,9 @@ TEST_P(ScaleTest, SelectedOldParcelPointsGiveTheirNewParcelsScaleAndSettlement) 
   Press("olcekmeskun");
 
   EXPECT_EQ(Scales(), (QStringList{"1|2000|1", "2|2000|1", "3|NULL|NULL", "4|2000|1"}));
-  EXPECT_EQ(window.log, (QStringList{"Kontrol", "0/125 Eski parselin ölçek ve meskun bilgisi dolduruldu.",
-                                     "12/7 Eski parselin ölçek ve meskun bilgisi dolduruldu."}));
+  EXPECT_EQ(window.log,
+            (QStringList{"Kontrol", "0/125 Eski parselin ölçek ve meskun bilgisi dolduruldu.",
+                         "12/7 Eski parselin ölçek ve meskun bilgisi dolduruldu."}));
   EXPECT_EQ(window.messages, QStringList{"Seçilen eski parsel noktalarına uygulandı."});
 }
 
@@ -149,7 +155,8 @@ TEST_P(ScaleTest, BadInputStopsWithTheFailureTextAndKeepsEarlierUpdates) {
   StateProject();
   const int good = drawing.Point(QStringLiteral("12/7"), 10, 20).Last();
   std::vector<int> bad;
-  for (const Case& c : cases) bad.push_back(drawing.Point(QString::fromUtf8(c.name), 10, 10).Last());
+  for (const Case& c : cases)
+    bad.push_back(drawing.Point(QString::fromUtf8(c.name), 10, 10).Last());
   Attach();
   Role(QStringLiteral("ESKIPARSEL"), {QStringLiteral("ESKI")});
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -255,8 +262,10 @@ TEST_P(OldPointsTest, RefusesWhatWouldDeleteTheAreasOrHasNoLayers) {
 class AreasTest : public PointAccuracyTest {
  protected:
   void StateProject() {
-    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (1, 111, NULL, '125', 'Tapu Kütük')");
-    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (2, 111, '0', '125', 'Beyan')");
+    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (1, 111, NULL, "
+        "'125', 'Tapu Kütük')");
+    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, KutukTip) VALUES (2, 111, '0', '125', "
+        "'Beyan')");
     Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, ZEMINID) VALUES (9, '101', '5', NULL)");
     Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, ZEMINID) VALUES (9, '102', '1', 1)");
     Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, ZEMINID) VALUES (9, '102', '2', 1)");

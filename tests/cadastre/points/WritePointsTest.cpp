@@ -73,14 +73,14 @@ TEST_P(WritePointsTest, CornersAreRegisteredWithTheirCounterparts) {
 
   EXPECT_EQ(window.errors, QStringList{});
   EXPECT_EQ(window.messages, QStringList{"Yeni Noktalar Yazıldı..."});
-  EXPECT_EQ(Rows(kKoordinat),
-            (QStringList{"101|101001|0|0|YENI|1|G1|0.003|0|SAY||0|0|",
-                         "101|101002|20|0|YENI|1||0|0||A2|20.004|0.001|OLC",
-                         "101|101003|20|10|YENI|1|G3|20.3|10.2|SAY|A3|20.001|9.998|OLC",
-                         "101|101004|0|10|YENI|1||0|0||A4|0.002|10|OLC",
-                         "101|101005|20|20|YENI|1||0|0|||0|0|",
-                         "101|101005|20|20|YENI2|99||0|0|||0|0|",
-                         "101|101006|0|20|YENI|1||0|0|||0|0|"}));
+  EXPECT_EQ(
+      Rows(kKoordinat),
+      (QStringList{"101|101001|0|0|YENI|1|G1|0.003|0|SAY||0|0|",
+                   "101|101002|20|0|YENI|1||0|0||A2|20.004|0.001|OLC",
+                   "101|101003|20|10|YENI|1|G3|20.3|10.2|SAY|A3|20.001|9.998|OLC",
+                   "101|101004|0|10|YENI|1||0|0||A4|0.002|10|OLC",
+                   "101|101005|20|20|YENI|1||0|0|||0|0|", "101|101005|20|20|YENI2|99||0|0|||0|0|",
+                   "101|101006|0|20|YENI|1||0|0|||0|0|"}));
   EXPECT_EQ(Rows(kKoorParsel),
             (QStringList{"101|0|101001|0|1", "101|0|101002|1|1", "101|0|101005|2|1",
                          "101|0|101006|3|1", "101|1|101001|0|1", "101|1|101002|1|1",
@@ -102,8 +102,8 @@ struct DistanceCase {
 class CornerDistanceTest : public WritePointsTest {};
 
 TEST_P(CornerDistanceTest, DistanceRoundedToThreeDecimals) {
-  const std::vector<DistanceCase> cases = {
-      {0.0, true}, {0.0049, true}, {0.0094, true}, {0.0096, false}, {0.0104, false}, {0.3, false}};
+  const std::vector<DistanceCase> cases = {{0.0, true},     {0.0049, true},  {0.0094, true},
+                                           {0.0096, false}, {0.0104, false}, {0.3, false}};
   drawing.Layer(QStringLiteral("PARSEL"));
   drawing.Layer(QStringLiteral("YENI"));
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -125,7 +125,8 @@ TEST_P(CornerDistanceTest, DistanceRoundedToThreeDecimals) {
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].offset);
     const QString number = QStringLiteral("K%1").arg(i);
-    const QString line = QStringLiteral(" DİKKAT: 1/%1 PARSELİN 0 KÖŞESİNDE NOKTA BULUNAMADI..!!!").arg(i);
+    const QString line =
+        QStringLiteral(" DİKKAT: 1/%1 PARSELİN 0 KÖŞESİNDE NOKTA BULUNAMADI..!!!").arg(i);
     EXPECT_EQ(Rows("SELECT TIP FROM tblKoordinat WHERE NOKTANO = '" + number + "'").size(),
               cases[i].corner ? 1 : 0);
     EXPECT_EQ(window.log.contains(line), !cases[i].corner);
@@ -150,8 +151,9 @@ TEST_P(WritePointsTest, VerticesWithoutPointsAreMarkedAndRerunsRenewTheMarkers) 
   Run();
   Run();
 
-  EXPECT_EQ(ObjectsOn(QStringLiteral("NOKTA_HATA")),
-            (QStringList{"r2.000|10.000|0.000|=", "r2.000|10.000|10.000|=", "r2.000|0.000|10.000|="}));
+  EXPECT_EQ(
+      ObjectsOn(QStringLiteral("NOKTA_HATA")),
+      (QStringList{"r2.000|10.000|0.000|=", "r2.000|10.000|10.000|=", "r2.000|0.000|10.000|="}));
   EXPECT_EQ(window.added_log.count(" DİKKAT: 7/1 PARSELİN 2 KÖŞESİNDE NOKTA BULUNAMADI..!!!"), 2);
   EXPECT_EQ(Rows(kKoordinat), QStringList{"7|7001|0|0|YENI|1||0|0|||0|0|"});
 }
@@ -200,10 +202,10 @@ TEST_P(BlockPointsTest, DetailAndControlPointsByTheirNames) {
   Run();
 
   EXPECT_EQ(window.errors, QStringList{});
-  EXPECT_EQ(Sorted("SELECT TIP, ADA, NOKTANO, x, y, LAYER FROM tblKoordinat WHERE TIP <> 1"),
-            (QStringList{"2|101|0101023|-5|5|YENI", "2|101|101/23|25|5|YENI",
-                         "2|101|101/OS4|5|25|YENI", "3|000|N7|500|500|YENI",
-                         "3|000|P5|0|20|YENI", "3|101|P12|30|30|YENI"}));
+  EXPECT_EQ(
+      Sorted("SELECT TIP, ADA, NOKTANO, x, y, LAYER FROM tblKoordinat WHERE TIP <> 1"),
+      (QStringList{"2|101|0101023|-5|5|YENI", "2|101|101/23|25|5|YENI", "2|101|101/OS4|5|25|YENI",
+                   "3|000|N7|500|500|YENI", "3|000|P5|0|20|YENI", "3|101|P12|30|30|YENI"}));
   // A corner control point is listed once more by the control-point phase.
   EXPECT_EQ(Sorted("SELECT TIP FROM tblKoordinat WHERE NOKTANO = 'P5'"), (QStringList{"1", "3"}));
   EXPECT_EQ(TagAt(detail), "DETAYNOKTA=101");
@@ -218,7 +220,8 @@ TEST_P(BlockPointsTest, DetailAndControlPointsByTheirNames) {
 TEST_P(BlockPointsTest, TagsOfAnEarlierRunDoNotHidePointsFromTheRebuiltRegistry) {
   StateBlock();
   // Tagged by an earlier run when they were corners or control points; no longer corners now.
-  const int former_corner = drawing.Point(QStringLiteral("P9"), 25, 25).Tag("PARSELNOKTA", "101").Last();
+  const int former_corner =
+      drawing.Point(QStringLiteral("P9"), 25, 25).Tag("PARSELNOKTA", "101").Last();
   drawing.Point(QStringLiteral("101/8"), 25, 10).Tag("PARSELNOKTA", "101");
   drawing.Point(QStringLiteral("N7"), 500, 500).Tag("YKN", "");
   Attach();
