@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "CliCommand.h"
+#include "CliSelection.h"
 #include "TerminalProgress.h"
 #include "TerminalWindowState.h"
 #include "cadastre/OperationRegistry.h"
@@ -27,13 +28,16 @@ namespace {
 const char kUsage[] =
     "parvex run --drawing FILE --project NAME [--instance URL] [--ops LIST]\n"
     "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no] [--pick LAYER:NAME ...]\n"
+    "           [--select LAYER[:NAME,NAME...]]\n"
     "    Opens the project like the window does, runs the listed operations (default: every\n"
     "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
     "    another file). Batch steps run in the batch order, the others after them in the order\n"
     "    given. Options set what the window's controls would hold, by control name:\n"
     "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...\n"
     "    Each --pick answers one pick in the drawing, in order, with the object of that name on\n"
-    "    that layer (teksinir: --pick SINIRLAR:P2WD); then the pick is cancelled.";
+    "    that layer (teksinir: --pick SINIRLAR:P2WD); then the pick is cancelled.\n"
+    "    --select answers the operations' selection prompts (olcekmeskun) with every object\n"
+    "    of LAYER, or those named; without it no selection is made.";
 
 struct Arguments {
   QString drawing, project, instance, out;
@@ -41,6 +45,7 @@ struct Arguments {
   QList<QPair<QString, QString>> options;
   QStringList picks;
   std::optional<bool> answer;
+  std::optional<SelectionChoice> select;
 };
 
 [[noreturn]] void Refuse(const QString& message) { throw std::invalid_argument(message.toStdString()); }
@@ -57,7 +62,8 @@ Arguments Parse(const QStringList& args) {
   const QCommandLineOption yes(QStringLiteral("yes"));
   const QCommandLineOption no(QStringLiteral("no"));
   const QCommandLineOption pick(QStringLiteral("pick"), {}, QStringLiteral("LAYER:NAME"));
-  parser.addOptions({drawing, project, instance, out, ops, option, yes, no, pick});
+  const QCommandLineOption select(QStringLiteral("select"), {}, QStringLiteral("LAYER[:NAMES]"));
+  parser.addOptions({drawing, project, instance, out, ops, option, yes, no, pick, select});
   if (!parser.parse(QStringList{QStringLiteral("parvex-run")} + args)) Refuse(parser.errorText());
   if (!parser.positionalArguments().isEmpty()) {
     Refuse(QStringLiteral("unknown argument '%1'").arg(parser.positionalArguments().first()));
@@ -81,6 +87,7 @@ Arguments Parse(const QStringList& args) {
   if (parser.isSet(yes) && parser.isSet(no)) Refuse(QStringLiteral("give either --yes or --no, not both"));
   if (parser.isSet(yes)) parsed.answer = true;
   if (parser.isSet(no)) parsed.answer = false;
+  if (parser.isSet(select)) parsed.select = ParseSelection(parser.value(select));
   if (parsed.drawing.isEmpty()) Refuse(QStringLiteral("--drawing FILE is required"));
   if (parsed.project.isEmpty()) Refuse(QStringLiteral("--project NAME is required"));
   return parsed;
@@ -177,6 +184,7 @@ int Run(const QStringList& args) {
   }
   TerminalProgress progress(out, isatty(STDOUT_FILENO));
   progress.Install(session->Viewer());
+  if (arguments.select) InstallSelection(*session, *arguments.select, out);
 
   TerminalWindowState window(out);
   window.SetAnswer(arguments.answer);

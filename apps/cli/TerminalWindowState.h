@@ -16,7 +16,10 @@ namespace parvex::cli {
 /// that nothing is guessed).
 class TerminalWindowState : public settings::WindowState {
  public:
-  explicit TerminalWindowState(QTextStream& out) : out_(out) {}
+  /// The window's initial state: "Ölçek" holds "5000".
+  explicit TerminalWindowState(QTextStream& out) : out_(out) {
+    values_.insert(QStringLiteral("editOlcek"), QStringLiteral("5000"));
+  }
 
   /// The answer to every question; none means a question is an error.
   void SetAnswer(std::optional<bool> answer) { answer_ = answer; }

@@ -5,6 +5,7 @@
 #include "cadastre/neighbours/WriteNeighbours.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "cadastre/structures/StructureOperations.h"
+#include "cadastre/points/PointOperations.h"
 #include "settings/Controls.h"
 
 namespace parvex::cadastre {
@@ -27,6 +28,13 @@ const std::vector<Operation>& Operations() {
       {QStringLiteral("irtifak"), {BtnIrtifakYaz}, cbIrtifak, WriteEasementsButton, EasementsStep, {cxMahGeo, cxYmahAdi}},
       {QStringLiteral("tescilsiz"), {btnTescilsizYaz}, cbTescilsiz, WriteUnregisteredWaysButton, UnregisteredWaysStep, {cxMahGeo, cxYmahAdi}},
       {QStringLiteral("mukerrer"), {cxButton8}, {}, WriteDuplicateAreasButton, {}, {cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("noktalar"), {BtnNoktaYaz}, {}, WritePointsButton, {}, {}},
+      {QStringLiteral("mkdaire"), {cxButton6}, {}, DrawPositionErrorCircles, {}, {cxCbMirkullan}},
+      {QStringLiteral("olcekmeskun"), {cxButton2}, {}, AssignScaleAndSettlement, {},
+       {editOlcek, cbMeskun, cxMahGeo, cxEmahAdi}},
+      {QStringLiteral("eskinokta"), {cxButton5}, {}, GenerateOldParcelPoints, {}, {}},
+      {QStringLiteral("icdisalan"), {cxbtIcDis}, {}, ReadInsideOutsideAreasButton, {},
+       {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
   };
   return operations;
 }

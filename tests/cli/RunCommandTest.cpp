@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
+#include <cmath>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -243,6 +245,69 @@ TEST_F(SampleRunTest, BuildingsWithoutANeighbourhoodAreOneLineEachAndTheRunFails
   const auto failing = lines.filter(QStringLiteral(": Bina Bilgisi Yazılamadı.sp"));
   EXPECT_GT(failing.size(), 10) << run.out.toStdString();
   EXPECT_EQ(RowCount(folder, QStringLiteral("tblBina")), 0);
+}
+
+TEST_F(SampleRunTest, PointOperationsRegisterTheSamplePointsAndScaleTheSelectedParcels) {
+  const QString out = dir.filePath(QStringLiteral("points.gpkg"));
+  QStringList args = RunArgs(out);
+  args << QStringLiteral("--ops") << QStringLiteral("adaparsel,mkdaire,noktalar,olcekmeskun")
+       << QStringLiteral("--select") << QStringLiteral("ESKI_PARSEL:1/1,1/2,107")
+       << QStringLiteral("--option") << QStringLiteral("cxMahGeo=1");
+  const CliRun run = Parvex(args);
+  // "107" has no "/": the scale assignment stops there after 1/1 and 1/2.
+  EXPECT_EQ(run.exit_code, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("Maksimum Konum Hatası Daireleri Atıldı...\n")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("Yeni Noktalar Yazıldı...\n")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("Eski Parsel Noktalarını Seçiniz. --select ESKI_PARSEL: 3\n")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("1/2 Eski parselin ölçek ve meskun bilgisi dolduruldu.\n")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral(
+      "Ölçek-Meskun Bilgileri Atanırken Hata Oluştu...'107' noktasının adında '/' yok")));
+
+  const auto drawing = parvex::drawing::LoadDrawing(out);
+  const int new_points = drawing.FindLayer(QStringLiteral("YENI_NOKTA"));
+  QHash<QString, const parvex::drawing::ObjectData*> by_name;
+  for (const auto& object : drawing.Objects()) {
+    if (object && object->kind == 1 && object->layer == new_points) by_name.insert(object->name, &*object);
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("points"));
+  db.setDatabaseName(folder + QStringLiteral("/PVX_SAMPLE.sqlite"));
+  ASSERT_TRUE(db.open());
+  {
+    // Every corner row lies within 0.01 of its point, which carries the corner tag.
+    QSqlQuery corners(QStringLiteral("SELECT NOKTANO, x, y, ADA FROM tblKoordinat WHERE TIP = 1"), db);
+    int count = 0;
+    while (corners.next()) {
+      ++count;
+      const auto* point = by_name.value(corners.value(0).toString());
+      ASSERT_NE(point, nullptr) << corners.value(0).toString().toStdString();
+      EXPECT_LT(std::hypot(point->path.front().x - corners.value(1).toDouble(),
+                           point->path.front().y - corners.value(2).toDouble()), 0.01);
+      EXPECT_EQ(point->tag_name, QStringLiteral("PARSELNOKTA"));
+      EXPECT_EQ(point->tag_value, corners.value(3).toString());
+    }
+    EXPECT_GT(count, 100);
+    // The control points: P1 near the first block, N1 away from every block.
+    QSqlQuery controls(QStringLiteral("SELECT ADA, NOKTANO, x, y FROM tblKoordinat WHERE TIP = 3 "
+                                      "ORDER BY NOKTANO"), db);
+    QStringList rows;
+    while (controls.next()) {
+      rows << QStringLiteral("%1|%2|%3|%4").arg(controls.value(0).toString(), controls.value(1).toString())
+                  .arg(controls.value(2).toDouble(), 0, 'f', 2).arg(controls.value(3).toDouble(), 0, 'f', 2);
+    }
+    EXPECT_EQ(rows, (QStringList{"000|N1|4399955.00|499955.00", "101|P1|4399993.00|499993.00"}));
+    // Detail points "101/D1", "101/D2" ... of each block.
+    QSqlQuery details(QStringLiteral("SELECT COUNT(*) FROM tblKoordinat WHERE TIP = 2 AND "
+                                     "NOKTANO = ADA || '/D1'"), db);
+    ASSERT_TRUE(details.next());
+    EXPECT_EQ(details.value(0).toInt(), 3);
+    // Old parcels 1/1 and 1/2 of the first neighbourhood took the default scale.
+    QSqlQuery scaled(QStringLiteral("SELECT COUNT(*) FROM tblParsel WHERE OLCEK = 5000 AND MESKUN = 0"), db);
+    ASSERT_TRUE(scaled.next());
+    EXPECT_GE(scaled.value(0).toInt(), 2);
+  }
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("points"));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 -- ending with ";". Values bind to "?" marks in the order of the params line, or by name to
 -- ":name" marks. A name may stand in one file only.
 
+-- The inserts of the point registry test for an existing row in the same statement. On SQLite
+-- they select their values directly, which spares the temporary tables that subqueries in FROM
+-- would cost; on PostgreSQL the typed subqueries keep the parameter types known.
+
 -- name: DeleteTblKoordinat
 DELETE FROM tblKoordinat;
 
@@ -15,20 +19,33 @@ DELETE FROM tblKoorParsel;
 SELECT NOKTANO FROM tblKoordinat WHERE NOKTANO = CAST(? AS VARCHAR(50));
 
 -- name: InsertKoordinatKose
+-- dialect: postgresql
 -- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
 SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 1, V.GNO, V.GX, V.GY, V.GLAYER, V.ANO, V.AX, V.AY, V.ALAYER
-FROM (SELECT CAST(:test_noktano AS VARCHAR(50)) AS K) T,
-     (SELECT CAST(:ada AS VARCHAR(50)) AS ADA, CAST(:noktano AS VARCHAR(50)) AS NOKTANO,
-             CAST(:x AS DOUBLE PRECISION) AS X, CAST(:y AS DOUBLE PRECISION) AS Y,
-             CAST(:layer AS VARCHAR(50)) AS LAYER, CAST(:gno AS VARCHAR(50)) AS GNO,
-             CAST(:gx AS DOUBLE PRECISION) AS GX, CAST(:gy AS DOUBLE PRECISION) AS GY,
-             CAST(:glayer AS VARCHAR(50)) AS GLAYER, CAST(:ano AS VARCHAR(50)) AS ANO,
-             CAST(:ax AS DOUBLE PRECISION) AS AX, CAST(:ay AS DOUBLE PRECISION) AS AY,
-             CAST(:alayer AS VARCHAR(50)) AS ALAYER) V
+FROM (SELECT CAST(? AS VARCHAR(50)) AS K) T,
+     (SELECT CAST(? AS VARCHAR(50)) AS ADA, CAST(? AS VARCHAR(50)) AS NOKTANO,
+             CAST(? AS DOUBLE PRECISION) AS X, CAST(? AS DOUBLE PRECISION) AS Y,
+             CAST(? AS VARCHAR(50)) AS LAYER, CAST(? AS VARCHAR(50)) AS GNO,
+             CAST(? AS DOUBLE PRECISION) AS GX, CAST(? AS DOUBLE PRECISION) AS GY,
+             CAST(? AS VARCHAR(50)) AS GLAYER, CAST(? AS VARCHAR(50)) AS ANO,
+             CAST(? AS DOUBLE PRECISION) AS AX, CAST(? AS DOUBLE PRECISION) AS AY,
+             CAST(? AS VARCHAR(50)) AS ALAYER) V
 WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K);
 
+-- name: InsertKoordinatKose
+-- dialect: sqlite
+-- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 1, CAST(:gno AS VARCHAR(50)),
+       CAST(:gx AS DOUBLE PRECISION), CAST(:gy AS DOUBLE PRECISION), CAST(:glayer AS VARCHAR(50)),
+       CAST(:ano AS VARCHAR(50)), CAST(:ax AS DOUBLE PRECISION), CAST(:ay AS DOUBLE PRECISION),
+       CAST(:alayer AS VARCHAR(50))
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50)));
+
 -- name: InsertKoordinatTekrar
+-- dialect: postgresql
 -- params: test_noktano text, test_layer text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
 SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 99, V.GNO, V.GX, V.GY, V.GLAYER, V.ANO, V.AX, V.AY, V.ALAYER
@@ -42,7 +59,20 @@ FROM (SELECT CAST(? AS VARCHAR(50)) AS K, CAST(? AS VARCHAR(50)) AS L) T,
              CAST(? AS VARCHAR(50)) AS ALAYER) V
 WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K AND E.LAYER = T.L);
 
+-- name: InsertKoordinatTekrar
+-- dialect: sqlite
+-- params: test_noktano text, test_layer text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 99, CAST(:gno AS VARCHAR(50)),
+       CAST(:gx AS DOUBLE PRECISION), CAST(:gy AS DOUBLE PRECISION), CAST(:glayer AS VARCHAR(50)),
+       CAST(:ano AS VARCHAR(50)), CAST(:ax AS DOUBLE PRECISION), CAST(:ay AS DOUBLE PRECISION),
+       CAST(:alayer AS VARCHAR(50))
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50))
+                    AND E.LAYER = CAST(:test_layer AS VARCHAR(50)));
+
 -- name: InsertKoorParsel
+-- dialect: postgresql
 -- params: test_noktano text, test_ada text, test_parsel text, ada text(50), parsel text(50), noktano text(50), sirano int
 INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP)
 SELECT V.ADANO, V.PARSELNO, V.NOKTANO, V.SIRANO, 1
@@ -52,7 +82,19 @@ FROM (SELECT CAST(? AS VARCHAR(50)) AS K, CAST(? AS VARCHAR(50)) AS A, CAST(? AS
 WHERE NOT EXISTS (SELECT 1 FROM tblKoorParsel E
                   WHERE E.NOKTANO = T.K AND E.ADANO = T.A AND E.PARSELNO = T.P);
 
+-- name: InsertKoorParsel
+-- dialect: sqlite
+-- params: test_noktano text, test_ada text, test_parsel text, ada text(50), parsel text(50), noktano text(50), sirano int
+INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP)
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:parsel AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)),
+       CAST(:sirano AS INTEGER), 1
+WHERE NOT EXISTS (SELECT 1 FROM tblKoorParsel E
+                  WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50))
+                    AND E.ADANO = CAST(:test_ada AS VARCHAR(50))
+                    AND E.PARSELNO = CAST(:test_parsel AS VARCHAR(50)));
+
 -- name: InsertKoordinatDetay
+-- dialect: postgresql
 -- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
 SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 2
@@ -62,7 +104,16 @@ FROM (SELECT CAST(? AS VARCHAR(50)) AS K) T,
              CAST(? AS VARCHAR(50)) AS LAYER) V
 WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = T.K);
 
+-- name: InsertKoordinatDetay
+-- dialect: sqlite
+-- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 2
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50)));
+
 -- name: InsertKoordinatKontrol
+-- dialect: postgresql
 -- params: test_ada text, test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
 INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
 SELECT V.ADA, V.NOKTANO, V.X, V.Y, V.LAYER, 3
@@ -71,6 +122,15 @@ FROM (SELECT CAST(? AS VARCHAR(50)) AS A, CAST(? AS VARCHAR(50)) AS K) T,
              CAST(? AS DOUBLE PRECISION) AS X, CAST(? AS DOUBLE PRECISION) AS Y,
              CAST(? AS VARCHAR(50)) AS LAYER) V
 WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.ADA = T.A AND E.NOKTANO = T.K);
+
+-- name: InsertKoordinatKontrol
+-- dialect: sqlite
+-- params: test_ada text, test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
+SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+       CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 3
+WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.ADA = CAST(:test_ada AS VARCHAR(50))
+                    AND E.NOKTANO = CAST(:test_noktano AS VARCHAR(50)));
 
 -- name: SelectDonusumHata
 SELECT COALESCE(DONUSUMHATA, 0) AS DHATA FROM tblListeProjeSabit ORDER BY ID;

@@ -1,0 +1,65 @@
+#include "cadastre/OperationSupport.h"
+#include "cadastre/points/PointOperations.h"
+#include "cadastre/points/PointSupport.h"
+#include "cadastre/points/PointTexts.h"
+#include "data/TDM.h"
+#include "geometry/TextHelpers.h"
+#include "host/Host.h"
+#include "settings/Controls.h"
+#include "settings/ModuleContext.h"
+#include "settings/WindowState.h"
+
+namespace parvex::cadastre {
+
+namespace text = points::text;
+
+namespace {
+
+/// The scale denominator of "Ölçek": digits only, so that "5.000" or "5,000" (a thousands
+/// separator or a decimal comma?) is never read as 5.
+qlonglong ScaleOf(const QString& value) {
+  const QString digits = value.trimmed();
+  bool ok = !digits.isEmpty();
+  for (const QChar c : digits) ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  const qlonglong scale = ok ? digits.toLongLong(&ok, 10) : 0;
+  if (!ok || scale <= 0) throw BadInput(text::kBadScale.arg(value));
+  return scale;
+}
+
+}  // namespace
+
+void AssignScaleAndSettlement(settings::ModuleContext& context) {
+  settings::WindowState& window = context.Window();
+  try {
+    context.EnsurePrepared();
+    host::NCSObj& host = context.Host();
+    data::Dataset& query = context.DM().qrSorgu();
+    const int settled = window.IsChecked(settings::ctl::cbMeskun) ? 1 : 0;
+    auto selection = host.CreateSelection();
+    auto point = host.CreateObjectHolder();
+    if (selection->PromptSelect(text::kSelectPrompt, {host::kPointKind})) {
+      const auto& old_points = context.sets.EskiParsel;
+      const int old_layer = old_points && old_points->Count() > 0 ? old_points->Item(0) : -1;
+      QString old_id;
+      for (int i = 0; i < selection->Count(); ++i) {
+        selection->GetItem(i, *point);
+        if (old_layer < 0 || point->GetLayerIndex() != old_layer) continue;
+        const QString name = point->GetName();
+        const QStringList fields = geometry::SplitDelimited(QLatin1Char('/'), name);
+        if (fields.size() < 2) throw BadInput(text::kNoParcelField.arg(name));
+        points::OldNeighbourhoodAt(context, *point->GetCoor(), old_id);
+        const qlonglong scale = ScaleOf(window.Value(settings::ctl::editOlcek));
+        query.Close();
+        query.Execute(QStringLiteral("UpdateParselOlcekMeskun"),
+                      {scale, settled, fields[0], fields[1], points::NeighbourhoodCode(old_id)});
+        window.AddLog(name + text::kScaleFilled);
+      }
+    }
+    window.ShowMessage(text::kScaleDone);
+  } catch (const std::exception& error) {
+    window.ReportFailure(settings::WindowState::Shown::Message,
+                         text::kScaleFailure + ErrorMessage(error));
+  }
+}
+
+}  // namespace parvex::cadastre

@@ -1,0 +1,109 @@
+#include "cadastre/OperationSupport.h"
+#include "cadastre/points/PointRegistry.h"
+#include "cadastre/points/PointSupport.h"
+#include "cadastre/points/PointTexts.h"
+#include "data/TDM.h"
+#include "geometry/PolygonOffset.h"
+#include "host/Host.h"
+#include "settings/ModuleContext.h"
+
+namespace parvex::cadastre::points {
+
+using settings::LayerSets;
+
+namespace {
+
+/// The surroundings of a block in which its points are looked for.
+constexpr double kBlockSurroundings = 35.0;
+constexpr int kRoundJoin = 1;
+
+bool IsControlPointName(const QString& name) {
+  return name.startsWith(QLatin1Char('P')) || name.startsWith(QLatin1Char('N'));
+}
+
+/// The block a detail point's number names, for a block whose name has `block_length`
+/// characters. \throws BadInput for a name that holds none of "/", "OS", "ST" and is no integer.
+QString DerivedBlock(const QString& name, qsizetype block_length) {
+  if (name.contains(QLatin1Char('/'))) return ParseBlockParcel(name).block;
+  if (name.contains(QLatin1String("OS")) || name.contains(QLatin1String("ST"))) return name;
+  bool ok = false;
+  const qlonglong number = name.trimmed().toLongLong(&ok, 10);
+  if (!ok) throw BadInput(text::kNotAnInteger.arg(name));
+  return QString::number(number).left(block_length);
+}
+
+QString DetailTag(const QString& name) {
+  if (name.contains(QLatin1String("OS"))) return text::kOsTag;
+  if (name.contains(QLatin1String("ST"))) return text::kStTag;
+  return text::kDetailTag;
+}
+
+}  // namespace
+
+void PointRegistry::ControlInsert(const QString& block, const QString& number,
+                                  const host::INCCoor& at, const QString& layer) {
+  if (HasNumberInBlock(number, block)) return;
+  query_.Close();
+  query_.Execute(QStringLiteral("InsertKoordinatKontrol"),
+                 {block, number, block, number, at.GetX(), at.GetY(), layer});
+  NoteRow(number, block, layer);
+}
+
+void PointRegistry::BlockPointPhase() {
+  if (!SelectsLayers(context_.sets.YeniAda) || !SelectsLayers(new_points_)) return;
+  auto block = host_.CreateObjectHolder();
+  auto point = host_.CreateObjectHolder();
+  ScopedScan blocks(host_, nullptr, LayerSets::Variant(context_.sets.YeniAda),
+                    LayerSets::Variant(context_.sets.OutlineKinds));
+  while (blocks.Next(*block)) {
+    const QString block_name = block->GetName();
+    auto grown =
+        geometry::OffsetPolyline(host_, *block->GetPline(), kRoundJoin, kBlockSurroundings);
+    if (grown->VertexCount() == 0) continue;
+    auto surroundings = grown->GetRegion();
+    ScopedScan points(host_, surroundings.get(), LayerSets::Variant(new_points_),
+                      LayerSets::Variant(context_.sets.PointKinds));
+    while (points.Next(*point)) {
+      host_.MarkObject(*point, 4);
+      const int position = host_.GetScanPosition();
+      const QString name = point->GetName();
+      if (IsControlPointName(name)) {
+        if (corners_.contains(position)) continue;
+        ControlInsert(block_name, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
+        StampTag(host_, position, *point, text::kControlTag, block_name);
+        block_controls_.insert(position);
+        continue;
+      }
+      const QString derived = DerivedBlock(name, block_name.size());
+      if (corners_.contains(position) || derived != block_name) continue;
+      if (!HasNumber(name)) {
+        auto at = point->GetCoor();
+        const QString layer = LayerName(point->GetLayerIndex());
+        query_.Close();
+        query_.Execute(QStringLiteral("InsertKoordinatDetay"),
+                       {name, derived, name, at->GetX(), at->GetY(), layer});
+        NoteRow(name, derived, layer);
+      }
+      StampTag(host_, position, *point, DetailTag(name), derived);
+    }
+  }
+}
+
+void PointRegistry::ControlPointPhase() {
+  if (!SelectsLayers(new_points_)) return;
+  auto point = host_.CreateObjectHolder();
+  ScopedScan points(host_, nullptr, LayerSets::Variant(new_points_),
+                    LayerSets::Variant(context_.sets.PointKinds));
+  while (points.Next(*point)) {
+    host_.MarkObject(*point, 4);
+    const int position = host_.GetScanPosition();
+    if (block_controls_.contains(position)) continue;
+    const QString name = point->GetName();
+    if (!IsControlPointName(name)) continue;
+    ControlInsert(text::kOutsideBlocks, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
+    point->SetTagName(text::kControlTag);
+    host_.UpdateObject(position, *point);
+  }
+}
+
+}  // namespace parvex::cadastre::points

@@ -1,0 +1,283 @@
+#include <QDateTime>
+#include <QLocale>
+
+#include "cadastre/OperationSupport.h"
+#include "cadastre/points/PointOperations.h"
+#include "cadastre/points/PointRegistry.h"
+#include "cadastre/points/PointSupport.h"
+#include "cadastre/points/PointTexts.h"
+#include "data/TDM.h"
+#include "host/Host.h"
+#include "settings/ModuleContext.h"
+#include "settings/RoleControls.h"
+#include "settings/WindowState.h"
+
+namespace parvex::cadastre {
+
+namespace text = points::text;
+using settings::LayerSets;
+
+namespace points {
+
+namespace {
+
+/// Within this distance (rounded to the millimetre) a new point is the vertex's corner point.
+constexpr qlonglong kCornerMillimetres = 10;
+constexpr double kVertexInflate = 0.01;
+const QString kNewPointRole = QStringLiteral("cbLYRNOKTATABAKA");
+
+QString Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         now.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace
+
+PointRegistry::PointRegistry(settings::ModuleContext& context)
+    : context_(context),
+      host_(context.Host()),
+      window_(context.Window()),
+      query_(context.DM().qrSorgu()) {}
+
+void PointRegistry::Prepare() {
+  query_.Close();
+  query_.Execute(QStringLiteral("DeleteTblKoordinat"));
+  query_.Close();
+  query_.Execute(QStringLiteral("DeleteTblKoorParsel"));
+
+  host::NetcadLayerManagerMC& layers = context_.Layers();
+  const int old_error_layer = layers.FindLayer(text::kErrorLayer);
+  if (old_error_layer >= 1) layers.DeleteLayer(old_error_layer, -1);
+  error_layer_ = layers.AddLayer(text::kErrorLayer, text::kErrorLayerColour);
+  if (old_error_layer >= 1) {
+    // A role may have named the error layer: its sets must not keep the removed index.
+    context_.BuildLayerSets();
+  }
+
+  areas_ = host_.CreateEnumSet();
+  for (const auto& set : {context_.sets.YeniParsel, context_.sets.YeniAda}) {
+    for (int i = 0; set && i < set->Count(); ++i) areas_->Add(set->Item(i));
+  }
+  counterpart_layers_ = host_.CreateEnumSet();
+  for (const auto& [set, layers] : {std::pair{context_.sets.Olc, &measured_layers_},
+                                    std::pair{context_.sets.Say, &digitised_layers_}}) {
+    for (int i = 0; set && i < set->Count(); ++i) {
+      layers->insert(set->Item(i));
+      counterpart_layers_->Add(set->Item(i));
+    }
+  }
+  new_points_ = host_.CreateEnumSet();
+  settings::RoleControls& roles = window_.Roles();
+  const QStringList items = roles.Items(kNewPointRole);
+  for (int i = 0; i < items.size(); ++i) {
+    if (roles.IsItemChecked(kNewPointRole, i)) new_points_->Add(layers.FindLayer(items[i]));
+  }
+}
+
+int PointRegistry::CountOutlines() {
+  if (!SelectsLayers(areas_)) return 0;
+  auto holder = host_.CreateObjectHolder();
+  ScopedScan scan(host_, nullptr, LayerSets::Variant(areas_),
+                  LayerSets::Variant(context_.sets.OutlineKinds));
+  int count = 0;
+  while (scan.Next(*holder)) ++count;
+  return count;
+}
+
+QString PointRegistry::LayerName(int index) {
+  auto found = layer_names_.constFind(index);
+  if (found != layer_names_.constEnd()) return *found;
+  const QString name = host_.GetLayerName(index);
+  layer_names_.insert(index, name);
+  return name;
+}
+
+bool PointRegistry::HasNumber(const QString& number) const { return rows_.contains(number); }
+
+bool PointRegistry::HasNumberOnLayer(const QString& number, const QString& layer) const {
+  for (const RowKey& row : rows_.value(number)) {
+    if (row.layer == layer) return true;
+  }
+  return false;
+}
+
+bool PointRegistry::HasNumberInBlock(const QString& number, const QString& block) const {
+  for (const RowKey& row : rows_.value(number)) {
+    if (row.block == block) return true;
+  }
+  return false;
+}
+
+void PointRegistry::NoteRow(const QString& number, const QString& block, const QString& layer) {
+  rows_[number].push_back({block, layer});
+}
+
+void PointRegistry::CornerPhase(int outline_count) {
+  if (!SelectsLayers(areas_)) return;
+  auto outline = host_.CreateObjectHolder();
+  ScopedScan scan(host_, nullptr, LayerSets::Variant(areas_),
+                  LayerSets::Variant(context_.sets.OutlineKinds));
+  int i = 0;
+  while (scan.Next(*outline)) {
+    ++i;
+    const QString name = outline->GetName();
+    host_.SetProgress(i, QString::number(i) + QLatin1Char('/') + QString::number(outline_count) +
+                             text::kOutlineProgressInfix + name + text::kOutlineProgress);
+    BlockParcel fields{name, QStringLiteral("0")};
+    if (IsParcelName(name)) fields = ParseBlockParcel(name);
+    auto ring = outline->GetPline();
+    const int m = ring->VertexCount();
+    for (int k = 0; k < m; ++k)
+      VertexStep(name, fields.block, fields.parcel, k, *ring->GetVertex(k));
+  }
+}
+
+void PointRegistry::VertexStep(const QString& outline_name, const QString& block,
+                               const QString& parcel, int k, const host::INCCoor& vertex) {
+  window_.SetStatus(1, outline_name + QStringLiteral("__") + QString::number(k));
+  bool corner = false;
+  bool looked_up = false;
+  Counterpart digitised{{}, {}, host_.CreateCoor(0, 0, 0)};
+  Counterpart measured{{}, {}, host_.CreateCoor(0, 0, 0)};
+  auto around = host_.RegionAtPoint(vertex);
+  around->Inflate(kVertexInflate, kVertexInflate);
+
+  if (SelectsLayers(new_points_)) {
+    auto point = host_.CreateObjectHolder();
+    ScopedScan scan(host_, around.get(), LayerSets::Variant(new_points_),
+                    LayerSets::Variant(context_.sets.PointKinds));
+    while (scan.Next(*point)) {
+      const int position = host_.GetScanPosition();
+      host_.MarkObject(*point, 4);
+      const double d = context_.Math().Distance(vertex, *point->GetCoor(), 0);
+      if (RoundedUnits(d, 3) >= kCornerMillimetres) continue;
+
+      corner = true;
+      // The counterparts depend on the vertex alone: every point at it gets the same.
+      if (!looked_up) {
+        looked_up = true;
+        FindAtSamePlace(*around, vertex, measured, digitised);
+        if (!measured.number.isEmpty() && digitised.number.isEmpty()) {
+          FindThroughCircles(vertex, digitised);
+        }
+      }
+
+      const QString number = point->GetName();
+      const QString layer = LayerName(point->GetLayerIndex());
+      const QVariantList row = {
+          block,           number,           vertex.GetX(),          vertex.GetY(),
+          layer,           digitised.number, digitised.coor->GetX(), digitised.coor->GetY(),
+          digitised.layer, measured.number,  measured.coor->GetX(),  measured.coor->GetY(),
+          measured.layer};
+      // The number query of the registry, answered from what this run wrote.
+      if (!HasNumber(number)) {
+        query_.Close();
+        query_.Execute(QStringLiteral("InsertKoordinatKose"), QVariantList{number} + row);
+        NoteRow(number, block, layer);
+      } else if (!HasNumberOnLayer(number, layer)) {
+        query_.Close();
+        query_.Execute(QStringLiteral("InsertKoordinatTekrar"), QVariantList{number, layer} + row);
+        NoteRow(number, block, layer);
+      }
+      const QString listed = number + QChar(0x1f) + block + QChar(0x1f) + parcel;
+      if (!corner_list_.contains(listed)) {
+        query_.Close();
+        query_.Execute(QStringLiteral("InsertKoorParsel"),
+                       {number, block, parcel, block, parcel, number, k});
+        corner_list_.insert(listed);
+      }
+      StampTag(host_, position, *point, text::kCornerTag, block);
+      corners_.insert(position);
+    }
+  }
+
+  if (!corner) {
+    auto marker = host_.CreateCircle(vertex, text::kMarkerRadius, error_layer_, 0, 10.0);
+    host_.AddObject(*marker);
+    window_.AddLog(text::kMissingBefore + outline_name + text::kMissingInfix + QString::number(k) +
+                   text::kMissingAfter);
+  }
+}
+
+void PointRegistry::FindAtSamePlace(const host::Region& region, const host::INCCoor& vertex,
+                                    Counterpart& measured, Counterpart& digitised) {
+  if (counterpart_layers_->Count() == 0) return;
+  const qlonglong vx = RoundedUnits(vertex.GetX(), 2);
+  const qlonglong vy = RoundedUnits(vertex.GetY(), 2);
+  auto point = host_.CreateObjectHolder();
+  ScopedScan scan(host_, &region, LayerSets::Variant(counterpart_layers_),
+                  LayerSets::Variant(context_.sets.PointKinds));
+  while (scan.Next(*point)) {
+    auto at = point->GetCoor();
+    if (RoundedUnits(at->GetX(), 2) != vx || RoundedUnits(at->GetY(), 2) != vy) continue;
+    const int layer = point->GetLayerIndex();
+    for (auto [layers, found] :
+         {std::pair{&measured_layers_, &measured}, std::pair{&digitised_layers_, &digitised}}) {
+      if (!layers->contains(layer)) continue;
+      found->coor = at->Clone();
+      found->number = point->GetName();
+      found->layer = LayerName(layer);
+    }
+  }
+}
+
+void PointRegistry::FindThroughCircles(const host::INCCoor& vertex, Counterpart& found) {
+  if (!SelectsLayers(context_.sets.Say)) return;
+  auto at_vertex = host_.RegionAtPoint(vertex);
+  auto circle = host_.CreateObjectHolder();
+  auto point = host_.CreateObjectHolder();
+  ScopedScan circles(host_, at_vertex.get(), LayerSets::Variant(context_.sets.Say),
+                     LayerSets::Variant(context_.sets.CircleKinds));
+  while (circles.Next(*circle)) {
+    auto centre = circle->GetCoor();
+    const double dc = context_.Math().Distance(vertex, *centre, 0);
+    if (!(circle->GetRadius() >= dc && circle->ContainsPoint(vertex))) continue;
+    // A circle without its digitised point at the centre (left from an earlier drawing)
+    // changes nothing.
+    auto at_centre = host_.RegionAtPoint(*centre);
+    ScopedScan points(host_, at_centre.get(), LayerSets::Variant(context_.sets.Say),
+                      LayerSets::Variant(context_.sets.PointKinds));
+    while (points.Next(*point)) {
+      auto at = point->GetCoor();
+      if (!at->IsEqual(*centre)) continue;
+      found.coor = at->Clone();
+      found.number = point->GetName();
+      found.layer = LayerName(point->GetLayerIndex());
+    }
+  }
+}
+
+}  // namespace points
+
+void WritePoints(settings::ModuleContext& context) {
+  settings::WindowState& window = context.Window();
+  host::NCSObj& host = context.Host();
+  window.ProcessMessages();
+  window.SetStatus(0, points::Now());
+  window.AddLog(text::kWriting);
+  ScopedProgress progress(host);
+  try {
+    data::TDM::WriteBatch batch(context.DM());
+    points::PointRegistry registry(context);
+    registry.Prepare();
+    const int outlines = registry.CountOutlines();
+    progress.Begin(outlines, text::kProgress);
+    registry.CornerPhase(outlines);
+    registry.BlockPointPhase();
+    registry.ControlPointPhase();
+    batch.Commit();
+    window.SetStatus(1, points::Now());
+    window.ShowMessage(text::kDone);
+  } catch (const std::exception& error) {
+    window.ReportFailure(settings::WindowState::Shown::Error, text::kFailure + ErrorMessage(error));
+  }
+}
+
+void WritePointsButton(settings::ModuleContext& context) {
+  context.BuildLayerSets();
+  WritePoints(context);
+}
+
+}  // namespace parvex::cadastre
