@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
@@ -142,6 +143,10 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
   const bool single_layer = format == FileFormat::kGeoJson || format == FileFormat::kShapefile;
   const QString file_layer = QFileInfo(path).completeBaseName();
   Document document;
+  QHash<QString, int> dxf_layers;
+  for (int i = 0; i < static_cast<int>(document.Layers().size()); ++i) {
+    if (const LayerData* existing = document.LayerAt(i)) dxf_layers.insert(existing->name, i);
+  }
   for (OGRLayer* source : dataset.GetLayers()) {
     if (source->GetLayerDefn()->GetGeomFieldCount() == 0) continue;  // a table without geometry
     const QString source_name = single_layer ? file_layer : QString::fromUtf8(source->GetName());
@@ -154,8 +159,24 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
       if (f.paper_space >= 0 && feature->GetFieldAsInteger(f.paper_space) != 0) continue;
       int layer = source_layer;
       if (dxf) {
-        const QString name = DecodeDxfEscapes(StringField(*feature, f.layer));
-        layer = document.AddLayer(name.isEmpty() ? QStringLiteral("0") : name, 7);
+        // Looked up by name here: the document's own lookup walks all its layers, and a DXF
+        // names the layer on every entity.
+        QString name = DecodeDxfEscapes(StringField(*feature, f.layer));
+        if (name.isEmpty()) name = QStringLiteral("0");
+        auto known = dxf_layers.constFind(name);
+        if (known == dxf_layers.constEnd()) {
+          const int index = static_cast<int>(document.Layers().size());
+          document.SetLayerAt(index, LayerData{name, 7});
+          known = dxf_layers.insert(name, index);
+        }
+        layer = *known;
+      }
+      if (geometry->IsEmpty()) {
+        const LayerData* layer_data = document.LayerAt(layer);
+        throw Problem(DescribeObject(QStringLiteral("feature %1").arg(feature->GetFID()),
+                                     layer_data ? layer_data->name : QString(),
+                                     StringField(*feature, f.name)) +
+                      QLatin1Char(' ') + QLatin1String(kEmptyGeometry));
       }
       const QString sub_classes = StringField(*feature, f.sub_classes);
       const bool dxf_circle = sub_classes.contains(QLatin1String("AcDbCircle")) &&
@@ -203,6 +224,12 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
             object.outers = std::move(shape.outers);
             object.holes = std::move(shape.holes);
             break;
+        }
+        if (const QString problem = CoordinateProblem(object); !problem.isEmpty()) {
+          const LayerData* layer_data = document.LayerAt(object.layer);
+          throw Problem(DescribeObject(QStringLiteral("feature %1").arg(feature->GetFID()),
+                                       layer_data ? layer_data->name : QString(), object.name) +
+                        QLatin1Char(' ') + problem);
         }
         document.AddObject(std::move(object));
       }

@@ -203,6 +203,11 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     ObjectData object;
     Shape::Type shape_type = Shape::kPoint;
     if (const OGRGeometry* geometry = feature->GetGeometryRef()) {
+      if (geometry->IsEmpty()) {
+        throw Problem(DescribeObject(Which(pos, feature_number), StringField(*feature, f.layer),
+                                     StringField(*feature, f.name)) +
+                      QLatin1Char(' ') + QLatin1String(kEmptyGeometry));
+      }
       std::vector<Shape> shapes = ShapesOf(*geometry);
       if (shapes.size() > 1) {
         throw Problem(Which(pos, feature_number) +
@@ -239,7 +244,12 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     } else {
       object.kind = host::kPolylineKind;
     }
-    object.layer = layer_index(StringField(*feature, f.layer));
+    const QString layer_name = StringField(*feature, f.layer);
+    if (const QString problem = CoordinateProblem(object); !problem.isEmpty()) {
+      throw Problem(DescribeObject(Which(pos, feature_number), layer_name, object.name) +
+                    QLatin1Char(' ') + problem);
+    }
+    object.layer = layer_index(layer_name);
     if (pos >= 0) {
       in_order &= pos > last_pos;
       last_pos = pos;

@@ -1,6 +1,8 @@
 #include "drawing/formats/OgrSupport.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
 #include <mutex>
 
 namespace parvex::drawing::formats {
@@ -159,6 +161,59 @@ std::unique_ptr<OGRGeometry> PolygonOf(const ObjectData& object) {
 }
 
 }  // namespace
+
+QString CoordinateProblem(const ObjectData& object) {
+  auto problem = [](double value) -> QString {
+    if (!std::isfinite(value)) {
+      return QStringLiteral("has a coordinate that is not a finite number (%1)")
+          .arg(std::isnan(value) ? QStringLiteral("nan")
+                                 : value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
+    }
+    if (std::abs(value) > kCoordinateLimit) {
+      return QStringLiteral("has the coordinate %1, farther than 10^12 m from the origin")
+          .arg(QString::number(value, 'g', 17));
+    }
+    return {};
+  };
+  auto path_problem = [&](const Path& path) -> QString {
+    for (const Vertex& v : path) {
+      for (double value : {v.x, v.y}) {
+        if (QString found = problem(value); !found.isEmpty()) return found;
+      }
+    }
+    return {};
+  };
+  if (QString found = path_problem(object.path); !found.isEmpty()) return found;
+  for (const Path& ring : object.outers) {
+    if (QString found = path_problem(ring); !found.isEmpty()) return found;
+  }
+  for (const Path& ring : object.holes) {
+    if (QString found = path_problem(ring); !found.isEmpty()) return found;
+  }
+  if (!std::isfinite(object.radius) || std::abs(object.radius) > kCoordinateLimit)
+    return QStringLiteral("has a radius that is not a finite number or too large (%1)")
+        .arg(QString::number(object.radius, 'g', 17));
+  if (!std::isfinite(object.height) || std::abs(object.height) > kCoordinateLimit)
+    return QStringLiteral("has a text height that is not a finite number or too large (%1)")
+        .arg(QString::number(object.height, 'g', 17));
+  return {};
+}
+
+QString DescribeObject(const QString& which, const QString& layer, const QString& name) {
+  QStringList details;
+  if (!layer.isEmpty()) details << QStringLiteral("layer '%1'").arg(layer);
+  if (!name.isEmpty()) details << QStringLiteral("name '%1'").arg(name);
+  if (details.isEmpty()) return which;
+  return which + QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString DescribeObject(const Document& document, int pos) {
+  const QString which = QStringLiteral("the object at position %1").arg(pos);
+  const ObjectData* object = document.ObjectAt(pos);
+  if (!object) return which;
+  const LayerData* layer = document.LayerAt(object->layer);
+  return DescribeObject(which, layer ? layer->name : QString(), object->name);
+}
 
 std::vector<Shape> ShapesOf(const OGRGeometry& geometry) {
   std::vector<Shape> shapes;

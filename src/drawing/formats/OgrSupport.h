@@ -88,6 +88,24 @@ std::unique_ptr<OGRGeometry> GeometryOf(const ObjectData& object);
 /// A closed ring with the repeated closing vertex, in file coordinates.
 std::unique_ptr<OGRLinearRing> RingOf(const Path& path);
 
+/// How far from the origin a coordinate may lie, in metres. Any surveyed coordinate is far
+/// inside; beyond it, areas and the integer arithmetic of polygon clipping overflow.
+inline constexpr double kCoordinateLimit = 1e12;
+
+/// Empty when every coordinate, the radius and the height of `object` are finite numbers within
+/// kCoordinateLimit, else what is wrong ("has a coordinate that is not a finite number (nan)").
+QString CoordinateProblem(const ObjectData& object);
+
+/// Said of a geometry that is there but has no vertex: GDAL reads a point whose coordinates are
+/// not finite numbers that way.
+inline constexpr const char* kEmptyGeometry = "has a geometry without finite coordinates";
+
+/// `which` followed by the layer and name that are not empty: "the object at position 12
+/// (layer 'PARSEL', name '101/5')".
+QString DescribeObject(const QString& which, const QString& layer, const QString& name);
+/// The object at `pos` of `document` described as above.
+QString DescribeObject(const Document& document, int pos);
+
 /// Field names of the native schema.
 namespace field {
 inline constexpr const char* kPos = "pos";

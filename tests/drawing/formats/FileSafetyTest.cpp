@@ -1,0 +1,287 @@
+// What the drawing files must never do: lose the previous drawing, leave temporary folders behind,
+// read a damaged or incomplete file as if it were whole, or take in or write coordinates that are
+// not numbers.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <cmath>
+#include <limits>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "../QtPrinters.h"
+#include "drawing/formats/DrawingFile.h"
+#include "drawing/formats/NativeFile.h"
+#include "drawing/formats/OgrSupport.h"
+
+namespace parvex::drawing {
+namespace {
+
+ObjectData Outline(int layer, Path path, const QString& name = {}) {
+  ObjectData object;
+  object.kind = host::kPolylineKind;
+  object.flags = 1;
+  object.layer = layer;
+  object.path = std::move(path);
+  object.name = name;
+  return object;
+}
+
+Path Square(double x, double y, double size) {
+  return {{x, y}, {x, y + size}, {x - size, y + size}, {x - size, y}};
+}
+
+Document Parcels(int count, const QString& layer = QStringLiteral("PARSEL")) {
+  Document document;
+  const int index = document.AddLayer(layer, 1);
+  for (int i = 0; i < count; ++i) {
+    document.AddObject(
+        Outline(index, Square(4520000 - i, 420000 + i, 10), QStringLiteral("101/%1").arg(i + 1)));
+  }
+  return document;
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Message(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FileError& error) {
+    return error.Message();
+  }
+  return QStringLiteral("<no error>");
+}
+
+class FileSafetyTest : public ::testing::Test {
+ protected:
+  QString PathOf(const QString& name) const { return dir_.filePath(name); }
+  void WriteText(const QString& name, const QByteArray& content) const {
+    QFile file(PathOf(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  QStringList Temporaries() const {
+    return QDir(dir_.path()).entryList({QStringLiteral(".parvex-save-*")},
+                                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(FileSafetyTest, SavingInPlaceWithBackupKeepsThePreviousFilesAsBak) {
+  for (const char* name : {"a.gpkg", "a.geojson", "a.dxf", "a.shp"}) {
+    SCOPED_TRACE(name);
+    const QString path = PathOf(QString::fromLatin1(name));
+    SaveDrawing(Parcels(1), path, SaveOptions{true});  // nothing to keep yet
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+    const QByteArray first = Bytes(path);
+    SaveDrawing(Parcels(2), path, SaveOptions{true});
+    EXPECT_EQ(Bytes(path + QStringLiteral(".bak")), first);
+    EXPECT_EQ(LoadDrawing(path).ObjectCount(), 2);
+    const QByteArray second = Bytes(path);
+    SaveDrawing(Parcels(3), path, SaveOptions{true});  // one generation: the .bak is replaced
+    EXPECT_EQ(Bytes(path + QStringLiteral(".bak")), second);
+  }
+  // A Shapefile is several files: each keeps its own backup.
+  for (const char* part : {"a.shp.bak", "a.shx.bak", "a.dbf.bak"})
+    EXPECT_TRUE(QFile::exists(PathOf(QString::fromLatin1(part)))) << part;
+  // Without the option nothing is kept.
+  SaveDrawing(Parcels(1), PathOf(QStringLiteral("b.gpkg")));
+  SaveDrawing(Parcels(2), PathOf(QStringLiteral("b.gpkg")));
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("b.gpkg.bak"))));
+  EXPECT_TRUE(Temporaries().isEmpty());
+}
+
+TEST_F(FileSafetyTest, AKilledSaveLeavesNoTemporaryFolderAfterTheNextSave) {
+  const QString path = PathOf(QStringLiteral("big.gpkg"));
+  const Document big = Parcels(200'000);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      SaveDrawing(big, path);
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  // Killed as soon as its temporary folder is claimed, long before 200,000 outlines are written.
+  bool claimed = false;
+  for (int i = 0; i < 20'000 && !claimed; ++i) {
+    for (const QString& folder : Temporaries()) {
+      claimed |= QFile::exists(PathOf(folder + QStringLiteral("/.parvex-save.lock")));
+    }
+    if (!claimed) QThread::usleep(500);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(claimed);
+  ASSERT_EQ(Temporaries().size(), 1);
+  EXPECT_FALSE(QFile::exists(path));
+
+  SaveDrawing(Parcels(1), path);
+  EXPECT_TRUE(Temporaries().isEmpty());
+  EXPECT_EQ(LoadDrawing(path).ObjectCount(), 1);
+}
+
+TEST_F(FileSafetyTest, TemporaryFoldersOfRunningSavesAreLeftAlone) {
+  QDir folder(dir_.path());
+  // A save running in another process: its owner file is locked.
+  ASSERT_TRUE(folder.mkdir(QStringLiteral(".parvex-save-running")));
+  const QByteArray lock =
+      QFile::encodeName(PathOf(QStringLiteral(".parvex-save-running/.parvex-save.lock")));
+  const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  // A save that has just made its folder and not yet claimed it.
+  ASSERT_TRUE(folder.mkdir(QStringLiteral(".parvex-save-starting")));
+  // A folder without owner left long ago, and one whose owner has gone.
+  ASSERT_TRUE(folder.mkdir(QStringLiteral(".parvex-save-old")));
+  const utimbuf hours_ago{time(nullptr) - 7200, time(nullptr) - 7200};
+  ASSERT_EQ(::utime(QFile::encodeName(PathOf(QStringLiteral(".parvex-save-old"))).constData(),
+                    &hours_ago),
+            0);
+  ASSERT_TRUE(folder.mkdir(QStringLiteral(".parvex-save-gone")));
+  QFile(PathOf(QStringLiteral(".parvex-save-gone/.parvex-save.lock"))).open(QIODevice::WriteOnly);
+
+  SaveDrawing(Parcels(1), PathOf(QStringLiteral("a.gpkg")));
+  EXPECT_EQ(Temporaries(), (QStringList{QStringLiteral(".parvex-save-running"),
+                                        QStringLiteral(".parvex-save-starting")}));
+  ::close(fd);
+}
+
+TEST_F(FileSafetyTest, CheckSaveTargetRefusesWhatTheSaveWouldRefuse) {
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.gpkg"));
+  QDir(dir_.path()).mkdir(QStringLiteral("locked"));
+  // Root may write into any folder of a disk; /proc takes no files from anyone.
+  const QString read_only = getuid() == 0 ? QStringLiteral("/proc") : PathOf(QStringLiteral("locked"));
+  ::chmod(QFile::encodeName(PathOf(QStringLiteral("locked"))).constData(), 0555);
+  const std::vector<std::pair<QString, const char*>> cases = {
+      {PathOf(QStringLiteral("nowhere/a.gpkg")), "does not exist"},
+      {PathOf(QStringLiteral("folder.gpkg")), "it is a folder"},
+      {PathOf(QStringLiteral("a.pdf")), "unknown file type '.pdf'"},
+      {PathOf(QStringLiteral("a")), "no extension"},
+      {read_only + QStringLiteral("/a.gpkg"), "cannot create files in"},
+  };
+  for (const auto& [path, cause] : cases) {
+    SCOPED_TRACE(path.toStdString());
+    const QString message = Message([&] { CheckSaveTarget(path); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("cannot write '%1': ").arg(path))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLatin1(cause))) << message.toStdString();
+  }
+  const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden);
+  EXPECT_NO_THROW(CheckSaveTarget(PathOf(QStringLiteral("new.dxf"))));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+  ::chmod(QFile::encodeName(PathOf(QStringLiteral("locked"))).constData(), 0755);
+}
+
+TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreNeverWritten) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Vertex bad;
+    const char* cause;
+  };
+  const Case cases[] = {{{nan, 420000}, "a coordinate that is not a finite number (nan)"},
+                        {{4520000, -inf}, "a coordinate that is not a finite number (-inf)"},
+                        {{1e308, 420000}, "farther than 10^12 m from the origin"}};
+  for (const Case& c : cases) {
+    Document document = Parcels(2);
+    document.ObjectAt(1);
+    ObjectData changed = *document.ObjectAt(1);
+    changed.path[2] = c.bad;
+    document.SetObjectAt(1, changed);
+    for (const char* name : {"nan.gpkg", "nan.geojson", "nan.dxf", "nan.shp"}) {
+      SCOPED_TRACE(std::string(name) + " " + c.cause);
+      const QString path = PathOf(QString::fromLatin1(name));
+      const QString message = Message([&] { SaveDrawing(document, path); });
+      EXPECT_TRUE(message.contains(QStringLiteral(
+          "the object at position 1 (layer 'PARSEL', name '101/2') has ")))
+          << message.toStdString();
+      EXPECT_TRUE(message.contains(QString::fromLatin1(c.cause))) << message.toStdString();
+      EXPECT_FALSE(QFile::exists(path));
+    }
+  }
+  EXPECT_TRUE(Temporaries().isEmpty());
+}
+
+/// Writes one feature with the given geometry through OGR, as another program would.
+void WriteForeign(const QString& path, const char* driver_name, const char* wkt, double x,
+                  double y) {
+  formats::EnsureGdalRegistered();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name);
+  GDALDatasetUniquePtr dataset(
+      driver->Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+  ASSERT_TRUE(dataset);
+  OGRLayer* layer = dataset->CreateLayer("parseller", nullptr, wkbUnknown, nullptr);
+  ASSERT_TRUE(layer);
+  OGRFieldDefn field("name", OFTString);
+  layer->CreateField(&field);
+  OGRFeature feature(layer->GetLayerDefn());
+  feature.SetField(0, "101/7");
+  OGRGeometry* geometry = nullptr;
+  if (wkt) {
+    OGRGeometryFactory::createFromWkt(wkt, nullptr, &geometry);
+  } else {
+    geometry = new OGRPoint(x, y);
+  }
+  feature.SetGeometryDirectly(geometry);
+  ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+}
+
+TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreRefusedAtLoadWithTheObjectNamed) {
+  // GDAL reads a point whose coordinates are not finite numbers as an empty point; lines and
+  // outlines keep them.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  WriteForeign(PathOf(QStringLiteral("foreign.gpkg")), "GPKG", nullptr, nan, 4520000);
+  {
+    Document document;
+    const int layer = document.AddLayer(QStringLiteral("PARSEL"), 1);
+    ObjectData outline = Outline(layer, Square(10, 10, 5), QStringLiteral("101/1"));
+    outline.path[1].x = nan;  // as the writer once let through
+    document.AddObject(outline);
+    formats::EnsureGdalRegistered();
+    formats::WriteNativeGeoPackage(document, *GetGDALDriverManager()->GetDriverByName("GPKG"),
+                                   PathOf(QStringLiteral("native.gpkg")));
+  }
+  WriteText(QStringLiteral("native.geojson"),
+            R"({"type": "FeatureCollection", "layers": [{"idx": 0, "name": "0"}], "features": [
+          {"type": "Feature", "properties": {"pos": 0, "kind": 1}, "geometry": {"type": "Point", "coordinates": [0, 0]}},
+          {"type": "Feature", "properties": {"pos": 1, "layer": "ADA", "kind": 7, "flags": 1, "name": "101"},
+           "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [1e308, 0], [1, 1], [0, 0]]]}}]})");
+  WriteText(QStringLiteral("foreign.geojson"),
+            R"({"type": "FeatureCollection", "features": [
+          {"type": "Feature", "properties": {"name": "Y1"}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [NaN, 0], [1, 1]]}}]})");
+  WriteText(QStringLiteral("drawing.dxf"),
+            "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\nNOKTA\n 10\n420000\n 20\n4520000\n"
+            "  0\nPOINT\n  8\nNOKTA\n 10\nnan\n 20\n4520000\n  0\nENDSEC\n  0\nEOF\n");
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"foreign.gpkg", "feature 1 (layer 'parseller', name '101/7') has a geometry without finite coordinates"},
+      {"native.gpkg", "the object at position 0 (layer 'PARSEL', name '101/1') has a coordinate that is not a finite number (nan)"},
+      {"native.geojson", "the object at position 1 (layer 'ADA', name '101') has the coordinate 1e+308"},
+      {"foreign.geojson", "feature 0 (layer 'foreign', name 'Y1') has a coordinate that is not a finite number (nan)"},
+      {"drawing.dxf", "feature 1 (layer 'NOKTA') has a geometry without finite coordinates"},
+  };
+  for (const auto& [name, cause] : cases) {
+    SCOPED_TRACE(name);
+    const QString path = PathOf(QString::fromLatin1(name));
+    const QString message = Message([&] { LoadDrawing(path); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("cannot read '%1': ").arg(path))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace parvex::drawing
