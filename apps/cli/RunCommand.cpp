@@ -15,6 +15,7 @@
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/DrawingSession.h"
+#include "drawing/formats/DrawingCheck.h"
 #include "drawing/formats/DrawingFile.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
@@ -142,6 +143,21 @@ void RunButton(const cadastre::Operation& operation, settings::ModuleContext& co
   }
 }
 
+/// The faults of the drawing's outlines, as warnings before anything runs: the operations keep
+/// their own handling of such outlines, but the user sees them first.
+void PrintOutlineWarnings(const drawing::Document& document, const QString& path,
+                          QTextStream& err) {
+  constexpr size_t kShown = 50;
+  const auto findings = drawing::CheckOutlines(document);
+  for (size_t i = 0; i < findings.size() && i < kShown; ++i)
+    err << "warning: " << drawing::DescribeFinding(findings[i]) << "\n";
+  if (findings.size() > kShown) {
+    err << "warning: " << findings.size() - kShown << " more faulty outlines; "
+        << "'parvex drawing check " << path << "' lists them all\n";
+  }
+  err.flush();
+}
+
 int Run(const QStringList& args) {
   QTextStream out(stdout);
   QTextStream err(stderr);
@@ -153,8 +169,18 @@ int Run(const QStringList& args) {
     return 2;
   }
 
+  const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
+  try {
+    // Refused here, before the project is touched, rather than after every operation has run.
+    drawing::CheckSaveTarget(target);
+  } catch (const drawing::FileError& e) {
+    err << "parvex run: " << (arguments.out.isEmpty() ? "" : "--out: ") << e.Message() << "\n";
+    return 2;
+  }
+
   const data::Instance instance = data::Instance::Resolve(arguments.instance);
   auto document = std::make_shared<drawing::Document>(drawing::LoadDrawing(arguments.drawing));
+  PrintOutlineWarnings(*document, arguments.drawing, err);
   auto session = drawing::DrawingSession::Open(document);
   TerminalProgress progress(out, isatty(STDOUT_FILENO));
   progress.Install(session->Viewer());
@@ -188,8 +214,8 @@ int Run(const QStringList& args) {
   if (plan.batch) cadastre::RunCheckedOperations(context);
   for (const cadastre::Operation* operation : plan.others) RunButton(*operation, context);
 
-  const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
-  drawing::SaveDrawing(*document, target);
+  // The drawing it replaces stays beside it as FILE.bak.
+  drawing::SaveDrawing(*document, target, drawing::SaveOptions{true});
 
   QMap<QString, int> tagged;
   for (const auto& object : document->Objects()) {

@@ -137,4 +137,54 @@ TEST(DrawingCommand, FailuresExitNonZeroWithOneMessage) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.dxf"))));
 }
 
+TEST(DrawingCommand, CheckListsFaultyOutlinesByLayerPositionAndName) {
+  QTemporaryDir dir;
+  parvex::drawing::Document document;
+  const int layer = document.AddLayer(QStringLiteral("PARSEL"), 1);
+  auto outline = [&](const QString& name, parvex::drawing::Path path) {
+    parvex::drawing::ObjectData object;
+    object.kind = parvex::host::kPolylineKind;
+    object.flags = 1;
+    object.layer = layer;
+    object.name = name;
+    object.path = std::move(path);
+    document.AddObject(object);
+  };
+  outline(QStringLiteral("101/1"), {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  const QString sound = dir.filePath(QStringLiteral("sound.gpkg"));
+  parvex::drawing::SaveDrawing(document, sound);
+  outline(QStringLiteral("101/2"), {{0, 20}, {0, 30}, {30, 20}, {30, 30}});
+  const QString faulty = dir.filePath(QStringLiteral("faulty.gpkg"));
+  parvex::drawing::SaveDrawing(document, faulty);
+
+  const CliRun clean =
+      Parvex({QStringLiteral("drawing"), QStringLiteral("check"), sound}, QStringLiteral("tr_TR.UTF-8"));
+  EXPECT_EQ(clean.exit_code, 0) << clean.err.toStdString();
+  EXPECT_TRUE(clean.out.contains(QStringLiteral("no faulty outlines"))) << clean.out.toStdString();
+
+  const CliRun text =
+      Parvex({QStringLiteral("drawing"), QStringLiteral("check"), faulty}, QStringLiteral("tr_TR.UTF-8"));
+  EXPECT_EQ(text.exit_code, 1);
+  const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << text.out.toStdString();
+  EXPECT_EQ(lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 4).join(QLatin1Char(' ')),
+            QStringLiteral("layer position name problem"));
+  EXPECT_EQ(lines[2].split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' ')),
+            QStringLiteral("PARSEL 1 101/2 self-intersecting 15.000 25.000 Self-intersection"));
+
+  const CliRun json = Parvex({QStringLiteral("drawing"), QStringLiteral("check"), faulty,
+                              QStringLiteral("--json")});
+  EXPECT_EQ(json.exit_code, 1);
+  const QJsonArray findings =
+      QJsonDocument::fromJson(json.out.toUtf8()).object().value(QLatin1String("findings")).toArray();
+  ASSERT_EQ(findings.size(), 1) << json.out.toStdString();
+  const QJsonObject finding = findings[0].toObject();
+  EXPECT_EQ(finding.value(QLatin1String("layer")).toString(), QStringLiteral("PARSEL"));
+  EXPECT_EQ(finding.value(QLatin1String("position")).toInt(), 1);
+  EXPECT_EQ(finding.value(QLatin1String("name")).toString(), QStringLiteral("101/2"));
+  EXPECT_EQ(finding.value(QLatin1String("problem")).toString(), QStringLiteral("self-intersecting"));
+  EXPECT_DOUBLE_EQ(finding.value(QLatin1String("x")).toDouble(), 15.0);
+  EXPECT_DOUBLE_EQ(finding.value(QLatin1String("y")).toDouble(), 25.0);
+}
+
 }  // namespace
