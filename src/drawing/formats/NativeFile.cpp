@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <algorithm>
 
 namespace parvex::drawing::formats {
@@ -131,9 +132,69 @@ QString Which(int pos, long long feature_number) {
 
 }  // namespace
 
+namespace {
+
+/// The first column of the rows an SQL statement gives.
+QStringList SqlColumn(GDALDataset& dataset, const QString& sql) {
+  QStringList values;
+  OGRLayer* result = dataset.ExecuteSQL(sql.toUtf8().constData(), nullptr, nullptr);
+  if (!result) return values;
+  for (auto& row : *result) values << QString::fromUtf8(row->GetFieldAsString(0));
+  dataset.ReleaseResultSet(result);
+  return values;
+}
+
+/// Refuses a GeoPackage that was written as a drawing but has lost a part of its schema: read as
+/// a file of another program, it would come back as an empty or one-layer drawing, and saving
+/// that over it would lose the drawing for good.
+void CheckNativeSchema(GDALDataset& dataset) {
+  const QStringList tables = SqlColumn(
+      dataset, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                              "AND name IN ('objects', 'layers')"));
+  const QStringList registered = SqlColumn(
+      dataset, QStringLiteral("SELECT table_name FROM gpkg_contents "
+                              "WHERE table_name IN ('objects', 'layers')"));
+  struct Required {
+    const char* table;
+    std::vector<const char*> columns;
+  };
+  const Required required[] = {{kObjectsTable, {field::kPos, field::kLayer, field::kKind}},
+                               {kLayersTable, {field::kIdx, field::kName}}};
+  for (const Required& r : required) {
+    const QString table = QLatin1String(r.table);
+    if (!tables.contains(table))
+      throw Problem(QStringLiteral("the drawing's table '%1' is missing").arg(table));
+    if (!registered.contains(table)) {
+      throw Problem(
+          QStringLiteral("the drawing's table '%1' is not registered in gpkg_contents").arg(table));
+    }
+    const QStringList columns = SqlColumn(
+        dataset, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+    for (const char* column : r.columns) {
+      if (!columns.contains(QLatin1String(column))) {
+        throw Problem(QStringLiteral("the drawing's table '%1' lacks the column '%2'")
+                          .arg(table, QLatin1String(column)));
+      }
+    }
+  }
+  OGRLayer* objects = dataset.GetLayerByName(kObjectsTable);
+  if (!objects || objects->GetLayerDefn()->GetGeomFieldCount() == 0)
+    throw Problem(QStringLiteral("the drawing's table 'objects' has no geometry column"));
+}
+
+}  // namespace
+
 bool IsNativeFile(GDALDataset& dataset, FileFormat format) {
   if (format == FileFormat::kGeoPackage) {
-    return dataset.GetLayerByName(kObjectsTable) && dataset.GetLayerByName(kLayersTable);
+    // A drawing we wrote carries its slot counts; a file with both tables is one too.
+    const bool marked = dataset.GetMetadataItem(kObjectSlots) != nullptr ||
+                        dataset.GetMetadataItem(kLayerSlots) != nullptr;
+    const QStringList tables = SqlColumn(
+        dataset, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                "AND name IN ('objects', 'layers')"));
+    if (!marked && tables.size() < 2) return false;
+    CheckNativeSchema(dataset);
+    return true;
   }
   if (format == FileFormat::kGeoJson && dataset.GetLayerCount() == 1) {
     return GeoJsonMembers(*dataset.GetLayer(0)).contains(QLatin1String(kLayersTable));

@@ -283,5 +283,51 @@ TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreRefusedAtLoadWithTheObjectN
   }
 }
 
+TEST_F(FileSafetyTest, ADamagedDrawingGeoPackageIsRefusedNamingWhatIsWrong) {
+  struct Case {
+    const char* damage;  ///< SQL run on a drawing saved as a GeoPackage
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"DROP TABLE layers", "the drawing's table 'layers' is missing"},
+      {"DROP TABLE objects", "the drawing's table 'objects' is missing"},
+      {"DELETE FROM gpkg_contents WHERE table_name = 'layers'",
+       "the drawing's table 'layers' is not registered in gpkg_contents"},
+      {"DELETE FROM gpkg_contents WHERE table_name = 'objects'",
+       "the drawing's table 'objects' is not registered in gpkg_contents"},
+      {"ALTER TABLE objects DROP COLUMN kind", "the drawing's table 'objects' lacks the column 'kind'"},
+      {"ALTER TABLE layers RENAME COLUMN idx TO nr", "the drawing's table 'layers' lacks the column 'idx'"},
+  };
+  formats::EnsureGdalRegistered();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    const QString path = PathOf(QStringLiteral("damaged.gpkg"));
+    QFile::remove(path);
+    SaveDrawing(Parcels(3), path);
+    {
+      GDALDatasetUniquePtr dataset(GDALDataset::Open(path.toUtf8().constData(),
+                                                     GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+      ASSERT_TRUE(dataset);
+      dataset->ReleaseResultSet(dataset->ExecuteSQL(c.damage, nullptr, nullptr));
+    }
+    const QString message = Message([&] { LoadDrawing(path); });
+    EXPECT_EQ(message, QStringLiteral("cannot read '%1': %2").arg(path, QString::fromUtf8(c.cause)));
+  }
+  // A GeoPackage of another program that happens to have a table 'objects' is still read.
+  const QString foreign = PathOf(QStringLiteral("objects.gpkg"));
+  {
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+    GDALDatasetUniquePtr dataset(
+        driver->Create(foreign.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRLayer* layer = dataset->CreateLayer("objects", nullptr, wkbPoint, nullptr);
+    OGRFeature feature(layer->GetLayerDefn());
+    feature.SetGeometryDirectly(new OGRPoint(420000, 4520000));
+    ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+  }
+  const Document document = LoadDrawing(foreign);
+  EXPECT_EQ(document.ObjectCount(), 1);
+  EXPECT_GE(document.FindLayer(QStringLiteral("objects")), 0);
+}
+
 }  // namespace
 }  // namespace parvex::drawing
