@@ -104,6 +104,16 @@ Document LoadDrawing(const QString& path) {
   if (info.isDir()) throw ReadError(path, QStringLiteral("it is a folder"));
   if (!info.isReadable()) throw ReadError(path, QStringLiteral("permission denied"));
   if (info.size() == 0) throw ReadError(path, QStringLiteral("the file is empty"));
+  if (*format == FileFormat::kShapefile) {
+    // Without its .dbf GDAL reads the shapes alone: every name and tag would be dropped unseen.
+    const QStringList attributes = info.absoluteDir().entryList(
+        {info.completeBaseName() + QStringLiteral(".dbf")}, QDir::Files | QDir::Hidden);
+    if (attributes.isEmpty()) {
+      throw ReadError(path, QStringLiteral("its attribute file '%1.dbf' is missing, so the names "
+                                           "and tags of its objects would be lost")
+                                .arg(info.completeBaseName()));
+    }
+  }
   try {
     Driver(*format);
     formats::GdalErrorScope errors;

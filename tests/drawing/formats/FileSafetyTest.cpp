@@ -329,5 +329,54 @@ TEST_F(FileSafetyTest, ADamagedDrawingGeoPackageIsRefusedNamingWhatIsWrong) {
   EXPECT_GE(document.FindLayer(QStringLiteral("objects")), 0);
 }
 
+TEST_F(FileSafetyTest, DxfLayerNamesComeBackAsTheyWereOrAreRefused) {
+  const QStringList kept = {
+      QStringLiteral("0"),
+      QStringLiteral("A/B"),
+      QStringLiteral("A:B*C<D>E|F\"G=H;I?J,K`L\\M \\U+0041"),
+      QStringLiteral("ÇARŞI İÇİ MAHALLESİ ŞÜKRÜ ĞÖÇÜŞ SOKAĞI İMAR PARSELLERİ"),
+      QString(255, QLatin1Char('B')),
+  };
+  Document document;
+  for (const QString& name : kept) {
+    const int layer = document.AddLayer(name, 1);
+    document.AddObject(Outline(layer, Square(10, 10, 5)));
+  }
+  const QString path = PathOf(QStringLiteral("names.dxf"));
+  SaveDrawing(document, path);
+  const Document back = LoadDrawing(path);
+  for (const QString& name : kept) EXPECT_GE(back.FindLayer(name), 0) << name.toStdString();
+  EXPECT_EQ(back.ObjectCount(), kept.size());
+
+  const std::vector<std::pair<QString, QString>> refused = {
+      {QString(300, QLatin1Char('A')), QStringLiteral("300 characters once written")},
+      {QString(40, QChar(0x15E)), QStringLiteral("280 characters once written")},
+  };
+  for (const auto& [name, cause] : refused) {
+    SCOPED_TRACE(cause.toStdString());
+    Document too_long = document;
+    too_long.AddObject(Outline(too_long.AddLayer(name, 1), Square(10, 10, 5)));
+    const QString target = PathOf(QStringLiteral("long.dxf"));
+    const QString message = Message([&] { SaveDrawing(too_long, target); });
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("cannot write '%1': the layer name '%2' is too long for DXF").arg(target, name)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(cause)) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+  }
+}
+
+TEST_F(FileSafetyTest, AShapefileWithoutItsAttributeFileIsRefused) {
+  SaveDrawing(Parcels(2), PathOf(QStringLiteral("parcels.shp")));
+  ASSERT_EQ(LoadDrawing(PathOf(QStringLiteral("parcels.shp"))).ObjectAt(1)->name,
+            QStringLiteral("101/2"));
+  ASSERT_TRUE(QFile::remove(PathOf(QStringLiteral("parcels.dbf"))));
+  const QString path = PathOf(QStringLiteral("parcels.shp"));
+  EXPECT_EQ(Message([&] { LoadDrawing(path); }),
+            QStringLiteral("cannot read '%1': its attribute file 'parcels.dbf' is missing, so "
+                           "the names and tags of its objects would be lost")
+                .arg(path));
+}
+
 }  // namespace
 }  // namespace parvex::drawing
