@@ -212,8 +212,10 @@ const char* kUsage =
     "parvex drawing info FILE [--json]   layers, object counts by kind and extent of a drawing\n"
     "parvex drawing check FILE [--json]  self-intersecting, unclosed, degenerate and duplicate-vertex\n"
     "                                    outlines by layer, position and name (exit 1 when any)\n"
-    "parvex drawing convert IN OUT       convert a drawing; the formats follow the extensions\n"
-    "                                    (.gpkg, .geojson or .json, .dxf, .shp)";
+    "parvex drawing convert IN OUT [--crs EPSG:N]\n"
+    "                                    convert a drawing; the formats follow the extensions\n"
+    "                                    (.gpkg, .geojson or .json, .dxf, .shp); --crs declares\n"
+    "                                    the coordinate reference system of the coordinates";
 
 int Usage(QTextStream& err, const QString& problem) {
   err << "parvex drawing: " << problem << "\nusage:\n" << kUsage << "\n";
@@ -259,14 +261,30 @@ int RunDrawing(const QStringList& args) {
       return 0;
     }
     if (subcommand == QLatin1String("convert")) {
-      if (rest.size() != 2)
+      QStringList files = rest;
+      QString crs;
+      const qsizetype option = files.indexOf(QStringLiteral("--crs"));
+      if (option >= 0) {
+        if (option + 1 >= files.size())
+          return Usage(err, QStringLiteral("--crs takes a system such as EPSG:5254"));
+        try {
+          crs = drawing::EpsgCrs(files[option + 1]);
+        } catch (const drawing::FileError& e) {
+          return Usage(err, e.Message());
+        }
+        files.remove(option, 2);
+      }
+      if (files.size() != 2)
         return Usage(err, QStringLiteral("'convert' takes an input and an output file"));
-      drawing::FormatOfPath(rest[0]);
-      drawing::FormatOfPath(rest[1]);
-      const Document document = drawing::LoadDrawing(rest[0]);
-      drawing::SaveDrawing(document, rest[1]);
-      out << "converted " << rest[0] << " to " << rest[1] << " (" << document.ObjectCount()
-          << " objects)\n";
+      drawing::FormatOfPath(files[0]);
+      drawing::FormatOfPath(files[1]);
+      Document document = drawing::LoadDrawing(files[0]);
+      if (!crs.isEmpty()) document.SetCrs(crs);
+      drawing::SaveDrawing(document, files[1]);
+      out << "converted " << files[0] << " to " << files[1] << " (" << document.ObjectCount()
+          << " objects";
+      if (document.Crs().startsWith(QLatin1String("EPSG:"))) out << ", " << document.Crs();
+      out << ")\n";
       return 0;
     }
   } catch (const drawing::FileError& error) {

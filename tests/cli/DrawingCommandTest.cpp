@@ -187,4 +187,30 @@ TEST(DrawingCommand, CheckListsFaultyOutlinesByLayerPositionAndName) {
   EXPECT_DOUBLE_EQ(finding.value(QLatin1String("y")).toDouble(), 25.0);
 }
 
+TEST(DrawingCommand, ConvertDeclaresTheReferenceSystemGiven) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(QStringLiteral("in.gpkg"));
+  const QString out = dir.filePath(QStringLiteral("out.gpkg"));
+  ASSERT_EQ(Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), kDxf, in}).exit_code, 0);
+  EXPECT_TRUE(parvex::drawing::LoadDrawing(in).Crs().isEmpty());
+  const CliRun run = Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), in, out,
+                             QStringLiteral("--crs"), QStringLiteral("EPSG:5254")});
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("EPSG:5254"))) << run.out.toStdString();
+  EXPECT_EQ(parvex::drawing::LoadDrawing(out).Crs(), QStringLiteral("EPSG:5254"));
+  // Converting again without --crs keeps the system the file has.
+  const QString copy = dir.filePath(QStringLiteral("copy.gpkg"));
+  ASSERT_EQ(Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), out, copy}).exit_code, 0);
+  EXPECT_EQ(parvex::drawing::LoadDrawing(copy).Crs(), QStringLiteral("EPSG:5254"));
+
+  for (const QStringList& bad : {QStringList{QStringLiteral("--crs"), QStringLiteral("WGS84")},
+                                 QStringList{QStringLiteral("--crs"), QStringLiteral("EPSG:999999")},
+                                 QStringList{QStringLiteral("--crs")}}) {
+    const CliRun refused = Parvex(QStringList{QStringLiteral("drawing"), QStringLiteral("convert"),
+                                              in, dir.filePath(QStringLiteral("bad.gpkg"))} + bad);
+    EXPECT_EQ(refused.exit_code, 2) << bad.join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bad.gpkg"))));
+  }
+}
+
 }  // namespace

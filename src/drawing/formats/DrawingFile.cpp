@@ -90,6 +90,15 @@ GDALDriver& Driver(FileFormat format) {
 
 }  // namespace
 
+QString EpsgCrs(const QString& text) {
+  formats::EnsureGdalRegistered();
+  try {
+    return formats::NormalEpsgCrs(text);
+  } catch (const Problem& problem) {
+    throw FileError(problem.Reason());
+  }
+}
+
 FileFormat FormatOfPath(const QString& path) {
   if (auto format = FormatOf(path)) return *format;
   throw FileError(

@@ -41,6 +41,10 @@ FileFormat FormatOfPath(const QString& path);
 ///   returned half-loaded.
 Document LoadDrawing(const QString& path);
 
+/// "EPSG:N" for a coordinate reference system the user names that way ("epsg:5254" too), to be
+/// set with Document::SetCrs. \throws FileError for another form or a code GDAL does not know.
+QString EpsgCrs(const QString& text);
+
 /// How SaveDrawing treats a file it replaces.
 struct SaveOptions {
   /// Keeps each replaced file beside the new one as `<file>.bak` (one generation, as CAD

@@ -159,6 +159,9 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
   }
   for (OGRLayer* source : dataset.GetLayers()) {
     if (source->GetLayerDefn()->GetGeomFieldCount() == 0) continue;  // a table without geometry
+    // The first layer's system is the drawing's; a DXF has none and GeoJSON none of its own.
+    if (document.Crs().isEmpty() && !dxf && format != FileFormat::kGeoJson)
+      document.SetCrs(CrsOf(source->GetSpatialRef()));
     const QString source_name = single_layer ? file_layer : QString::fromUtf8(source->GetName());
     const int source_layer = dxf ? -1 : document.AddLayer(source_name, 7);
     const ExchangeFields f = FieldsOf(*source->GetLayerDefn(), dxf);
@@ -401,9 +404,12 @@ void WriteShapefiles(const Document& document, GDALDriver& driver, const QString
     if (!dataset) throw Problem(errors.Explain(QStringLiteral("could not create the file")));
     StringList options;
     options.Add(QStringLiteral("ENCODING"), QStringLiteral("UTF-8"));
+    // A Shapefile without a system has no .prj; an undefined Cartesian one would be a strange one.
+    const std::unique_ptr<OGRSpatialReference> reference =
+        document.Crs().isEmpty() ? nullptr : SpatialReferenceOf(document.Crs());
     OGRLayer* layer =
         dataset->CreateLayer(QFileInfo(paths[family]).completeBaseName().toUtf8().constData(),
-                             nullptr, types[family], options.Get());
+                             reference.get(), types[family], options.Get());
     if (!layer) throw Problem(errors.Explain(QStringLiteral("could not create the layer")));
     CreateField(*layer, field::kLayer, OFTString, 254, errors);
     CreateField(*layer, field::kKind, OFTInteger, 4, errors);

@@ -214,6 +214,8 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
       std::max<long long>(1'000'000, 20 * (feature_count + header.layers.size()));
 
   Document document;
+  // GeoJSON has no reference system of its own (GDAL reports WGS 84 for every file).
+  if (format == FileFormat::kGeoPackage) document.SetCrs(CrsOf(objects->GetSpatialRef()));
   QHash<QString, int> layer_by_name;
   std::vector<char> layer_seen;
   bool has_layer_zero = false;
@@ -392,7 +394,9 @@ void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const Q
   // R-tree build is three quarters of the time of a save (measured: 3.1 of 3.9 s CPU for 270,000
   // objects). GIS programs can still read the table, and add an index if they want one.
   options.Add(QStringLiteral("SPATIAL_INDEX"), QStringLiteral("NO"));
-  OGRLayer* objects = dataset->CreateLayer(kObjectsTable, nullptr, wkbUnknown, options.Get());
+  const std::unique_ptr<OGRSpatialReference> reference = SpatialReferenceOf(document.Crs());
+  OGRLayer* objects =
+      dataset->CreateLayer(kObjectsTable, reference.get(), wkbUnknown, options.Get());
   if (!objects)
     throw Problem(errors.Explain(QStringLiteral("could not create the table 'objects'")));
   AddField(*objects, field::kPos, OFTInteger, errors);

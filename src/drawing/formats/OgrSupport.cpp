@@ -199,6 +199,60 @@ QString CoordinateProblem(const ObjectData& object) {
   return {};
 }
 
+std::unique_ptr<OGRSpatialReference> SpatialReferenceOf(const QString& crs) {
+  auto reference = std::make_unique<OGRSpatialReference>();
+  if (crs.isEmpty()) {
+    // GeoPackage stores this as srs_id -1, so that GIS programs take the metres for metres.
+    reference->SetLocalCS("Undefined cartesian SRS");
+    return reference;
+  }
+  static const QRegularExpression epsg(QStringLiteral("^EPSG:(\\d{1,9})$"));
+  const QRegularExpressionMatch match = epsg.match(crs);
+  const OGRErr imported =
+      match.hasMatch() ? reference->importFromEPSG(match.captured(1).toInt())
+                       : reference->importFromWkt(crs.toUtf8().constData());
+  if (imported != OGRERR_NONE)
+    throw Problem(QStringLiteral("the coordinate reference system '%1' is unknown").arg(crs));
+  return reference;
+}
+
+QString CrsOf(const OGRSpatialReference* reference) {
+  if (!reference || reference->IsEmpty()) return {};
+  const QString name = QString::fromUtf8(reference->GetName() ? reference->GetName() : "");
+  if (name.compare(QLatin1String("Undefined cartesian SRS"), Qt::CaseInsensitive) == 0 ||
+      name.compare(QLatin1String("Undefined geographic SRS"), Qt::CaseInsensitive) == 0)
+    return {};
+  const char* authority = reference->GetAuthorityName(nullptr);
+  const char* code = reference->GetAuthorityCode(nullptr);
+  if (authority && code && QByteArray(authority).toUpper() == "EPSG")
+    return QStringLiteral("EPSG:") + QString::fromLatin1(code);
+  char* wkt = nullptr;
+  const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+  if (reference->exportToWkt(&wkt, options) != OGRERR_NONE || !wkt) {
+    CPLFree(wkt);
+    return {};
+  }
+  const QString text = QString::fromUtf8(wkt);
+  CPLFree(wkt);
+  return text;
+}
+
+QString NormalEpsgCrs(const QString& text) {
+  static const QRegularExpression epsg(QStringLiteral("^EPSG:(\\d{1,9})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = epsg.match(text.trimmed());
+  OGRSpatialReference reference;
+  if (!match.hasMatch()) {
+    throw Problem(QStringLiteral("'%1' is no coordinate reference system of the form EPSG:N")
+                      .arg(text));
+  }
+  GdalErrorScope quiet;
+  if (reference.importFromEPSG(match.captured(1).toInt()) != OGRERR_NONE)
+    throw Problem(QStringLiteral("EPSG:%1 is no coordinate reference system GDAL knows")
+                      .arg(match.captured(1)));
+  return QStringLiteral("EPSG:%1").arg(match.captured(1).toInt());
+}
+
 QString DescribeObject(const QString& which, const QString& layer, const QString& name) {
   QStringList details;
   if (!layer.isEmpty()) details << QStringLiteral("layer '%1'").arg(layer);

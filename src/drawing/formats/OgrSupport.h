@@ -106,6 +106,18 @@ QString DescribeObject(const QString& which, const QString& layer, const QString
 /// The object at `pos` of `document` described as above.
 QString DescribeObject(const Document& document, int pos);
 
+/// The spatial reference a file gets for a drawing's CRS (see Document::Crs): an undefined
+/// Cartesian one for an empty CRS. \throws Problem for a CRS GDAL does not know.
+std::unique_ptr<OGRSpatialReference> SpatialReferenceOf(const QString& crs);
+
+/// The CRS of a file's spatial reference as Document::Crs holds it: empty for none and for the
+/// undefined systems of GeoPackage, "EPSG:N" when it has an EPSG code, else its WKT.
+QString CrsOf(const OGRSpatialReference* reference);
+
+/// "EPSG:N" for an EPSG code GDAL knows, as the user writes it (any case, spaces around).
+/// \throws Problem naming the text otherwise.
+QString NormalEpsgCrs(const QString& text);
+
 /// Field names of the native schema.
 namespace field {
 inline constexpr const char* kPos = "pos";

@@ -378,5 +378,48 @@ TEST_F(FileSafetyTest, AShapefileWithoutItsAttributeFileIsRefused) {
                 .arg(path));
 }
 
+/// The srs_id a GeoPackage declares for its first geometry table.
+QString SrsId(const QString& path) {
+  GDALDatasetUniquePtr dataset(
+      GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  if (!dataset) return QStringLiteral("<not opened>");
+  OGRLayer* result =
+      dataset->ExecuteSQL("SELECT srs_id FROM gpkg_geometry_columns", nullptr, nullptr);
+  QString id;
+  for (auto& row : *result) id = QString::fromUtf8(row->GetFieldAsString(0));
+  dataset->ReleaseResultSet(result);
+  return id;
+}
+
+TEST_F(FileSafetyTest, GeoPackagesDeclareAnUndefinedCartesianSystemOrTheOneTheDrawingHas) {
+  const QString plain = PathOf(QStringLiteral("plain.gpkg"));
+  SaveDrawing(Parcels(1), plain);
+  EXPECT_EQ(SrsId(plain), QStringLiteral("-1"));
+  EXPECT_TRUE(LoadDrawing(plain).Crs().isEmpty());
+
+  Document document = Parcels(1);
+  document.SetCrs(EpsgCrs(QStringLiteral(" epsg:5254")));
+  EXPECT_EQ(document.Crs(), QStringLiteral("EPSG:5254"));
+  const QString tm30 = PathOf(QStringLiteral("tm30.gpkg"));
+  SaveDrawing(document, tm30);
+  EXPECT_EQ(SrsId(tm30), QStringLiteral("5254"));
+  // Reading keeps it, through a copy and a Shapefile too.
+  const Document back = LoadDrawing(tm30);
+  EXPECT_EQ(back.Crs(), QStringLiteral("EPSG:5254"));
+  SaveDrawing(Document(back), PathOf(QStringLiteral("again.gpkg")));
+  EXPECT_EQ(SrsId(PathOf(QStringLiteral("again.gpkg"))), QStringLiteral("5254"));
+  SaveDrawing(back, PathOf(QStringLiteral("tm30.shp")));
+  EXPECT_TRUE(QFile::exists(PathOf(QStringLiteral("tm30.prj"))));
+  EXPECT_FALSE(LoadDrawing(PathOf(QStringLiteral("tm30.shp"))).Crs().isEmpty());
+  // A GeoPackage of another program without a system (srs_id 0) gives a drawing without one.
+  WriteForeign(PathOf(QStringLiteral("foreign.gpkg")), "GPKG", nullptr, 420000, 4520000);
+  EXPECT_EQ(SrsId(PathOf(QStringLiteral("foreign.gpkg"))), QStringLiteral("0"));
+  EXPECT_TRUE(LoadDrawing(PathOf(QStringLiteral("foreign.gpkg"))).Crs().isEmpty());
+
+  for (const char* bad : {"EPSG:999999", "WGS84", "/etc/passwd", "EPSG:"}) {
+    EXPECT_THROW(EpsgCrs(QString::fromLatin1(bad)), FileError) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace parvex::drawing
