@@ -17,7 +17,11 @@ void BM_CheckOutlines(benchmark::State& state) {
   state.counters["objects"] = document.ObjectCount();
   state.counters["findings"] = static_cast<double>(findings);
 }
-BENCHMARK(BM_CheckOutlines)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CheckOutlines)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

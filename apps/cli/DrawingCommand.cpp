@@ -203,14 +203,15 @@ void PrintCheckJson(const QString& path, const std::vector<drawing::OutlineFindi
                             {QLatin1String("y"), finding.where.y},
                             {QLatin1String("detail"), finding.detail}});
   }
-  out << QJsonDocument(QJsonObject{{QLatin1String("file"), path},
-                                   {QLatin1String("findings"), list}})
+  out << QJsonDocument(
+             QJsonObject{{QLatin1String("file"), path}, {QLatin1String("findings"), list}})
              .toJson(QJsonDocument::Indented);
 }
 
 const char* kUsage =
     "parvex drawing info FILE [--json]   layers, object counts by kind and extent of a drawing\n"
-    "parvex drawing check FILE [--json]  self-intersecting, unclosed, degenerate and duplicate-vertex\n"
+    "parvex drawing check FILE [--json]  self-intersecting, unclosed, degenerate and "
+    "duplicate-vertex\n"
     "                                    outlines by layer, position and name (exit 1 when any)\n"
     "parvex drawing convert IN OUT [--crs EPSG:N]\n"
     "                                    convert a drawing; the formats follow the extensions\n"

@@ -28,8 +28,9 @@ const char kUsage[] =
     "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no]\n"
     "    Opens the project like the window does, runs the listed operations (default: every\n"
     "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
-    "    another file; a file saved over is kept as FILE.bak). Batch steps run in the batch order, the others after them in the order\n"
-    "    given. Options set what the window's controls would hold, by control name:\n"
+    "    another file; a file saved over is kept as FILE.bak). Batch steps run in the batch\n"
+    "    order, the others after them in the order given. Options set what the window's\n"
+    "    controls would hold, by control name:\n"
     "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...";
 
 struct Arguments {

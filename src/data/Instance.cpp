@@ -50,7 +50,8 @@ Instance Instance::Parse(const QString& url_text) {
     instance.folder_ = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     return instance;
   }
-  if (!url.startsWith(QStringLiteral("postgresql://")) && !url.startsWith(QStringLiteral("postgres://")))
+  if (!url.startsWith(QStringLiteral("postgresql://")) &&
+      !url.startsWith(QStringLiteral("postgres://")))
     throw DataError(QStringLiteral("instance URL must begin with sqlite:// or postgresql://"));
   instance.backend_ = Backend::PostgreSQL;
   // The user part is checked before the URL is parsed further, so that no message below (and
@@ -59,14 +60,14 @@ Instance Instance::Parse(const QString& url_text) {
   const qsizetype at = authority.lastIndexOf(u'@');
   if (at >= 0) {
     const QString user_info = authority.left(at);
-    if (user_info.contains(u':') ||
-        QUrl::fromPercentEncoding(user_info.toUtf8()).contains(u':'))
+    if (user_info.contains(u':') || QUrl::fromPercentEncoding(user_info.toUtf8()).contains(u':'))
       throw DataError(
           QStringLiteral("the instance URL must not hold a password; put it in ~/.pgpass instead"));
   }
   const QUrl parsed(url, QUrl::StrictMode);
   const QString host_port = authority.mid(at + 1);
-  if ((!parsed.path().isEmpty() && parsed.path() != QStringLiteral("/")) || parsed.hasQuery() || parsed.hasFragment())
+  if ((!parsed.path().isEmpty() && parsed.path() != QStringLiteral("/")) || parsed.hasQuery() ||
+      parsed.hasFragment())
     throw DataError(QStringLiteral(
         "a PostgreSQL instance URL is postgresql://user@host:port (no database, no options)"));
   if (!parsed.isValid()) {
@@ -142,9 +143,10 @@ QList<ProjectEntry> Instance::ListProjects() const {
     // Each size on its own: a project dropped by someone else after the list was read is left
     // out instead of failing the whole list.
     QSqlQuery size(db);
-    size.prepare(QStringLiteral("SELECT CASE WHEN has_database_privilege(datname, 'CONNECT') "
-                                "THEN pg_database_size(datname) / 1024 END "
-                                "FROM pg_database WHERE datname = ?"));
+    size.prepare(
+        QStringLiteral("SELECT CASE WHEN has_database_privilege(datname, 'CONNECT') "
+                       "THEN pg_database_size(datname) / 1024 END "
+                       "FROM pg_database WHERE datname = ?"));
     for (const QString& name : names) {
       size.addBindValue(name);
       if (!size.exec()) {
@@ -153,8 +155,7 @@ QList<ProjectEntry> Instance::ListProjects() const {
         still.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
         still.addBindValue(name);
         if (still.exec() && !still.next()) continue;
-        throw DataError(
-            QStringLiteral("cannot list the projects of %1: %2").arg(Url(), failure));
+        throw DataError(QStringLiteral("cannot list the projects of %1: %2").arg(Url(), failure));
       }
       if (!size.next()) continue;  // gone between the two statements
       projects << ProjectEntry{name, size.value(0).toLongLong()};

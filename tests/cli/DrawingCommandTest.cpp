@@ -157,13 +157,13 @@ TEST(DrawingCommand, CheckListsFaultyOutlinesByLayerPositionAndName) {
   const QString faulty = dir.filePath(QStringLiteral("faulty.gpkg"));
   parvex::drawing::SaveDrawing(document, faulty);
 
-  const CliRun clean =
-      Parvex({QStringLiteral("drawing"), QStringLiteral("check"), sound}, QStringLiteral("tr_TR.UTF-8"));
+  const CliRun clean = Parvex({QStringLiteral("drawing"), QStringLiteral("check"), sound},
+                              QStringLiteral("tr_TR.UTF-8"));
   EXPECT_EQ(clean.exit_code, 0) << clean.err.toStdString();
   EXPECT_TRUE(clean.out.contains(QStringLiteral("no faulty outlines"))) << clean.out.toStdString();
 
-  const CliRun text =
-      Parvex({QStringLiteral("drawing"), QStringLiteral("check"), faulty}, QStringLiteral("tr_TR.UTF-8"));
+  const CliRun text = Parvex({QStringLiteral("drawing"), QStringLiteral("check"), faulty},
+                             QStringLiteral("tr_TR.UTF-8"));
   EXPECT_EQ(text.exit_code, 1);
   const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << text.out.toStdString();
@@ -172,17 +172,20 @@ TEST(DrawingCommand, CheckListsFaultyOutlinesByLayerPositionAndName) {
   EXPECT_EQ(lines[2].split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' ')),
             QStringLiteral("PARSEL 1 101/2 self-intersecting 15.000 25.000 Self-intersection"));
 
-  const CliRun json = Parvex({QStringLiteral("drawing"), QStringLiteral("check"), faulty,
-                              QStringLiteral("--json")});
+  const CliRun json = Parvex(
+      {QStringLiteral("drawing"), QStringLiteral("check"), faulty, QStringLiteral("--json")});
   EXPECT_EQ(json.exit_code, 1);
-  const QJsonArray findings =
-      QJsonDocument::fromJson(json.out.toUtf8()).object().value(QLatin1String("findings")).toArray();
+  const QJsonArray findings = QJsonDocument::fromJson(json.out.toUtf8())
+                                  .object()
+                                  .value(QLatin1String("findings"))
+                                  .toArray();
   ASSERT_EQ(findings.size(), 1) << json.out.toStdString();
   const QJsonObject finding = findings[0].toObject();
   EXPECT_EQ(finding.value(QLatin1String("layer")).toString(), QStringLiteral("PARSEL"));
   EXPECT_EQ(finding.value(QLatin1String("position")).toInt(), 1);
   EXPECT_EQ(finding.value(QLatin1String("name")).toString(), QStringLiteral("101/2"));
-  EXPECT_EQ(finding.value(QLatin1String("problem")).toString(), QStringLiteral("self-intersecting"));
+  EXPECT_EQ(finding.value(QLatin1String("problem")).toString(),
+            QStringLiteral("self-intersecting"));
   EXPECT_DOUBLE_EQ(finding.value(QLatin1String("x")).toDouble(), 15.0);
   EXPECT_DOUBLE_EQ(finding.value(QLatin1String("y")).toDouble(), 25.0);
 }
@@ -203,11 +206,13 @@ TEST(DrawingCommand, ConvertDeclaresTheReferenceSystemGiven) {
   ASSERT_EQ(Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), out, copy}).exit_code, 0);
   EXPECT_EQ(parvex::drawing::LoadDrawing(copy).Crs(), QStringLiteral("EPSG:5254"));
 
-  for (const QStringList& bad : {QStringList{QStringLiteral("--crs"), QStringLiteral("WGS84")},
-                                 QStringList{QStringLiteral("--crs"), QStringLiteral("EPSG:999999")},
-                                 QStringList{QStringLiteral("--crs")}}) {
+  for (const QStringList& bad :
+       {QStringList{QStringLiteral("--crs"), QStringLiteral("WGS84")},
+        QStringList{QStringLiteral("--crs"), QStringLiteral("EPSG:999999")},
+        QStringList{QStringLiteral("--crs")}}) {
     const CliRun refused = Parvex(QStringList{QStringLiteral("drawing"), QStringLiteral("convert"),
-                                              in, dir.filePath(QStringLiteral("bad.gpkg"))} + bad);
+                                              in, dir.filePath(QStringLiteral("bad.gpkg"))} +
+                                  bad);
     EXPECT_EQ(refused.exit_code, 2) << bad.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bad.gpkg"))));
   }

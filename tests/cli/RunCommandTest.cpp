@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -193,9 +193,10 @@ TEST_F(SampleRunTest, RunInPlaceWarnsOfFaultyOutlinesAndKeepsTheDrawingItReplace
   args = args.mid(0, args.size() - 2);  // no --out: the drawing is saved over itself
   const CliRun run = Parvex(args);
   ASSERT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral(
-      "^warning: layer 'KONTROL', position \\d+, name 'kelebek': self-intersecting at "
-      "X 5.000 Y 5.000 \\(Self-intersection\\)$"),
+  EXPECT_TRUE(run.err.contains(QRegularExpression(
+      QStringLiteral(
+          "^warning: layer 'KONTROL', position \\d+, name 'kelebek': self-intersecting at "
+          "X 5.000 Y 5.000 \\(Self-intersection\\)$"),
       QRegularExpression::MultilineOption)))
       << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("Ada/parsel bilgileri yazıldı\n")));

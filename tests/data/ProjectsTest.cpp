@@ -231,8 +231,8 @@ TEST_P(Projects, ListLeavesOutAProjectDroppedWhileItIsRead) {
   }
   churn.join();
   EXPECT_TRUE(churn_failure.isEmpty()) << churn_failure.toStdString();
-  EXPECT_TRUE(list_failure.isEmpty()) << "after " << lists << " lists: "
-                                      << list_failure.toStdString();
+  EXPECT_TRUE(list_failure.isEmpty())
+      << "after " << lists << " lists: " << list_failure.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Projects, testing::Values("sqlite", "postgresql"), BackendName);

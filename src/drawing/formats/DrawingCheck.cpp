@@ -122,8 +122,8 @@ std::vector<OutlineFinding> CheckOutlines(const Document& document) {
     if (!outline && !open) continue;
     const LayerData* layer = document.LayerAt(object.layer);
     auto add = [&](OutlineFault fault, const Vertex& where, const QString& detail) {
-      findings.push_back(OutlineFinding{fault, pos, layer ? layer->name : QString(), object.name,
-                                        where, detail});
+      findings.push_back(
+          OutlineFinding{fault, pos, layer ? layer->name : QString(), object.name, where, detail});
     };
     if (open) {
       const Path& path = object.path;
@@ -132,8 +132,8 @@ std::vector<OutlineFinding> CheckOutlines(const Document& document) {
               kLineTolerance) {
         add(OutlineFault::kUnclosed, path.back(),
             QStringLiteral("the ends are %1 m apart")
-                .arg(std::hypot(path.front().x - path.back().x, path.front().y - path.back().y),
-                     0, 'f', 3));
+                .arg(std::hypot(path.front().x - path.back().x, path.front().y - path.back().y), 0,
+                     'f', 3));
       }
       continue;
     }

@@ -203,9 +203,10 @@ class TemporaryOwner {
     fd_ = ::open(staging.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 ||
-        ::rename(staging.constData(),
-                 QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kOwnerFile))
-                     .constData()) != 0) {
+        ::rename(
+            staging.constData(),
+            QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kOwnerFile)).constData()) !=
+            0) {
       ::close(fd_);
       fd_ = -1;
       ::unlink(staging.constData());
@@ -251,8 +252,9 @@ void KeepBackup(const QString& path, const QDir& folder, const QTemporaryDir& te
   const QString staged = temporary.filePath(file + QStringLiteral(".bak"));
   if (::link(QFile::encodeName(current).constData(), QFile::encodeName(staged).constData()) != 0 &&
       !QFile::copy(current, staged)) {
-    throw WriteError(path, QStringLiteral("cannot keep a backup of '%1'")
-                               .arg(QDir::toNativeSeparators(current)));
+    throw WriteError(
+        path,
+        QStringLiteral("cannot keep a backup of '%1'").arg(QDir::toNativeSeparators(current)));
   }
   std::error_code error;
   std::filesystem::rename(staged.toStdString(), (current + QStringLiteral(".bak")).toStdString(),

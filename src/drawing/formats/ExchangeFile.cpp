@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -40,9 +40,7 @@ constexpr int kDxfNameLimit = 255;
 
 /// Characters CAD programs do not take in a layer name (GDAL turns them into "_"), and the
 /// backslash that starts an escape.
-bool IsReservedInDxfName(char16_t c) {
-  return QStringView(u"<>/\\\":;?*|,=`").contains(QChar(c));
-}
+bool IsReservedInDxfName(char16_t c) { return QStringView(u"<>/\\\":;?*|,=`").contains(QChar(c)); }
 
 /// A layer name as DXF spells it: ASCII, with every other and every reserved character written
 /// \U+XXXX, which CAD programs and DecodeDxfEscapes read back as the character.

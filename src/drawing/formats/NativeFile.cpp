@@ -151,9 +151,9 @@ void CheckNativeSchema(GDALDataset& dataset) {
   const QStringList tables = SqlColumn(
       dataset, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
                               "AND name IN ('objects', 'layers')"));
-  const QStringList registered = SqlColumn(
-      dataset, QStringLiteral("SELECT table_name FROM gpkg_contents "
-                              "WHERE table_name IN ('objects', 'layers')"));
+  const QStringList registered =
+      SqlColumn(dataset, QStringLiteral("SELECT table_name FROM gpkg_contents "
+                                        "WHERE table_name IN ('objects', 'layers')"));
   struct Required {
     const char* table;
     std::vector<const char*> columns;
@@ -168,8 +168,8 @@ void CheckNativeSchema(GDALDataset& dataset) {
       throw Problem(
           QStringLiteral("the drawing's table '%1' is not registered in gpkg_contents").arg(table));
     }
-    const QStringList columns = SqlColumn(
-        dataset, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+    const QStringList columns =
+        SqlColumn(dataset, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
     for (const char* column : r.columns) {
       if (!columns.contains(QLatin1String(column))) {
         throw Problem(QStringLiteral("the drawing's table '%1' lacks the column '%2'")

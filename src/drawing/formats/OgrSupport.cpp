@@ -167,7 +167,8 @@ QString CoordinateProblem(const ObjectData& object) {
     if (!std::isfinite(value)) {
       return QStringLiteral("has a coordinate that is not a finite number (%1)")
           .arg(std::isnan(value) ? QStringLiteral("nan")
-                                 : value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
+               : value > 0       ? QStringLiteral("inf")
+                                 : QStringLiteral("-inf"));
     }
     if (std::abs(value) > kCoordinateLimit) {
       return QStringLiteral("has the coordinate %1, farther than 10^12 m from the origin")
@@ -208,9 +209,8 @@ std::unique_ptr<OGRSpatialReference> SpatialReferenceOf(const QString& crs) {
   }
   static const QRegularExpression epsg(QStringLiteral("^EPSG:(\\d{1,9})$"));
   const QRegularExpressionMatch match = epsg.match(crs);
-  const OGRErr imported =
-      match.hasMatch() ? reference->importFromEPSG(match.captured(1).toInt())
-                       : reference->importFromWkt(crs.toUtf8().constData());
+  const OGRErr imported = match.hasMatch() ? reference->importFromEPSG(match.captured(1).toInt())
+                                           : reference->importFromWkt(crs.toUtf8().constData());
   if (imported != OGRERR_NONE)
     throw Problem(QStringLiteral("the coordinate reference system '%1' is unknown").arg(crs));
   return reference;
@@ -243,8 +243,8 @@ QString NormalEpsgCrs(const QString& text) {
   const QRegularExpressionMatch match = epsg.match(text.trimmed());
   OGRSpatialReference reference;
   if (!match.hasMatch()) {
-    throw Problem(QStringLiteral("'%1' is no coordinate reference system of the form EPSG:N")
-                      .arg(text));
+    throw Problem(
+        QStringLiteral("'%1' is no coordinate reference system of the form EPSG:N").arg(text));
   }
   GdalErrorScope quiet;
   if (reference.importFromEPSG(match.captured(1).toInt()) != OGRERR_NONE)

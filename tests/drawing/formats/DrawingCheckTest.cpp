@@ -22,6 +22,7 @@ Path Square(double x, double y, double size) {
 }
 
 TEST(DrawingCheck, FindsFaultyOutlinesWithLayerPositionNameAndPlace) {
+  // clang-format off
   const std::vector<CheckCase> cases = {
       {"sound parcel", host::kPolylineKind, 1, Square(100, 100, 10), {}, {}, {}},
       {"sound parcel with a hole", host::kPolylineKind, 1, Square(100, 100, 10),
@@ -45,6 +46,7 @@ TEST(DrawingCheck, FindsFaultyOutlinesWithLayerPositionNameAndPlace) {
       {"hole outside", host::kPolylineKind, 1, Square(100, 100, 10), {Square(50, 50, 2)},
        {"invalid"}, {50, 50}},
   };
+  // clang-format on
   Document document;
   const int layer = document.AddLayer(QStringLiteral("PARSEL"), 1);
   ObjectData point;

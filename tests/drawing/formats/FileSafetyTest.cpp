@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <fcntl.h>
@@ -74,8 +74,9 @@ class FileSafetyTest : public ::testing::Test {
     file.write(content);
   }
   QStringList Temporaries() const {
-    return QDir(dir_.path()).entryList({QStringLiteral(".parvex-save-*")},
-                                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(dir_.path())
+        .entryList({QStringLiteral(".parvex-save-*")},
+                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
   }
   QTemporaryDir dir_;
 };
@@ -166,7 +167,8 @@ TEST_F(FileSafetyTest, CheckSaveTargetRefusesWhatTheSaveWouldRefuse) {
   QDir(dir_.path()).mkdir(QStringLiteral("folder.gpkg"));
   QDir(dir_.path()).mkdir(QStringLiteral("locked"));
   // Root may write into any folder of a disk; /proc takes no files from anyone.
-  const QString read_only = getuid() == 0 ? QStringLiteral("/proc") : PathOf(QStringLiteral("locked"));
+  const QString read_only =
+      getuid() == 0 ? QStringLiteral("/proc") : PathOf(QStringLiteral("locked"));
   ::chmod(QFile::encodeName(PathOf(QStringLiteral("locked"))).constData(), 0555);
   const std::vector<std::pair<QString, const char*>> cases = {
       {PathOf(QStringLiteral("nowhere/a.gpkg")), "does not exist"},
@@ -178,7 +180,8 @@ TEST_F(FileSafetyTest, CheckSaveTargetRefusesWhatTheSaveWouldRefuse) {
   for (const auto& [path, cause] : cases) {
     SCOPED_TRACE(path.toStdString());
     const QString message = Message([&] { CheckSaveTarget(path); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("cannot write '%1': ").arg(path))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("cannot write '%1': ").arg(path)))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLatin1(cause))) << message.toStdString();
   }
   const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden);
@@ -207,8 +210,8 @@ TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreNeverWritten) {
       SCOPED_TRACE(std::string(name) + " " + c.cause);
       const QString path = PathOf(QString::fromLatin1(name));
       const QString message = Message([&] { SaveDrawing(document, path); });
-      EXPECT_TRUE(message.contains(QStringLiteral(
-          "the object at position 1 (layer 'PARSEL', name '101/2') has ")))
+      EXPECT_TRUE(message.contains(
+          QStringLiteral("the object at position 1 (layer 'PARSEL', name '101/2') has ")))
           << message.toStdString();
       EXPECT_TRUE(message.contains(QString::fromLatin1(c.cause))) << message.toStdString();
       EXPECT_FALSE(QFile::exists(path));
@@ -268,17 +271,23 @@ TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreRefusedAtLoadWithTheObjectN
             "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\nNOKTA\n 10\n420000\n 20\n4520000\n"
             "  0\nPOINT\n  8\nNOKTA\n 10\nnan\n 20\n4520000\n  0\nENDSEC\n  0\nEOF\n");
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"foreign.gpkg", "feature 1 (layer 'parseller', name '101/7') has a geometry without finite coordinates"},
-      {"native.gpkg", "the object at position 0 (layer 'PARSEL', name '101/1') has a coordinate that is not a finite number (nan)"},
-      {"native.geojson", "the object at position 1 (layer 'ADA', name '101') has the coordinate 1e+308"},
-      {"foreign.geojson", "feature 0 (layer 'foreign', name 'Y1') has a coordinate that is not a finite number (nan)"},
+      {"foreign.gpkg",
+       "feature 1 (layer 'parseller', name '101/7') has a geometry without finite coordinates"},
+      {"native.gpkg",
+       "the object at position 0 (layer 'PARSEL', name '101/1') has a coordinate that is not a "
+       "finite number (nan)"},
+      {"native.geojson",
+       "the object at position 1 (layer 'ADA', name '101') has the coordinate 1e+308"},
+      {"foreign.geojson",
+       "feature 0 (layer 'foreign', name 'Y1') has a coordinate that is not a finite number (nan)"},
       {"drawing.dxf", "feature 1 (layer 'NOKTA') has a geometry without finite coordinates"},
   };
   for (const auto& [name, cause] : cases) {
     SCOPED_TRACE(name);
     const QString path = PathOf(QString::fromLatin1(name));
     const QString message = Message([&] { LoadDrawing(path); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("cannot read '%1': ").arg(path))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("cannot read '%1': ").arg(path)))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
   }
 }
@@ -295,8 +304,10 @@ TEST_F(FileSafetyTest, ADamagedDrawingGeoPackageIsRefusedNamingWhatIsWrong) {
        "the drawing's table 'layers' is not registered in gpkg_contents"},
       {"DELETE FROM gpkg_contents WHERE table_name = 'objects'",
        "the drawing's table 'objects' is not registered in gpkg_contents"},
-      {"ALTER TABLE objects DROP COLUMN kind", "the drawing's table 'objects' lacks the column 'kind'"},
-      {"ALTER TABLE layers RENAME COLUMN idx TO nr", "the drawing's table 'layers' lacks the column 'idx'"},
+      {"ALTER TABLE objects DROP COLUMN kind",
+       "the drawing's table 'objects' lacks the column 'kind'"},
+      {"ALTER TABLE layers RENAME COLUMN idx TO nr",
+       "the drawing's table 'layers' lacks the column 'idx'"},
   };
   formats::EnsureGdalRegistered();
   for (const Case& c : cases) {
@@ -305,13 +316,14 @@ TEST_F(FileSafetyTest, ADamagedDrawingGeoPackageIsRefusedNamingWhatIsWrong) {
     QFile::remove(path);
     SaveDrawing(Parcels(3), path);
     {
-      GDALDatasetUniquePtr dataset(GDALDataset::Open(path.toUtf8().constData(),
-                                                     GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+      GDALDatasetUniquePtr dataset(
+          GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
       ASSERT_TRUE(dataset);
       dataset->ReleaseResultSet(dataset->ExecuteSQL(c.damage, nullptr, nullptr));
     }
     const QString message = Message([&] { LoadDrawing(path); });
-    EXPECT_EQ(message, QStringLiteral("cannot read '%1': %2").arg(path, QString::fromUtf8(c.cause)));
+    EXPECT_EQ(message,
+              QStringLiteral("cannot read '%1': %2").arg(path, QString::fromUtf8(c.cause)));
   }
   // A GeoPackage of another program that happens to have a table 'objects' is still read.
   const QString foreign = PathOf(QStringLiteral("objects.gpkg"));
@@ -359,7 +371,8 @@ TEST_F(FileSafetyTest, DxfLayerNamesComeBackAsTheyWereOrAreRefused) {
     const QString target = PathOf(QStringLiteral("long.dxf"));
     const QString message = Message([&] { SaveDrawing(too_long, target); });
     EXPECT_TRUE(message.startsWith(
-        QStringLiteral("cannot write '%1': the layer name '%2' is too long for DXF").arg(target, name)))
+        QStringLiteral("cannot write '%1': the layer name '%2' is too long for DXF")
+            .arg(target, name)))
         << message.toStdString();
     EXPECT_TRUE(message.contains(cause)) << message.toStdString();
     EXPECT_FALSE(QFile::exists(target));
