@@ -278,7 +278,7 @@ int RunDrawing(const QStringList& args) {
       if (files.size() != 2)
         return Usage(err, QStringLiteral("'convert' takes an input and an output file"));
       drawing::FormatOfPath(files[0]);
-      drawing::FormatOfPath(files[1]);
+      drawing::CheckSaveTarget(files[1]);  // before the input is read, not after
       Document document = drawing::LoadDrawing(files[0]);
       if (!crs.isEmpty()) document.SetCrs(crs);
       drawing::SaveDrawing(document, files[1]);
