@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "CliCommand.h"
+#include "drawing/formats/DrawingCheck.h"
 #include "drawing/formats/DrawingFile.h"
 
 namespace parvex::cli {
@@ -160,10 +161,62 @@ void PrintJson(const QString& path, const Document& document, const Summary& sum
   out << QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+/// The faults of a drawing's outlines as aligned text lines, without a trailing newline.
+QStringList FindingLines(const std::vector<drawing::OutlineFinding>& findings) {
+  std::vector<QStringList> rows{{QStringLiteral("layer"), QStringLiteral("position"),
+                                 QStringLiteral("name"), QStringLiteral("problem"),
+                                 QStringLiteral("X (northing)"), QStringLiteral("Y (easting)"),
+                                 QStringLiteral("detail")}};
+  for (const auto& finding : findings) {
+    rows.push_back({finding.layer, QString::number(finding.position),
+                    finding.name.isEmpty() ? QStringLiteral("-") : finding.name,
+                    drawing::FaultName(finding.fault), Coordinate(finding.where.x),
+                    Coordinate(finding.where.y), finding.detail});
+  }
+  std::vector<qsizetype> widths(rows.front().size(), 0);
+  for (const auto& row : rows) {
+    for (qsizetype c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  QStringList lines;
+  for (const auto& row : rows) {
+    QString line;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+      if (c > 0) line += QStringLiteral("  ");
+      line += (c == 1 || c == 4 || c == 5) ? row[c].rightJustified(widths[c])
+                                           : row[c].leftJustified(widths[c]);
+    }
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+    lines << line;
+  }
+  return lines;
+}
+
+void PrintCheckJson(const QString& path, const std::vector<drawing::OutlineFinding>& findings,
+                    QTextStream& out) {
+  QJsonArray list;
+  for (const auto& finding : findings) {
+    list.append(QJsonObject{{QLatin1String("layer"), finding.layer},
+                            {QLatin1String("position"), finding.position},
+                            {QLatin1String("name"), finding.name},
+                            {QLatin1String("problem"), drawing::FaultName(finding.fault)},
+                            {QLatin1String("x"), finding.where.x},
+                            {QLatin1String("y"), finding.where.y},
+                            {QLatin1String("detail"), finding.detail}});
+  }
+  out << QJsonDocument(
+             QJsonObject{{QLatin1String("file"), path}, {QLatin1String("findings"), list}})
+             .toJson(QJsonDocument::Indented);
+}
+
 const char* kUsage =
     "parvex drawing info FILE [--json]   layers, object counts by kind and extent of a drawing\n"
-    "parvex drawing convert IN OUT       convert a drawing; the formats follow the extensions\n"
-    "                                    (.gpkg, .geojson or .json, .dxf, .shp)";
+    "parvex drawing check FILE [--json]  self-intersecting, unclosed, degenerate and "
+    "duplicate-vertex\n"
+    "                                    outlines by layer, position and name (exit 1 when any)\n"
+    "parvex drawing convert IN OUT [--crs EPSG:N]\n"
+    "                                    convert a drawing; the formats follow the extensions\n"
+    "                                    (.gpkg, .geojson or .json, .dxf, .shp); --crs declares\n"
+    "                                    the coordinate reference system of the coordinates";
 
 int Usage(QTextStream& err, const QString& problem) {
   err << "parvex drawing: " << problem << "\nusage:\n" << kUsage << "\n";
@@ -177,7 +230,7 @@ int RunDrawing(const QStringList& args) {
   const QString subcommand = args.first();
   const QStringList rest = args.mid(1);
   try {
-    if (subcommand == QLatin1String("info")) {
+    if (subcommand == QLatin1String("info") || subcommand == QLatin1String("check")) {
       const bool json = rest.contains(QStringLiteral("--json"));
       QStringList files = rest;
       files.removeAll(QStringLiteral("--json"));
@@ -185,8 +238,21 @@ int RunDrawing(const QStringList& args) {
         if (file.startsWith(QLatin1Char('-')))
           return Usage(err, QStringLiteral("unknown option '%1'").arg(file));
       }
-      if (files.size() != 1) return Usage(err, QStringLiteral("'info' takes one drawing file"));
+      if (files.size() != 1)
+        return Usage(err, QStringLiteral("'%1' takes one drawing file").arg(subcommand));
       const Document document = drawing::LoadDrawing(files.first());
+      if (subcommand == QLatin1String("check")) {
+        const auto findings = drawing::CheckOutlines(document);
+        if (json) {
+          PrintCheckJson(files.first(), findings, out);
+        } else if (findings.empty()) {
+          out << "file: " << files.first() << "\nno faulty outlines\n";
+        } else {
+          out << "file: " << files.first() << "\n";
+          for (const QString& line : FindingLines(findings)) out << line << "\n";
+        }
+        return findings.empty() ? 0 : 1;
+      }
       const Summary summary = Summarise(document);
       if (json) {
         PrintJson(files.first(), document, summary, out);
@@ -196,14 +262,30 @@ int RunDrawing(const QStringList& args) {
       return 0;
     }
     if (subcommand == QLatin1String("convert")) {
-      if (rest.size() != 2)
+      QStringList files = rest;
+      QString crs;
+      const qsizetype option = files.indexOf(QStringLiteral("--crs"));
+      if (option >= 0) {
+        if (option + 1 >= files.size())
+          return Usage(err, QStringLiteral("--crs takes a system such as EPSG:5254"));
+        try {
+          crs = drawing::EpsgCrs(files[option + 1]);
+        } catch (const drawing::FileError& e) {
+          return Usage(err, e.Message());
+        }
+        files.remove(option, 2);
+      }
+      if (files.size() != 2)
         return Usage(err, QStringLiteral("'convert' takes an input and an output file"));
-      drawing::FormatOfPath(rest[0]);
-      drawing::FormatOfPath(rest[1]);
-      const Document document = drawing::LoadDrawing(rest[0]);
-      drawing::SaveDrawing(document, rest[1]);
-      out << "converted " << rest[0] << " to " << rest[1] << " (" << document.ObjectCount()
-          << " objects)\n";
+      drawing::FormatOfPath(files[0]);
+      drawing::CheckSaveTarget(files[1]);  // before the input is read, not after
+      Document document = drawing::LoadDrawing(files[0]);
+      if (!crs.isEmpty()) document.SetCrs(crs);
+      drawing::SaveDrawing(document, files[1]);
+      out << "converted " << files[0] << " to " << files[1] << " (" << document.ObjectCount()
+          << " objects";
+      if (document.Crs().startsWith(QLatin1String("EPSG:"))) out << ", " << document.Crs();
+      out << ")\n";
       return 0;
     }
   } catch (const drawing::FileError& error) {

@@ -17,6 +17,7 @@
 #include "data/TDM.h"
 #include "drawing/DrawingSession.h"
 #include "drawing/ScriptedPicks.h"
+#include "drawing/formats/DrawingCheck.h"
 #include "drawing/formats/DrawingFile.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
@@ -31,8 +32,9 @@ const char kUsage[] =
     "           [--select LAYER[:NAME,NAME...]]\n"
     "    Opens the project like the window does, runs the listed operations (default: every\n"
     "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
-    "    another file). Batch steps run in the batch order, the others after them in the order\n"
-    "    given. Options set what the window's controls would hold, by control name:\n"
+    "    another file; a file saved over is kept as FILE.bak). Batch steps run in the batch\n"
+    "    order, the others after them in the order given. Options set what the window's\n"
+    "    controls would hold, by control name:\n"
     "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...\n"
     "    Each --pick answers one pick in the drawing, in order, with the object of that name on\n"
     "    that layer (teksinir: --pick SINIRLAR:P2WD); then the pick is cancelled.\n"
@@ -162,6 +164,21 @@ void RunButton(const cadastre::Operation& operation, settings::ModuleContext& co
   }
 }
 
+/// The faults of the drawing's outlines, as warnings before anything runs: the operations keep
+/// their own handling of such outlines, but the user sees them first.
+void PrintOutlineWarnings(const drawing::Document& document, const QString& path,
+                          QTextStream& err) {
+  constexpr size_t kShown = 50;
+  const auto findings = drawing::CheckOutlines(document);
+  for (size_t i = 0; i < findings.size() && i < kShown; ++i)
+    err << "warning: " << drawing::DescribeFinding(findings[i]) << "\n";
+  if (findings.size() > kShown) {
+    err << "warning: " << findings.size() - kShown << " more faulty outlines; "
+        << "'parvex drawing check " << path << "' lists them all\n";
+  }
+  err.flush();
+}
+
 int Run(const QStringList& args) {
   QTextStream out(stdout);
   QTextStream err(stderr);
@@ -173,8 +190,18 @@ int Run(const QStringList& args) {
     return 2;
   }
 
+  const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
+  try {
+    // Refused here, before the project is touched, rather than after every operation has run.
+    drawing::CheckSaveTarget(target);
+  } catch (const drawing::FileError& e) {
+    err << "parvex run: " << (arguments.out.isEmpty() ? "" : "--out: ") << e.Message() << "\n";
+    return 2;
+  }
+
   const data::Instance instance = data::Instance::Resolve(arguments.instance);
   auto document = std::make_shared<drawing::Document>(drawing::LoadDrawing(arguments.drawing));
+  PrintOutlineWarnings(*document, arguments.drawing, err);
   auto session = drawing::DrawingSession::Open(document);
   try {
     session->Viewer().pick = drawing::ScriptedPicks(document, arguments.picks);
@@ -218,10 +245,10 @@ int Run(const QStringList& args) {
     RunButton(*operation, context);
   }
 
-  const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
   // Objects tagged for rows that never reached the database must not be saved as if they had.
+  // The drawing a save replaces stays beside it as FILE.bak.
   const bool save = !dm.WritesLost();
-  if (save) drawing::SaveDrawing(*document, target);
+  if (save) drawing::SaveDrawing(*document, target, drawing::SaveOptions{true});
 
   // Boundary pieces carry their owner parcel's number as tag name: counted together.
   QMap<QString, int> tagged;

@@ -50,49 +50,45 @@ Instance Instance::Parse(const QString& url_text) {
     instance.folder_ = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     return instance;
   }
-  QString rest;
-  if (url.startsWith(QStringLiteral("postgresql://")))
-    rest = url.mid(13);
-  else if (url.startsWith(QStringLiteral("postgres://")))
-    rest = url.mid(11);
-  else
+  if (!url.startsWith(QStringLiteral("postgresql://")) &&
+      !url.startsWith(QStringLiteral("postgres://")))
     throw DataError(QStringLiteral("instance URL must begin with sqlite:// or postgresql://"));
   instance.backend_ = Backend::PostgreSQL;
-  if (rest.endsWith(u'/')) rest.chop(1);
-  if (rest.contains(u'/') || rest.contains(u'?'))
-    throw DataError(QStringLiteral(
-        "a PostgreSQL instance URL is postgresql://user@host:port (no database, no options)"));
-  const qsizetype at = rest.lastIndexOf(u'@');
+  // The user part is checked before the URL is parsed further, so that no message below (and
+  // none of QUrl's, which quote the whole URL) can ever carry a password.
+  const QString authority = url.mid(url.indexOf(QStringLiteral("//")) + 2).section(u'/', 0, 0);
+  const qsizetype at = authority.lastIndexOf(u'@');
   if (at >= 0) {
-    const QString user = rest.left(at);
-    if (user.contains(u':'))
+    const QString user_info = authority.left(at);
+    if (user_info.contains(u':') || QUrl::fromPercentEncoding(user_info.toUtf8()).contains(u':'))
       throw DataError(
           QStringLiteral("the instance URL must not hold a password; put it in ~/.pgpass instead"));
-    instance.user_ = QUrl::fromPercentEncoding(user.toUtf8());
-    rest = rest.mid(at + 1);
   }
-  QString host = rest;
-  QString port;
-  if (host.startsWith(u'[')) {
-    const qsizetype close = host.indexOf(u']');
-    if (close < 0) throw DataError(QStringLiteral("instance URL has a bad host '%1'").arg(rest));
-    port = host.mid(close + 1);
-    host = host.mid(1, close - 1);
-    if (!port.isEmpty() && !port.startsWith(u':'))
-      throw DataError(QStringLiteral("instance URL has a bad host '%1'").arg(rest));
-    port = port.mid(1);
-  } else if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0) {
-    port = host.mid(colon + 1);
-    host = host.left(colon);
+  const QUrl parsed(url, QUrl::StrictMode);
+  const QString host_port = authority.mid(at + 1);
+  if ((!parsed.path().isEmpty() && parsed.path() != QStringLiteral("/")) || parsed.hasQuery() ||
+      parsed.hasFragment())
+    throw DataError(QStringLiteral(
+        "a PostgreSQL instance URL is postgresql://user@host:port (no database, no options)"));
+  if (!parsed.isValid()) {
+    // QUrl refuses a port it cannot read and a malformed host; say which.
+    const qsizetype colon = host_port.lastIndexOf(u':');
+    const qsizetype bracket = host_port.lastIndexOf(u']');
+    if (colon > bracket) {
+      bool ok = false;
+      const int n = host_port.mid(colon + 1).toInt(&ok);
+      if (!ok || n < 1 || n > 65535)
+        throw DataError(
+            QStringLiteral("instance URL has a bad port '%1'").arg(host_port.mid(colon + 1)));
+    }
+    throw DataError(QStringLiteral("instance URL has a bad host '%1'").arg(host_port));
   }
-  instance.host_ = host.isEmpty() ? QStringLiteral("localhost") : host;
-  if (!port.isEmpty()) {
-    bool ok = false;
-    const int n = port.toInt(&ok);
-    if (!ok || n < 1 || n > 65535)
-      throw DataError(QStringLiteral("instance URL has a bad port '%1'").arg(port));
-    instance.port_ = n;
-  }
+  instance.user_ = parsed.userName(QUrl::FullyDecoded);
+  instance.host_ = parsed.host(QUrl::FullyDecoded);
+  if (instance.host_.isEmpty()) instance.host_ = QStringLiteral("localhost");
+  if (parsed.port() == 0)
+    throw DataError(QStringLiteral("instance URL has a bad port '%1'").arg(parsed.port()));
+  if (parsed.port() > 0) instance.port_ = parsed.port();
   return instance;
 }
 
@@ -134,16 +130,35 @@ QList<ProjectEntry> Instance::ListProjects() const {
         server.Open(QStringLiteral("cannot reach the PostgreSQL server %1").arg(Url()));
     QSqlQuery query(db);
     // The prefix is compared literally (LIKE would take "_" for any character).
-    if (!query.exec(QStringLiteral(
-            "SELECT datname, CASE WHEN has_database_privilege(datname, 'CONNECT') "
-            "THEN pg_database_size(datname) / 1024 END FROM pg_database "
-            "WHERE NOT datistemplate AND left(datname, 4) = 'PVX_' ORDER BY datname")))
+    if (!query.exec(QStringLiteral("SELECT datname FROM pg_database "
+                                   "WHERE NOT datistemplate AND left(datname, 4) = 'PVX_' "
+                                   "ORDER BY datname")))
       throw DataError(QStringLiteral("cannot list the projects of %1: %2")
                           .arg(Url(), DriverMessage(query.lastError())));
+    QStringList names;
     while (query.next()) {
       const QString name = query.value(0).toString();
-      if (!name.startsWith(kPrefix, Qt::CaseSensitive)) continue;
-      projects << ProjectEntry{name, query.value(1).toLongLong()};
+      if (name.startsWith(kPrefix, Qt::CaseSensitive)) names << name;
+    }
+    // Each size on its own: a project dropped by someone else after the list was read is left
+    // out instead of failing the whole list.
+    QSqlQuery size(db);
+    size.prepare(
+        QStringLiteral("SELECT CASE WHEN has_database_privilege(datname, 'CONNECT') "
+                       "THEN pg_database_size(datname) / 1024 END "
+                       "FROM pg_database WHERE datname = ?"));
+    for (const QString& name : names) {
+      size.addBindValue(name);
+      if (!size.exec()) {
+        const QString failure = DriverMessage(size.lastError());
+        QSqlQuery still(db);
+        still.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        still.addBindValue(name);
+        if (still.exec() && !still.next()) continue;
+        throw DataError(QStringLiteral("cannot list the projects of %1: %2").arg(Url(), failure));
+      }
+      if (!size.next()) continue;  // gone between the two statements
+      projects << ProjectEntry{name, size.value(0).toLongLong()};
     }
   }
   std::sort(projects.begin(), projects.end(),

@@ -16,13 +16,15 @@ Document::Document(const Document& other)
     : layers_(other.layers_),
       objects_(other.objects_),
       object_count_(other.object_count_),
-      revision_(other.revision_) {}
+      revision_(other.revision_),
+      crs_(other.crs_) {}
 
 Document& Document::operator=(const Document& other) {
   if (this != &other) {
     layers_ = other.layers_;
     objects_ = other.objects_;
     object_count_ = other.object_count_;
+    crs_ = other.crs_;
     ++revision_;
     index_.reset();
     layer_lists_.clear();
@@ -37,6 +39,7 @@ Document::Document(Document&& other) noexcept
       objects_(std::move(other.objects_)),
       object_count_(other.object_count_),
       revision_(other.revision_),
+      crs_(std::move(other.crs_)),
       index_(std::move(other.index_)),
       layer_lists_(std::move(other.layer_lists_)),
       layer_list_dirty_(std::move(other.layer_list_dirty_)),
@@ -53,6 +56,7 @@ Document& Document::operator=(Document&& other) noexcept {
     objects_ = std::move(other.objects_);
     object_count_ = other.object_count_;
     revision_ = std::max(revision_, other.revision_) + 1;
+    crs_ = std::move(other.crs_);
     index_ = std::move(other.index_);
     layer_lists_ = std::move(other.layer_lists_);
     layer_list_dirty_ = std::move(other.layer_list_dirty_);

@@ -98,6 +98,11 @@ class Document {
   const ObjectData* ObjectAt(int position) const;
   /// Number of objects that exist (not of slots).
   int ObjectCount() const { return object_count_; }
+  /// The coordinate reference system of the coordinates, as a file declares it ("EPSG:5254",
+  /// or a WKT text when the system has no EPSG code); empty for an undefined local Cartesian
+  /// system, which is what a drawing has unless a file or the user sets one.
+  const QString& Crs() const { return crs_; }
+  void SetCrs(const QString& crs) { crs_ = crs; }
   /// Bumped by every change; an index built for one revision is stale for the next.
   quint64 Revision() const { return revision_; }
 
@@ -119,6 +124,7 @@ class Document {
   std::vector<std::optional<ObjectData>> objects_;
   int object_count_ = 0;
   quint64 revision_ = 0;
+  QString crs_;
   mutable std::unique_ptr<SpatialIndex> index_;
   // Positions by layer. An entry may be stale (object erased or moved to another layer) or out
   // of order until its layer's list is next read; `layer_list_dirty_` marks those lists.

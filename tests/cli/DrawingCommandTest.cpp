@@ -137,4 +137,85 @@ TEST(DrawingCommand, FailuresExitNonZeroWithOneMessage) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.dxf"))));
 }
 
+TEST(DrawingCommand, CheckListsFaultyOutlinesByLayerPositionAndName) {
+  QTemporaryDir dir;
+  parvex::drawing::Document document;
+  const int layer = document.AddLayer(QStringLiteral("PARSEL"), 1);
+  auto outline = [&](const QString& name, parvex::drawing::Path path) {
+    parvex::drawing::ObjectData object;
+    object.kind = parvex::host::kPolylineKind;
+    object.flags = 1;
+    object.layer = layer;
+    object.name = name;
+    object.path = std::move(path);
+    document.AddObject(object);
+  };
+  outline(QStringLiteral("101/1"), {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  const QString sound = dir.filePath(QStringLiteral("sound.gpkg"));
+  parvex::drawing::SaveDrawing(document, sound);
+  outline(QStringLiteral("101/2"), {{0, 20}, {0, 30}, {30, 20}, {30, 30}});
+  const QString faulty = dir.filePath(QStringLiteral("faulty.gpkg"));
+  parvex::drawing::SaveDrawing(document, faulty);
+
+  const CliRun clean = Parvex({QStringLiteral("drawing"), QStringLiteral("check"), sound},
+                              QStringLiteral("tr_TR.UTF-8"));
+  EXPECT_EQ(clean.exit_code, 0) << clean.err.toStdString();
+  EXPECT_TRUE(clean.out.contains(QStringLiteral("no faulty outlines"))) << clean.out.toStdString();
+
+  const CliRun text = Parvex({QStringLiteral("drawing"), QStringLiteral("check"), faulty},
+                             QStringLiteral("tr_TR.UTF-8"));
+  EXPECT_EQ(text.exit_code, 1);
+  const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << text.out.toStdString();
+  EXPECT_EQ(lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 4).join(QLatin1Char(' ')),
+            QStringLiteral("layer position name problem"));
+  EXPECT_EQ(lines[2].split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' ')),
+            QStringLiteral("PARSEL 1 101/2 self-intersecting 15.000 25.000 Self-intersection"));
+
+  const CliRun json = Parvex(
+      {QStringLiteral("drawing"), QStringLiteral("check"), faulty, QStringLiteral("--json")});
+  EXPECT_EQ(json.exit_code, 1);
+  const QJsonArray findings = QJsonDocument::fromJson(json.out.toUtf8())
+                                  .object()
+                                  .value(QLatin1String("findings"))
+                                  .toArray();
+  ASSERT_EQ(findings.size(), 1) << json.out.toStdString();
+  const QJsonObject finding = findings[0].toObject();
+  EXPECT_EQ(finding.value(QLatin1String("layer")).toString(), QStringLiteral("PARSEL"));
+  EXPECT_EQ(finding.value(QLatin1String("position")).toInt(), 1);
+  EXPECT_EQ(finding.value(QLatin1String("name")).toString(), QStringLiteral("101/2"));
+  EXPECT_EQ(finding.value(QLatin1String("problem")).toString(),
+            QStringLiteral("self-intersecting"));
+  EXPECT_DOUBLE_EQ(finding.value(QLatin1String("x")).toDouble(), 15.0);
+  EXPECT_DOUBLE_EQ(finding.value(QLatin1String("y")).toDouble(), 25.0);
+}
+
+TEST(DrawingCommand, ConvertDeclaresTheReferenceSystemGiven) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(QStringLiteral("in.gpkg"));
+  const QString out = dir.filePath(QStringLiteral("out.gpkg"));
+  ASSERT_EQ(Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), kDxf, in}).exit_code, 0);
+  EXPECT_TRUE(parvex::drawing::LoadDrawing(in).Crs().isEmpty());
+  const CliRun run = Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), in, out,
+                             QStringLiteral("--crs"), QStringLiteral("EPSG:5254")});
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("EPSG:5254"))) << run.out.toStdString();
+  EXPECT_EQ(parvex::drawing::LoadDrawing(out).Crs(), QStringLiteral("EPSG:5254"));
+  // Converting again without --crs keeps the system the file has.
+  const QString copy = dir.filePath(QStringLiteral("copy.gpkg"));
+  ASSERT_EQ(Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), out, copy}).exit_code, 0);
+  EXPECT_EQ(parvex::drawing::LoadDrawing(copy).Crs(), QStringLiteral("EPSG:5254"));
+
+  for (const QStringList& bad :
+       {QStringList{QStringLiteral("--crs"), QStringLiteral("WGS84")},
+        QStringList{QStringLiteral("--crs"), QStringLiteral("EPSG:999999")},
+        QStringList{QStringLiteral("--crs")}}) {
+    const CliRun refused = Parvex(QStringList{QStringLiteral("drawing"), QStringLiteral("convert"),
+                                              in, dir.filePath(QStringLiteral("bad.gpkg"))} +
+                                  bad);
+    EXPECT_EQ(refused.exit_code, 2) << bad.join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bad.gpkg"))));
+  }
+}
+
 }  // namespace

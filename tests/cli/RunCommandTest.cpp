@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <cmath>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -308,6 +311,66 @@ TEST_F(SampleRunTest, PointOperationsRegisterTheSamplePointsAndScaleTheSelectedP
   db.close();
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("points"));
+}
+
+TEST_F(SampleRunTest, AnUnusableOutIsRefusedBeforeTheProjectIsTouched) {
+  const QString project = folder + QStringLiteral("/PVX_SAMPLE.sqlite");
+  QFile file(project);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  const QDateTime modified = QFileInfo(project).lastModified();
+  const std::vector<std::pair<QString, QString>> cases = {
+      {dir.filePath(QStringLiteral("result.pdf")), QStringLiteral("unknown file type '.pdf'")},
+      {dir.filePath(QStringLiteral("nowhere/result.gpkg")), QStringLiteral("does not exist")},
+      {QStringLiteral("/proc/result.gpkg"), QStringLiteral("cannot create files in '/proc'")},
+  };
+  for (const auto& [out, message] : cases) {
+    const CliRun run = Parvex(RunArgs(out));
+    EXPECT_EQ(run.exit_code, 2) << out.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("parvex run: --out: cannot write '%1'").arg(out)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(message)) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(QFileInfo(project).lastModified(), modified);
+}
+
+TEST_F(SampleRunTest, RunInPlaceWarnsOfFaultyOutlinesAndKeepsTheDrawingItReplaced) {
+  const QString drawing = folder + QStringLiteral("/sample.gpkg");
+  {
+    auto document = parvex::drawing::LoadDrawing(drawing);
+    parvex::drawing::ObjectData bow_tie;
+    bow_tie.kind = parvex::host::kPolylineKind;
+    bow_tie.flags = 1;
+    bow_tie.layer = document.AddLayer(QStringLiteral("KONTROL"), 2);
+    bow_tie.name = QStringLiteral("kelebek");
+    bow_tie.path = {{0, 0}, {0, 10}, {10, 0}, {10, 10}};
+    const int position = document.AddObject(bow_tie);
+    parvex::drawing::SaveDrawing(document, drawing);
+    EXPECT_GT(position, 0);
+  }
+  QFile file(drawing);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  QStringList args = RunArgs({});
+  args = args.mid(0, args.size() - 2);  // no --out: the drawing is saved over itself
+  const CliRun run = Parvex(args);
+  ASSERT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QRegularExpression(
+      QStringLiteral(
+          "^warning: layer 'KONTROL', position \\d+, name 'kelebek': self-intersecting at "
+          "X 5.000 Y 5.000 \\(Self-intersection\\)$"),
+      QRegularExpression::MultilineOption)))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("Ada/parsel bilgileri yazıldı\n")));
+  EXPECT_EQ(TaggedCount(drawing, QStringLiteral("YPARSEL")), 61);
+  QFile backup(drawing + QStringLiteral(".bak"));
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  EXPECT_EQ(backup.readAll(), before);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "DataTestSupport.h"
 
@@ -20,12 +23,25 @@ TEST(InstanceUrl, ParsesBothBackendsAndRefusesPasswords) {
   EXPECT_EQ(pg.Port(), 5433);
   EXPECT_EQ(pg.Url(), QStringLiteral("postgresql://root@127.0.0.1:5433"));
   EXPECT_EQ(Instance::Parse(QStringLiteral("postgresql://db.example")).Port(), 5432);
+  EXPECT_EQ(Instance::Parse(QStringLiteral("postgresql://db.example/")).Host(),
+            QStringLiteral("db.example"));
+  const Instance escaped = Instance::Parse(QStringLiteral("postgres://j%C3%B6rg@[::1]:6543"));
+  EXPECT_EQ(escaped.User(), QStringLiteral("jörg"));
+  EXPECT_EQ(escaped.Host(), QStringLiteral("::1"));
+  EXPECT_EQ(escaped.Port(), 6543);
+  EXPECT_EQ(escaped.Url(), QStringLiteral("postgresql://jörg@[::1]:6543"));
 
   struct Bad {
     const char* url;
     const char* message;
   };
   const Bad bad[] = {{"postgresql://root:Geheim42@host:5432", "must not hold a password"},
+                     {"postgresql://root%3AGeheim42@host:5432", "must not hold a password"},
+                     {"postgresql://root%3aGeheim42@host:99999", "must not hold a password"},
+                     {"postgresql://root:Geheim42@host:5432/PVX_A", "must not hold a password"},
+                     {"postgresql://root:@host", "must not hold a password"},
+                     {"postgresql://root@host:5432?password=Geheim42", "no options"},
+                     {"postgresql://root@host:port", "bad port"},
                      {"postgresql://root@host:99999", "bad port"},
                      {"postgresql://root@host:5432/PVX_A", "no database"},
                      {"mysql://root@host", "must begin with"},
@@ -162,6 +178,61 @@ TEST_P(Projects, ListHoldsOnlyNamesBeginningWithTheLiteralPrefix) {
   instance_->Get().DropProject(project);
   made_.removeAll(project);
   EXPECT_FALSE(instance_->Get().HasProject(project));
+}
+
+TEST_P(Projects, ListLeavesOutAProjectDroppedWhileItIsRead) {
+  // Another program makes and drops projects while the list is read over and over: the list
+  // must never fail for a project that vanished between reading the names and their sizes.
+  const QString tag = UniqueProjectName().mid(4);
+  std::atomic<bool> done{false};
+  QString churn_failure;
+  std::thread churn([&] {
+    const QString connection = QStringLiteral("churn-") + tag;
+    {
+      auto db = QSqlDatabase::addDatabase(
+          GetParam() == "sqlite" ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connection);
+      if (GetParam() == "sqlite") {
+        db.setDatabaseName(QStringLiteral(":memory:"));
+      } else {
+        db.setHostName(instance_->Get().Host());
+        db.setPort(instance_->Get().Port());
+        db.setUserName(instance_->Get().User());
+        db.setDatabaseName(QStringLiteral("postgres"));
+      }
+      if (!db.open()) churn_failure = db.lastError().text();
+      for (int i = 0; i < 12 && churn_failure.isEmpty(); ++i) {
+        const QString name = QStringLiteral("PVX_%1_%2").arg(tag).arg(i);
+        if (GetParam() == "sqlite") {
+          const QString file = QDir(instance_->Folder()).filePath(name + QStringLiteral(".sqlite"));
+          QFile(file).open(QIODevice::WriteOnly);
+          QThread::msleep(5);
+          QFile::remove(file);
+          continue;
+        }
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)) ||
+            !q.exec(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name)))
+          churn_failure = q.lastError().text();
+      }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    done = true;
+  });
+  int lists = 0;
+  QString list_failure;
+  while (!done && list_failure.isEmpty()) {
+    try {
+      for (const ProjectEntry& entry : instance_->Get().ListProjects())
+        EXPECT_GE(entry.sizeKb, 0) << entry.name.toStdString();
+      ++lists;
+    } catch (const DataError& e) {
+      list_failure = e.Message();
+    }
+  }
+  churn.join();
+  EXPECT_TRUE(churn_failure.isEmpty()) << churn_failure.toStdString();
+  EXPECT_TRUE(list_failure.isEmpty())
+      << "after " << lists << " lists: " << list_failure.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Projects, testing::Values("sqlite", "postgresql"), BackendName);

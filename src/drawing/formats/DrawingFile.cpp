@@ -1,5 +1,6 @@
 #include "drawing/formats/DrawingFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "drawing/formats/ExchangeFile.h"
@@ -87,6 +90,15 @@ GDALDriver& Driver(FileFormat format) {
 
 }  // namespace
 
+QString EpsgCrs(const QString& text) {
+  formats::EnsureGdalRegistered();
+  try {
+    return formats::NormalEpsgCrs(text);
+  } catch (const Problem& problem) {
+    throw FileError(problem.Reason());
+  }
+}
+
 FileFormat FormatOfPath(const QString& path) {
   if (auto format = FormatOf(path)) return *format;
   throw FileError(
@@ -101,6 +113,16 @@ Document LoadDrawing(const QString& path) {
   if (info.isDir()) throw ReadError(path, QStringLiteral("it is a folder"));
   if (!info.isReadable()) throw ReadError(path, QStringLiteral("permission denied"));
   if (info.size() == 0) throw ReadError(path, QStringLiteral("the file is empty"));
+  if (*format == FileFormat::kShapefile) {
+    // Without its .dbf GDAL reads the shapes alone: every name and tag would be dropped unseen.
+    const QStringList attributes = info.absoluteDir().entryList(
+        {info.completeBaseName() + QStringLiteral(".dbf")}, QDir::Files | QDir::Hidden);
+    if (attributes.isEmpty()) {
+      throw ReadError(path, QStringLiteral("its attribute file '%1.dbf' is missing, so the names "
+                                           "and tags of its objects would be lost")
+                                .arg(info.completeBaseName()));
+    }
+  }
   try {
     Driver(*format);
     formats::GdalErrorScope errors;
@@ -130,7 +152,22 @@ Document LoadDrawing(const QString& path) {
   }
 }
 
-void SaveDrawing(const Document& document, const QString& path) {
+namespace {
+
+constexpr const char* kTemporaryPrefix = ".parvex-save-";
+/// Held locked by the save that made a temporary folder for as long as it runs.
+constexpr const char* kOwnerFile = ".parvex-save.lock";
+/// A temporary folder without an owner file is a save just starting; one this old is not.
+constexpr int kOwnerlessGraceSeconds = 60;
+
+/// Where a save goes: the file to replace (the file a link points to) and its folder.
+struct SaveTarget {
+  FileFormat format;
+  QFileInfo file;
+  QDir folder;
+};
+
+SaveTarget ResolveTarget(const QString& path) {
   const std::optional<FileFormat> format = FormatOf(path);
   if (!format) throw WriteError(path, UnknownType(path));
   const QFileInfo info(path);
@@ -145,16 +182,116 @@ void SaveDrawing(const Document& document, const QString& path) {
     throw WriteError(path, QStringLiteral("the folder '%1' does not exist")
                                .arg(QDir::toNativeSeparators(folder.path())));
   }
-  QTemporaryDir temporary(folder.filePath(QStringLiteral(".parvex-save-XXXXXX")));
-  if (!temporary.isValid()) {
-    throw WriteError(path,
-                     QStringLiteral("cannot create files in '%1' (%2)")
-                         .arg(QDir::toNativeSeparators(folder.path()), temporary.errorString()));
+  return SaveTarget{*format, target, folder};
+}
+
+QString TemporaryTemplate(const QDir& folder) {
+  return folder.filePath(QLatin1String(kTemporaryPrefix) + QStringLiteral("XXXXXX"));
+}
+
+FileError CannotCreateFiles(const QString& path, const QDir& folder, const QString& why) {
+  return WriteError(path, QStringLiteral("cannot create files in '%1' (%2)")
+                              .arg(QDir::toNativeSeparators(folder.path()), why));
+}
+
+/// Marks a temporary folder as belonging to this running save: the owner file appears under its
+/// name only once it is locked, and the lock ends with the process, however it ends.
+class TemporaryOwner {
+ public:
+  explicit TemporaryOwner(const QString& folder) {
+    const QByteArray staging = QFile::encodeName(folder + QStringLiteral("/.owner"));
+    fd_ = ::open(staging.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(
+            staging.constData(),
+            QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kOwnerFile)).constData()) !=
+            0) {
+      ::close(fd_);
+      fd_ = -1;
+      ::unlink(staging.constData());
+    }
   }
-  const QString written = temporary.filePath(target.fileName());
+  ~TemporaryOwner() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TemporaryOwner(const TemporaryOwner&) = delete;
+  TemporaryOwner& operator=(const TemporaryOwner&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+/// Removes the temporary folders that saves into `folder` left behind when they were killed.
+/// A folder whose owner file is still locked belongs to a save that is running and stays.
+void RemoveStaleTemporaries(const QDir& folder) {
+  const QFileInfoList entries =
+      folder.entryInfoList({QLatin1String(kTemporaryPrefix) + QLatin1Char('*')},
+                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& entry : entries) {
+    const QByteArray owner =
+        QFile::encodeName(entry.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kOwnerFile));
+    const int fd = ::open(owner.constData(), O_RDWR | O_CLOEXEC);
+    bool stale = false;
+    if (fd >= 0) {
+      stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    } else {
+      stale = entry.lastModified().secsTo(QDateTime::currentDateTime()) > kOwnerlessGraceSeconds;
+    }
+    if (stale) QDir(entry.absoluteFilePath()).removeRecursively();
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+/// Makes `<file>.bak` a second name of the file about to be replaced, through the temporary
+/// folder so that an existing backup is swapped in one step.
+void KeepBackup(const QString& path, const QDir& folder, const QTemporaryDir& temporary,
+                const QString& file) {
+  const QString current = folder.filePath(file);
+  if (!QFileInfo::exists(current)) return;
+  const QString staged = temporary.filePath(file + QStringLiteral(".bak"));
+  if (::link(QFile::encodeName(current).constData(), QFile::encodeName(staged).constData()) != 0 &&
+      !QFile::copy(current, staged)) {
+    throw WriteError(
+        path,
+        QStringLiteral("cannot keep a backup of '%1'").arg(QDir::toNativeSeparators(current)));
+  }
+  std::error_code error;
+  std::filesystem::rename(staged.toStdString(), (current + QStringLiteral(".bak")).toStdString(),
+                          error);
+  if (error) {
+    throw WriteError(path, QStringLiteral("cannot keep a backup of '%1' (%2)")
+                               .arg(QDir::toNativeSeparators(current),
+                                    QString::fromLocal8Bit(error.message().c_str())));
+  }
+}
+
+}  // namespace
+
+void CheckSaveTarget(const QString& path) {
+  const SaveTarget target = ResolveTarget(path);
+  QTemporaryDir probe(TemporaryTemplate(target.folder));
+  if (!probe.isValid()) throw CannotCreateFiles(path, target.folder, probe.errorString());
+}
+
+void SaveDrawing(const Document& document, const QString& path, const SaveOptions& options) {
+  const SaveTarget target = ResolveTarget(path);
+  const QDir& folder = target.folder;
+  const auto& entries = document.Objects();
+  for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
+    if (!entries[pos]) continue;
+    const QString problem = formats::CoordinateProblem(*entries[pos]);
+    if (!problem.isEmpty())
+      throw WriteError(path, formats::DescribeObject(document, pos) + QLatin1Char(' ') + problem);
+  }
+  RemoveStaleTemporaries(folder);
+  QTemporaryDir temporary(TemporaryTemplate(folder));
+  if (!temporary.isValid()) throw CannotCreateFiles(path, folder, temporary.errorString());
+  const TemporaryOwner owner(temporary.path());
+  const QString written = temporary.filePath(target.file.fileName());
   try {
-    GDALDriver& driver = Driver(*format);
-    switch (*format) {
+    GDALDriver& driver = Driver(target.format);
+    switch (target.format) {
       case FileFormat::kGeoPackage:
         formats::WriteNativeGeoPackage(document, driver, written);
         break;
@@ -174,14 +311,20 @@ void SaveDrawing(const Document& document, const QString& path) {
     throw WriteError(path, QStringLiteral("not enough memory"));
   }
   const QStringList files = QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden);
+  QStringList results;
   for (const QString& file : files) {
+    if (file == QLatin1String(kOwnerFile)) continue;
+    results << file;
     // On disk before it replaces anything, so that a crash cannot leave a truncated drawing.
     QFile written_file(temporary.filePath(file));
     if (!written_file.open(QIODevice::ReadOnly) || ::fsync(written_file.handle()) != 0) {
       throw WriteError(path, QStringLiteral("cannot complete '%1'").arg(file));
     }
   }
-  for (const QString& file : files) {
+  if (options.keep_backup) {
+    for (const QString& file : results) KeepBackup(path, folder, temporary, file);
+  }
+  for (const QString& file : results) {
     std::error_code error;
     std::filesystem::rename(temporary.filePath(file).toStdString(),
                             folder.filePath(file).toStdString(), error);

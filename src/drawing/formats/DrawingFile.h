@@ -41,6 +41,22 @@ FileFormat FormatOfPath(const QString& path);
 ///   returned half-loaded.
 Document LoadDrawing(const QString& path);
 
+/// "EPSG:N" for a coordinate reference system the user names that way ("epsg:5254" too), to be
+/// set with Document::SetCrs. \throws FileError for another form or a code GDAL does not know.
+QString EpsgCrs(const QString& text);
+
+/// How SaveDrawing treats a file it replaces.
+struct SaveOptions {
+  /// Keeps each replaced file beside the new one as `<file>.bak` (one generation, as CAD
+  /// programs do).
+  bool keep_backup = false;
+};
+
+/// Checks, without writing anything, that SaveDrawing can write `path`: a known extension, an
+/// existing folder in which files can be made, and a target that is no folder and not
+/// read-only. \throws FileError with the message SaveDrawing would give.
+void CheckSaveTarget(const QString& path);
+
 /// Writes a drawing; the format follows the extension.
 ///
 /// GeoPackage and GeoJSON keep everything (see LoadDrawing). DXF keeps layers, geometry and
@@ -52,9 +68,10 @@ Document LoadDrawing(const QString& path);
 /// as attributes.
 ///
 /// The file is written beside the target under a temporary name and moved over the target only
-/// when complete, so a failed save leaves an existing file as it was.
+/// when complete, so a failed save leaves an existing file as it was. The temporary folder of a
+/// save that was killed is removed by the next save into the same folder.
 ///
 /// \throws FileError naming the file and the cause.
-void SaveDrawing(const Document& document, const QString& path);
+void SaveDrawing(const Document& document, const QString& path, const SaveOptions& options = {});
 
 }  // namespace parvex::drawing

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStringDecoder>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -33,39 +35,46 @@ double LabelHeight(const char* style) {
   return 0;
 }
 
-/// GDAL writes layer names as UTF-8 bytes into a file whose header declares a Windows code page;
-/// DXF spells such characters as \U+XXXX. Rewrites the names (group codes 2 and 8) that way.
-void EscapeDxfLayerNames(const QString& path) {
+/// The longest name a DXF symbol table entry may have.
+constexpr int kDxfNameLimit = 255;
+
+/// Characters CAD programs do not take in a layer name (GDAL turns them into "_"), and the
+/// backslash that starts an escape.
+bool IsReservedInDxfName(char16_t c) { return QStringView(u"<>/\\\":;?*|,=`").contains(QChar(c)); }
+
+/// A layer name as DXF spells it: ASCII, with every other and every reserved character written
+/// \U+XXXX, which CAD programs and DecodeDxfEscapes read back as the character.
+QByteArray DxfName(const QString& name) {
+  QByteArray spelled;
+  for (const QChar c : name) {
+    if (c.unicode() < 0x80 && c.unicode() >= 0x20 && !IsReservedInDxfName(c.unicode())) {
+      spelled.append(static_cast<char>(c.unicode()));
+    } else {
+      spelled.append("\\U+").append(
+          QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0'));
+    }
+  }
+  return spelled;
+}
+
+/// GDAL would change such names, so they go to it as placeholders that RestoreDxfLayerNames
+/// replaces in the written file (group codes 8 and 2, where layer names stand).
+void RestoreDxfLayerNames(const QString& path, const QHash<QByteArray, QByteArray>& names) {
+  if (names.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw Problem(QStringLiteral("could not read back the file"));
   QList<QByteArray> lines = file.readAll().split('\n');
   file.close();
-  bool changed = false;
   for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
     const QByteArray code = lines[i].trimmed();
     if (code != "8" && code != "2") continue;
     QByteArray& value = lines[++i];
-    if (std::all_of(value.begin(), value.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      continue;
     const bool cr = value.endsWith('\r');
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString name = decoder.decode(cr ? value.chopped(1) : value);
-    if (decoder.hasError()) continue;
-    QByteArray escaped;
-    for (const QChar c : name) {
-      if (c.unicode() < 0x80) {
-        escaped.append(static_cast<char>(c.unicode()));
-      } else {
-        escaped.append("\\U+").append(
-            QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0'));
-      }
-    }
-    value = cr ? escaped + '\r' : escaped;
-    changed = true;
+    auto found = names.constFind(cr ? value.chopped(1) : value);
+    if (found == names.constEnd()) continue;
+    value = cr ? *found + '\r' : *found;
   }
-  if (!changed) return;
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(lines.join('\n')) < 0 ||
       !file.flush()) {
     throw Problem(QStringLiteral("could not write the file (%1)").arg(file.errorString()));
@@ -142,8 +151,15 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
   const bool single_layer = format == FileFormat::kGeoJson || format == FileFormat::kShapefile;
   const QString file_layer = QFileInfo(path).completeBaseName();
   Document document;
+  QHash<QString, int> dxf_layers;
+  for (int i = 0; i < static_cast<int>(document.Layers().size()); ++i) {
+    if (const LayerData* existing = document.LayerAt(i)) dxf_layers.insert(existing->name, i);
+  }
   for (OGRLayer* source : dataset.GetLayers()) {
     if (source->GetLayerDefn()->GetGeomFieldCount() == 0) continue;  // a table without geometry
+    // The first layer's system is the drawing's; a DXF has none and GeoJSON none of its own.
+    if (document.Crs().isEmpty() && !dxf && format != FileFormat::kGeoJson)
+      document.SetCrs(CrsOf(source->GetSpatialRef()));
     const QString source_name = single_layer ? file_layer : QString::fromUtf8(source->GetName());
     const int source_layer = dxf ? -1 : document.AddLayer(source_name, 7);
     const ExchangeFields f = FieldsOf(*source->GetLayerDefn(), dxf);
@@ -154,8 +170,24 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
       if (f.paper_space >= 0 && feature->GetFieldAsInteger(f.paper_space) != 0) continue;
       int layer = source_layer;
       if (dxf) {
-        const QString name = DecodeDxfEscapes(StringField(*feature, f.layer));
-        layer = document.AddLayer(name.isEmpty() ? QStringLiteral("0") : name, 7);
+        // Looked up by name here: the document's own lookup walks all its layers, and a DXF
+        // names the layer on every entity.
+        QString name = DecodeDxfEscapes(StringField(*feature, f.layer));
+        if (name.isEmpty()) name = QStringLiteral("0");
+        auto known = dxf_layers.constFind(name);
+        if (known == dxf_layers.constEnd()) {
+          const int index = static_cast<int>(document.Layers().size());
+          document.SetLayerAt(index, LayerData{name, 7});
+          known = dxf_layers.insert(name, index);
+        }
+        layer = *known;
+      }
+      if (geometry->IsEmpty()) {
+        const LayerData* layer_data = document.LayerAt(layer);
+        throw Problem(DescribeObject(QStringLiteral("feature %1").arg(feature->GetFID()),
+                                     layer_data ? layer_data->name : QString(),
+                                     StringField(*feature, f.name)) +
+                      QLatin1Char(' ') + QLatin1String(kEmptyGeometry));
       }
       const QString sub_classes = StringField(*feature, f.sub_classes);
       const bool dxf_circle = sub_classes.contains(QLatin1String("AcDbCircle")) &&
@@ -203,6 +235,12 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
             object.outers = std::move(shape.outers);
             object.holes = std::move(shape.holes);
             break;
+        }
+        if (const QString problem = CoordinateProblem(object); !problem.isEmpty()) {
+          const LayerData* layer_data = document.LayerAt(object.layer);
+          throw Problem(DescribeObject(QStringLiteral("feature %1").arg(feature->GetFID()),
+                                       layer_data ? layer_data->name : QString(), object.name) +
+                        QLatin1Char(' ') + problem);
         }
         document.AddObject(std::move(object));
       }
@@ -254,12 +292,41 @@ void WriteDxfFile(const Document& document, GDALDriver& driver, const QString& p
   const int layer_field = entities->GetLayerDefn()->GetFieldIndex("Layer");
   OGRFeature feature(entities->GetLayerDefn());
   const auto& entries = document.Objects();
+  // The name each layer goes to GDAL with: itself when GDAL writes it unchanged, else a
+  // placeholder; the names in the file are put right after GDAL has written it.
+  std::vector<QByteArray> given(document.Layers().size());
+  QHash<QByteArray, QByteArray> placeholders;
+  QSet<QString> used;
+  const QByteArray nonce =
+      QByteArray::number(QRandomGenerator::global()->generate64(), 36).toUpper();
+  for (const auto& slot : entries) {
+    if (!slot || slot->path.empty()) continue;
+    const LayerData* layer = document.LayerAt(slot->layer);
+    const QString name = layer && !layer->name.isEmpty() ? layer->name : QStringLiteral("0");
+    used.insert(name);
+    if (!layer || !given[slot->layer].isEmpty()) continue;
+    const QByteArray spelled = DxfName(name);
+    if (spelled.size() > kDxfNameLimit) {
+      throw Problem(QStringLiteral("the layer name '%1' is too long for DXF: %2 characters once "
+                                   "written (letters outside ASCII and any of <>/\\\":;?*|,=` "
+                                   "take 7), at most %3")
+                        .arg(name)
+                        .arg(spelled.size())
+                        .arg(kDxfNameLimit));
+    }
+    if (spelled == name.toUtf8()) {
+      given[slot->layer] = spelled;
+    } else {
+      given[slot->layer] = "PARVEX_" + nonce + '_' + QByteArray::number(slot->layer);
+      placeholders.insert(given[slot->layer], spelled);
+    }
+  }
   for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
     if (!entries[pos] || entries[pos]->path.empty()) continue;
     const ObjectData& object = *entries[pos];
     feature.SetFID(OGRNullFID);
-    const LayerData* layer = document.LayerAt(object.layer);
-    feature.SetField(layer_field, layer ? layer->name.toUtf8().constData() : "0");
+    const bool has_layer = document.LayerAt(object.layer) && !given[object.layer].isEmpty();
+    feature.SetField(layer_field, has_layer ? given[object.layer].constData() : "0");
     if (object.kind == host::kTextKind) {
       QString style = QStringLiteral("LABEL(f:\"Arial\",t:%1").arg(QuotedStyleText(object.text));
       if (object.height > 0) style += QStringLiteral(",s:%1g").arg(object.height, 0, 'g', 17);
@@ -280,7 +347,27 @@ void WriteDxfFile(const Document& document, GDALDriver& driver, const QString& p
   dataset.reset();
   if (!errors.LastFailure().isEmpty())
     throw Problem(errors.Explain(QStringLiteral("could not finish writing")));
-  EscapeDxfLayerNames(path);
+  RestoreDxfLayerNames(path, placeholders);
+
+  // A DXF that does not read back as written is no success: read it as LoadDrawing would.
+  const char* const drivers[] = {"DXF", nullptr};
+  GDALDatasetUniquePtr written(GDALDataset::Open(
+      path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+  if (!written || !errors.LastFailure().isEmpty())
+    throw Problem(errors.Explain(QStringLiteral("the written file does not read back")));
+  const Document back = ReadExchangeFile(*written, FileFormat::kDxf, path);
+  if (!errors.LastFailure().isEmpty())
+    throw Problem(errors.Explain(QStringLiteral("the written file does not read back")));
+  QSet<QString> read;
+  for (const auto& layer : back.Layers()) {
+    if (layer) read.insert(layer->name);
+  }
+  for (const QString& name : used) {
+    if (!read.contains(name)) {
+      throw Problem(
+          QStringLiteral("the layer '%1' does not read back from the written file").arg(name));
+    }
+  }
 }
 
 void WriteShapefiles(const Document& document, GDALDriver& driver, const QString& path) {
@@ -315,9 +402,12 @@ void WriteShapefiles(const Document& document, GDALDriver& driver, const QString
     if (!dataset) throw Problem(errors.Explain(QStringLiteral("could not create the file")));
     StringList options;
     options.Add(QStringLiteral("ENCODING"), QStringLiteral("UTF-8"));
+    // A Shapefile without a system has no .prj; an undefined Cartesian one would be a strange one.
+    const std::unique_ptr<OGRSpatialReference> reference =
+        document.Crs().isEmpty() ? nullptr : SpatialReferenceOf(document.Crs());
     OGRLayer* layer =
         dataset->CreateLayer(QFileInfo(paths[family]).completeBaseName().toUtf8().constData(),
-                             nullptr, types[family], options.Get());
+                             reference.get(), types[family], options.Get());
     if (!layer) throw Problem(errors.Explain(QStringLiteral("could not create the layer")));
     CreateField(*layer, field::kLayer, OFTString, 254, errors);
     CreateField(*layer, field::kKind, OFTInteger, 4, errors);

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <algorithm>
 
 namespace parvex::drawing::formats {
@@ -131,9 +132,69 @@ QString Which(int pos, long long feature_number) {
 
 }  // namespace
 
+namespace {
+
+/// The first column of the rows an SQL statement gives.
+QStringList SqlColumn(GDALDataset& dataset, const QString& sql) {
+  QStringList values;
+  OGRLayer* result = dataset.ExecuteSQL(sql.toUtf8().constData(), nullptr, nullptr);
+  if (!result) return values;
+  for (auto& row : *result) values << QString::fromUtf8(row->GetFieldAsString(0));
+  dataset.ReleaseResultSet(result);
+  return values;
+}
+
+/// Refuses a GeoPackage that was written as a drawing but has lost a part of its schema: read as
+/// a file of another program, it would come back as an empty or one-layer drawing, and saving
+/// that over it would lose the drawing for good.
+void CheckNativeSchema(GDALDataset& dataset) {
+  const QStringList tables = SqlColumn(
+      dataset, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                              "AND name IN ('objects', 'layers')"));
+  const QStringList registered =
+      SqlColumn(dataset, QStringLiteral("SELECT table_name FROM gpkg_contents "
+                                        "WHERE table_name IN ('objects', 'layers')"));
+  struct Required {
+    const char* table;
+    std::vector<const char*> columns;
+  };
+  const Required required[] = {{kObjectsTable, {field::kPos, field::kLayer, field::kKind}},
+                               {kLayersTable, {field::kIdx, field::kName}}};
+  for (const Required& r : required) {
+    const QString table = QLatin1String(r.table);
+    if (!tables.contains(table))
+      throw Problem(QStringLiteral("the drawing's table '%1' is missing").arg(table));
+    if (!registered.contains(table)) {
+      throw Problem(
+          QStringLiteral("the drawing's table '%1' is not registered in gpkg_contents").arg(table));
+    }
+    const QStringList columns =
+        SqlColumn(dataset, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+    for (const char* column : r.columns) {
+      if (!columns.contains(QLatin1String(column))) {
+        throw Problem(QStringLiteral("the drawing's table '%1' lacks the column '%2'")
+                          .arg(table, QLatin1String(column)));
+      }
+    }
+  }
+  OGRLayer* objects = dataset.GetLayerByName(kObjectsTable);
+  if (!objects || objects->GetLayerDefn()->GetGeomFieldCount() == 0)
+    throw Problem(QStringLiteral("the drawing's table 'objects' has no geometry column"));
+}
+
+}  // namespace
+
 bool IsNativeFile(GDALDataset& dataset, FileFormat format) {
   if (format == FileFormat::kGeoPackage) {
-    return dataset.GetLayerByName(kObjectsTable) && dataset.GetLayerByName(kLayersTable);
+    // A drawing we wrote carries its slot counts; a file with both tables is one too.
+    const bool marked = dataset.GetMetadataItem(kObjectSlots) != nullptr ||
+                        dataset.GetMetadataItem(kLayerSlots) != nullptr;
+    const QStringList tables = SqlColumn(
+        dataset, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                "AND name IN ('objects', 'layers')"));
+    if (!marked && tables.size() < 2) return false;
+    CheckNativeSchema(dataset);
+    return true;
   }
   if (format == FileFormat::kGeoJson && dataset.GetLayerCount() == 1) {
     return GeoJsonMembers(*dataset.GetLayer(0)).contains(QLatin1String(kLayersTable));
@@ -153,6 +214,8 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
       std::max<long long>(1'000'000, 20 * (feature_count + header.layers.size()));
 
   Document document;
+  // GeoJSON has no reference system of its own (GDAL reports WGS 84 for every file).
+  if (format == FileFormat::kGeoPackage) document.SetCrs(CrsOf(objects->GetSpatialRef()));
   QHash<QString, int> layer_by_name;
   std::vector<char> layer_seen;
   bool has_layer_zero = false;
@@ -203,6 +266,11 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     ObjectData object;
     Shape::Type shape_type = Shape::kPoint;
     if (const OGRGeometry* geometry = feature->GetGeometryRef()) {
+      if (geometry->IsEmpty()) {
+        throw Problem(DescribeObject(Which(pos, feature_number), StringField(*feature, f.layer),
+                                     StringField(*feature, f.name)) +
+                      QLatin1Char(' ') + QLatin1String(kEmptyGeometry));
+      }
       std::vector<Shape> shapes = ShapesOf(*geometry);
       if (shapes.size() > 1) {
         throw Problem(Which(pos, feature_number) +
@@ -239,7 +307,12 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     } else {
       object.kind = host::kPolylineKind;
     }
-    object.layer = layer_index(StringField(*feature, f.layer));
+    const QString layer_name = StringField(*feature, f.layer);
+    if (const QString problem = CoordinateProblem(object); !problem.isEmpty()) {
+      throw Problem(DescribeObject(Which(pos, feature_number), layer_name, object.name) +
+                    QLatin1Char(' ') + problem);
+    }
+    object.layer = layer_index(layer_name);
     if (pos >= 0) {
       in_order &= pos > last_pos;
       last_pos = pos;
@@ -321,7 +394,9 @@ void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const Q
   // R-tree build is three quarters of the time of a save (measured: 3.1 of 3.9 s CPU for 270,000
   // objects). GIS programs can still read the table, and add an index if they want one.
   options.Add(QStringLiteral("SPATIAL_INDEX"), QStringLiteral("NO"));
-  OGRLayer* objects = dataset->CreateLayer(kObjectsTable, nullptr, wkbUnknown, options.Get());
+  const std::unique_ptr<OGRSpatialReference> reference = SpatialReferenceOf(document.Crs());
+  OGRLayer* objects =
+      dataset->CreateLayer(kObjectsTable, reference.get(), wkbUnknown, options.Get());
   if (!objects)
     throw Problem(errors.Explain(QStringLiteral("could not create the table 'objects'")));
   AddField(*objects, field::kPos, OFTInteger, errors);

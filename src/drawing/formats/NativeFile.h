@@ -9,7 +9,9 @@
 /// layer) in a GeoPackage or, with the layers as the top-level member "layers", in GeoJSON.
 namespace parvex::drawing::formats {
 
-/// Whether the open file holds the native schema.
+/// Whether the open file holds the native schema. A GeoPackage that was written as a drawing (it
+/// carries the slot counts, or has both tables) but lost a table, its registration or a column is
+/// refused with a Problem naming what is wrong.
 bool IsNativeFile(GDALDataset& dataset, FileFormat format);
 
 /// Reads a file that holds the native schema. \throws Problem for an inconsistent file.

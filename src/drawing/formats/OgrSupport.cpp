@@ -1,6 +1,8 @@
 #include "drawing/formats/OgrSupport.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
 #include <mutex>
 
 namespace parvex::drawing::formats {
@@ -159,6 +161,113 @@ std::unique_ptr<OGRGeometry> PolygonOf(const ObjectData& object) {
 }
 
 }  // namespace
+
+QString CoordinateProblem(const ObjectData& object) {
+  auto problem = [](double value) -> QString {
+    if (!std::isfinite(value)) {
+      return QStringLiteral("has a coordinate that is not a finite number (%1)")
+          .arg(std::isnan(value) ? QStringLiteral("nan")
+               : value > 0       ? QStringLiteral("inf")
+                                 : QStringLiteral("-inf"));
+    }
+    if (std::abs(value) > kCoordinateLimit) {
+      return QStringLiteral("has the coordinate %1, farther than 10^12 m from the origin")
+          .arg(QString::number(value, 'g', 17));
+    }
+    return {};
+  };
+  auto path_problem = [&](const Path& path) -> QString {
+    for (const Vertex& v : path) {
+      for (double value : {v.x, v.y}) {
+        if (QString found = problem(value); !found.isEmpty()) return found;
+      }
+    }
+    return {};
+  };
+  if (QString found = path_problem(object.path); !found.isEmpty()) return found;
+  for (const Path& ring : object.outers) {
+    if (QString found = path_problem(ring); !found.isEmpty()) return found;
+  }
+  for (const Path& ring : object.holes) {
+    if (QString found = path_problem(ring); !found.isEmpty()) return found;
+  }
+  if (!std::isfinite(object.radius) || std::abs(object.radius) > kCoordinateLimit)
+    return QStringLiteral("has a radius that is not a finite number or too large (%1)")
+        .arg(QString::number(object.radius, 'g', 17));
+  if (!std::isfinite(object.height) || std::abs(object.height) > kCoordinateLimit)
+    return QStringLiteral("has a text height that is not a finite number or too large (%1)")
+        .arg(QString::number(object.height, 'g', 17));
+  return {};
+}
+
+std::unique_ptr<OGRSpatialReference> SpatialReferenceOf(const QString& crs) {
+  auto reference = std::make_unique<OGRSpatialReference>();
+  if (crs.isEmpty()) {
+    // GeoPackage stores this as srs_id -1, so that GIS programs take the metres for metres.
+    reference->SetLocalCS("Undefined cartesian SRS");
+    return reference;
+  }
+  static const QRegularExpression epsg(QStringLiteral("^EPSG:(\\d{1,9})$"));
+  const QRegularExpressionMatch match = epsg.match(crs);
+  const OGRErr imported = match.hasMatch() ? reference->importFromEPSG(match.captured(1).toInt())
+                                           : reference->importFromWkt(crs.toUtf8().constData());
+  if (imported != OGRERR_NONE)
+    throw Problem(QStringLiteral("the coordinate reference system '%1' is unknown").arg(crs));
+  return reference;
+}
+
+QString CrsOf(const OGRSpatialReference* reference) {
+  if (!reference || reference->IsEmpty()) return {};
+  const QString name = QString::fromUtf8(reference->GetName() ? reference->GetName() : "");
+  if (name.compare(QLatin1String("Undefined cartesian SRS"), Qt::CaseInsensitive) == 0 ||
+      name.compare(QLatin1String("Undefined geographic SRS"), Qt::CaseInsensitive) == 0)
+    return {};
+  const char* authority = reference->GetAuthorityName(nullptr);
+  const char* code = reference->GetAuthorityCode(nullptr);
+  if (authority && code && QByteArray(authority).toUpper() == "EPSG")
+    return QStringLiteral("EPSG:") + QString::fromLatin1(code);
+  char* wkt = nullptr;
+  const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+  if (reference->exportToWkt(&wkt, options) != OGRERR_NONE || !wkt) {
+    CPLFree(wkt);
+    return {};
+  }
+  const QString text = QString::fromUtf8(wkt);
+  CPLFree(wkt);
+  return text;
+}
+
+QString NormalEpsgCrs(const QString& text) {
+  static const QRegularExpression epsg(QStringLiteral("^EPSG:(\\d{1,9})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = epsg.match(text.trimmed());
+  OGRSpatialReference reference;
+  if (!match.hasMatch()) {
+    throw Problem(
+        QStringLiteral("'%1' is no coordinate reference system of the form EPSG:N").arg(text));
+  }
+  GdalErrorScope quiet;
+  if (reference.importFromEPSG(match.captured(1).toInt()) != OGRERR_NONE)
+    throw Problem(QStringLiteral("EPSG:%1 is no coordinate reference system GDAL knows")
+                      .arg(match.captured(1)));
+  return QStringLiteral("EPSG:%1").arg(match.captured(1).toInt());
+}
+
+QString DescribeObject(const QString& which, const QString& layer, const QString& name) {
+  QStringList details;
+  if (!layer.isEmpty()) details << QStringLiteral("layer '%1'").arg(layer);
+  if (!name.isEmpty()) details << QStringLiteral("name '%1'").arg(name);
+  if (details.isEmpty()) return which;
+  return which + QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString DescribeObject(const Document& document, int pos) {
+  const QString which = QStringLiteral("the object at position %1").arg(pos);
+  const ObjectData* object = document.ObjectAt(pos);
+  if (!object) return which;
+  const LayerData* layer = document.LayerAt(object->layer);
+  return DescribeObject(which, layer ? layer->name : QString(), object->name);
+}
 
 std::vector<Shape> ShapesOf(const OGRGeometry& geometry) {
   std::vector<Shape> shapes;

@@ -88,6 +88,36 @@ std::unique_ptr<OGRGeometry> GeometryOf(const ObjectData& object);
 /// A closed ring with the repeated closing vertex, in file coordinates.
 std::unique_ptr<OGRLinearRing> RingOf(const Path& path);
 
+/// How far from the origin a coordinate may lie, in metres. Any surveyed coordinate is far
+/// inside; beyond it, areas and the integer arithmetic of polygon clipping overflow.
+inline constexpr double kCoordinateLimit = 1e12;
+
+/// Empty when every coordinate, the radius and the height of `object` are finite numbers within
+/// kCoordinateLimit, else what is wrong ("has a coordinate that is not a finite number (nan)").
+QString CoordinateProblem(const ObjectData& object);
+
+/// Said of a geometry that is there but has no vertex: GDAL reads a point whose coordinates are
+/// not finite numbers that way.
+inline constexpr const char* kEmptyGeometry = "has a geometry without finite coordinates";
+
+/// `which` followed by the layer and name that are not empty: "the object at position 12
+/// (layer 'PARSEL', name '101/5')".
+QString DescribeObject(const QString& which, const QString& layer, const QString& name);
+/// The object at `pos` of `document` described as above.
+QString DescribeObject(const Document& document, int pos);
+
+/// The spatial reference a file gets for a drawing's CRS (see Document::Crs): an undefined
+/// Cartesian one for an empty CRS. \throws Problem for a CRS GDAL does not know.
+std::unique_ptr<OGRSpatialReference> SpatialReferenceOf(const QString& crs);
+
+/// The CRS of a file's spatial reference as Document::Crs holds it: empty for none and for the
+/// undefined systems of GeoPackage, "EPSG:N" when it has an EPSG code, else its WKT.
+QString CrsOf(const OGRSpatialReference* reference);
+
+/// "EPSG:N" for an EPSG code GDAL knows, as the user writes it (any case, spaces around).
+/// \throws Problem naming the text otherwise.
+QString NormalEpsgCrs(const QString& text);
+
 /// Field names of the native schema.
 namespace field {
 inline constexpr const char* kPos = "pos";

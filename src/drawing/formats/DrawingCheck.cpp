@@ -1,0 +1,174 @@
+#include "drawing/formats/DrawingCheck.h"
+
+#include <geos_c.h>
+
+#include <cmath>
+
+#include "drawing/GeosContext.h"
+#include "drawing/Tolerances.h"
+#include "drawing/formats/OgrSupport.h"
+
+namespace parvex::drawing {
+
+namespace {
+
+bool Same(const Vertex& a, const Vertex& b) {
+  return std::abs(a.x - b.x) < kEqualTolerance && std::abs(a.y - b.y) < kEqualTolerance;
+}
+
+/// True when all vertices of the ring lie on one straight line (within kEqualTolerance).
+bool OnOneLine(const Path& ring) {
+  const Vertex& a = ring.front();
+  const Vertex* b = nullptr;
+  double length = 0;
+  for (const Vertex& v : ring) {
+    const double d = std::hypot(v.x - a.x, v.y - a.y);
+    if (d > length) {
+      length = d;
+      b = &v;
+    }
+  }
+  if (!b || length < kEqualTolerance) return true;
+  for (const Vertex& v : ring) {
+    const double cross = (b->x - a.x) * (v.y - a.y) - (b->y - a.y) * (v.x - a.x);
+    if (std::abs(cross) / length > kEqualTolerance) return false;
+  }
+  return true;
+}
+
+int DistinctVertices(const Path& ring) {
+  int distinct = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    bool seen = false;
+    for (size_t j = 0; j < i && !seen; ++j) seen = Same(ring[i], ring[j]);
+    if (!seen && ++distinct >= 3) return distinct;  // three are all that matter
+  }
+  return distinct;
+}
+
+/// The first vertex of a closed ring that repeats the one before it (the last one before the
+/// first, as the ring closes), or -1.
+int RepeatedVertex(const Path& ring) {
+  for (size_t i = 0; i < ring.size(); ++i) {
+    if (ring.size() > 1 && Same(ring[i], ring[(i + 1) % ring.size()])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+/// GEOS's validity verdict on the object's polygon, or an empty reason when it is valid.
+std::pair<QString, Vertex> GeosVerdict(const ObjectData& object) {
+  const std::unique_ptr<OGRGeometry> geometry = formats::GeometryOf(object);
+  if (!geometry) return {};
+  auto handle = static_cast<GEOSContextHandle_t>(GeosContext::ForThisThread().Handle());
+  GEOSGeometry* geos = geometry->exportToGEOS(handle);
+  if (!geos) return {QStringLiteral("GEOS cannot read the outline"), object.path.front()};
+  char* reason = nullptr;
+  GEOSGeometry* location = nullptr;
+  const char valid = GEOSisValidDetail_r(handle, geos, 0, &reason, &location);
+  std::pair<QString, Vertex> verdict;
+  if (valid == 0) {
+    verdict.first = QString::fromUtf8(reason ? reason : "invalid");
+    double easting = 0, northing = 0;
+    if (location && GEOSGeomGetX_r(handle, location, &easting) == 1 &&
+        GEOSGeomGetY_r(handle, location, &northing) == 1) {
+      verdict.second = Vertex{northing, easting};
+    } else {
+      verdict.second = object.path.front();
+    }
+  }
+  if (reason) GEOSFree_r(handle, reason);
+  if (location) GEOSGeom_destroy_r(handle, location);
+  GEOSGeom_destroy_r(handle, geos);
+  return verdict;
+}
+
+}  // namespace
+
+QString FaultName(OutlineFault fault) {
+  switch (fault) {
+    case OutlineFault::kSelfIntersecting:
+      return QStringLiteral("self-intersecting");
+    case OutlineFault::kUnclosed:
+      return QStringLiteral("unclosed");
+    case OutlineFault::kDegenerate:
+      return QStringLiteral("degenerate");
+    case OutlineFault::kDuplicateVertex:
+      return QStringLiteral("duplicate vertex");
+    case OutlineFault::kInvalid:
+      return QStringLiteral("invalid");
+  }
+  return {};
+}
+
+QString DescribeFinding(const OutlineFinding& finding) {
+  QString text = QStringLiteral("layer '%1', position %2").arg(finding.layer).arg(finding.position);
+  if (!finding.name.isEmpty()) text += QStringLiteral(", name '%1'").arg(finding.name);
+  text += QStringLiteral(": %1 at X %2 Y %3")
+              .arg(FaultName(finding.fault), QString::number(finding.where.x, 'f', 3),
+                   QString::number(finding.where.y, 'f', 3));
+  if (!finding.detail.isEmpty()) text += QStringLiteral(" (%1)").arg(finding.detail);
+  return text;
+}
+
+std::vector<OutlineFinding> CheckOutlines(const Document& document) {
+  std::vector<OutlineFinding> findings;
+  const auto& entries = document.Objects();
+  for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
+    if (!entries[pos] || entries[pos]->path.empty()) continue;
+    const ObjectData& object = *entries[pos];
+    const bool outline = object.kind == host::kSheetKind ||
+                         (object.kind == host::kPolylineKind && object.IsClosed());
+    const bool open = object.kind == host::kPolylineKind && !object.IsClosed();
+    if (!outline && !open) continue;
+    const LayerData* layer = document.LayerAt(object.layer);
+    auto add = [&](OutlineFault fault, const Vertex& where, const QString& detail) {
+      findings.push_back(
+          OutlineFinding{fault, pos, layer ? layer->name : QString(), object.name, where, detail});
+    };
+    if (open) {
+      const Path& path = object.path;
+      if (path.size() >= 3 && DistinctVertices(path) >= 3 &&
+          std::hypot(path.front().x - path.back().x, path.front().y - path.back().y) <=
+              kLineTolerance) {
+        add(OutlineFault::kUnclosed, path.back(),
+            QStringLiteral("the ends are %1 m apart")
+                .arg(std::hypot(path.front().x - path.back().x, path.front().y - path.back().y), 0,
+                     'f', 3));
+      }
+      continue;
+    }
+    std::vector<const Path*> rings{&object.path};
+    for (const Path& ring : object.outers) rings.push_back(&ring);
+    for (const Path& ring : object.holes) rings.push_back(&ring);
+    bool degenerate = false;
+    for (const Path* ring : rings) {
+      if (ring->empty()) continue;
+      if (DistinctVertices(*ring) < 3) {
+        add(OutlineFault::kDegenerate, ring->front(),
+            QStringLiteral("fewer than three distinct vertices"));
+        degenerate = true;
+        break;
+      }
+      if (OnOneLine(*ring)) {
+        add(OutlineFault::kDegenerate, ring->front(), QStringLiteral("no area"));
+        degenerate = true;
+        break;
+      }
+    }
+    for (const Path* ring : rings) {
+      if (const int at = RepeatedVertex(*ring); at >= 0) {
+        add(OutlineFault::kDuplicateVertex, (*ring)[at],
+            QStringLiteral("vertex %1 repeats the next one").arg(at + 1));
+        break;
+      }
+    }
+    if (degenerate) continue;
+    const auto [reason, where] = GeosVerdict(object);
+    if (reason.isEmpty()) continue;
+    const bool crossing = reason.contains(QLatin1String("Self-intersection"), Qt::CaseInsensitive);
+    add(crossing ? OutlineFault::kSelfIntersecting : OutlineFault::kInvalid, where, reason);
+  }
+  return findings;
+}
+
+}  // namespace parvex::drawing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "drawing/Document.h"
+
+namespace parvex::drawing {
+
+/// What is wrong with an outline.
+enum class OutlineFault {
+  kSelfIntersecting,  ///< its boundary crosses or touches itself (GEOS: self-intersection)
+  kUnclosed,          ///< an open polyline whose ends meet within kLineTolerance: meant closed
+  kDegenerate,        ///< a ring of fewer than three distinct vertices, or without area
+  kDuplicateVertex,   ///< two consecutive vertices of a ring at the same place
+  kInvalid,           ///< another GEOS validity fault (a hole outside its outline, ...)
+};
+
+/// One fault of one object.
+struct OutlineFinding {
+  OutlineFault fault;
+  int position = 0;  ///< the object's drawing position
+  QString layer;     ///< its layer's name
+  QString name;      ///< its name
+  Vertex where;      ///< where the fault is, in drawing coordinates
+  QString detail;    ///< GEOS's reason, or what was counted
+};
+
+/// "self-intersecting", "unclosed", "degenerate", "duplicate vertex" or "invalid".
+QString FaultName(OutlineFault fault);
+
+/// One line for a finding: "layer 'PARSEL', position 12, name '101/5': self-intersecting at
+/// X 4520000.000 Y 420000.000 (Self-intersection)". Numbers never follow the locale.
+QString DescribeFinding(const OutlineFinding& finding);
+
+/// Checks the outlines of a drawing (closed polylines and sheet-index objects, with their further
+/// outer rings and holes) for the faults above, and its open polylines for being unclosed.
+/// One finding per fault and object, in drawing order.
+std::vector<OutlineFinding> CheckOutlines(const Document& document);
+
+}  // namespace parvex::drawing
