@@ -357,7 +357,8 @@ TEST_F(SampleRunTest, RunInPlaceWarnsOfFaultyOutlinesAndKeepsTheDrawingItReplace
   const QByteArray before = file.readAll();
   file.close();
   QStringList args = RunArgs({});
-  args = args.mid(0, args.size() - 2);  // no --out: the drawing is saved over itself
+  args.removeAt(args.indexOf(QStringLiteral("--out")) + 1);  // no --out: the drawing is
+  args.removeAll(QStringLiteral("--out"));                   // saved over itself
   const CliRun run = Parvex(args);
   ASSERT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QRegularExpression(

@@ -6,6 +6,7 @@
 #include "cadastre/points/PointRegistry.h"
 #include "cadastre/points/PointSupport.h"
 #include "cadastre/points/PointTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "host/Host.h"
 #include "settings/ModuleContext.h"
@@ -258,8 +259,8 @@ void WritePoints(settings::ModuleContext& context) {
   window.SetStatus(0, points::Now());
   window.AddLog(text::kWriting);
   ScopedProgress progress(host);
+  data::TDM::WriteBatch batch(context.DM());
   try {
-    data::TDM::WriteBatch batch(context.DM());
     points::PointRegistry registry(context);
     registry.Prepare();
     const int outlines = registry.CountOutlines();
@@ -271,6 +272,13 @@ void WritePoints(settings::ModuleContext& context) {
     window.SetStatus(1, points::Now());
     window.ShowMessage(text::kDone);
   } catch (const std::exception& error) {
+    // What was written before the error stays (a refused commit is already known as lost).
+    if (dynamic_cast<const data::CommitError*>(&error) == nullptr) {
+      try {
+        batch.Commit();
+      } catch (const std::exception&) {
+      }
+    }
     window.ReportFailure(settings::WindowState::Shown::Error, text::kFailure + ErrorMessage(error));
   }
 }
