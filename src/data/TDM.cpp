@@ -185,7 +185,7 @@ void TDM::Connect(const QString& project) {
   } else {
     // A lock held elsewhere ends the statement after a while instead of blocking the run.
     QSqlQuery timeout(db);
-    timeout.exec(QStringLiteral("SET lock_timeout = '30s'"));
+    timeout.exec(QStringLiteral("SET lock_timeout = %1").arg(lock_timeout_ms_));
   }
   project_ = project;
   qrParselListe_->Open();

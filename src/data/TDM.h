@@ -50,6 +50,10 @@ class TDM {
   void Connect(const QString& project);
   /// Closes every dataset and the connection.
   void Disconnect();
+  /// How long a statement waits for a lock another connection holds before it fails with a
+  /// message saying so (PostgreSQL; SQLite waits through its busy timeout). Takes effect at the
+  /// next `Connect`; 30 s unless set.
+  void SetLockTimeout(int milliseconds) { lock_timeout_ms_ = milliseconds; }
   bool Connected() const;
   /// Name of the connected project (empty when none).
   const QString& ProjectName() const { return project_; }
@@ -175,6 +179,7 @@ class TDM {
   QList<Dataset*> all_;
   bool recovering_ = false;
   bool writes_lost_ = false;
+  int lock_timeout_ms_ = 30000;
 };
 
 using WriteBatch = TDM::WriteBatch;

@@ -15,10 +15,7 @@ void ShowMainWindow(ModuleState& module) {
     return;
   }
   // A data module left behind by a window that could not be created is replaced.
-  delete module.context.dm;
-  module.context.dm = nullptr;
-
-  module.context.dm = new data::TDM(data::Instance::Resolve());
+  module.context.AdoptDataModule(std::make_shared<data::TDM>(data::Instance::Resolve()));
   auto* window = new ui::TfrmKadGun(module.context);
   module.window = window;
   window->show();

@@ -81,4 +81,14 @@ void ModuleContext::ReleaseAll() {
   sets.ReleaseAll();
 }
 
+void ModuleContext::AdoptDataModule(std::shared_ptr<data::TDM> module) {
+  owned_dm = std::move(module);
+  dm = owned_dm.get();
+}
+
+void ModuleContext::DropDataModule() {
+  dm = nullptr;
+  owned_dm.reset();
+}
+
 }  // namespace parvex::settings

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "host/HostTypes.h"
 #include "settings/LayerSets.h"
 
@@ -16,8 +18,9 @@ class WindowState;
 /// the layer sets with their `PreparedFlag` and the sheet layer set, the two parcel counters,
 /// the data module and the window (or what stands for it).
 ///
-/// The context does not own the data module or the window; whoever creates the context keeps
-/// them alive as long as it is used.
+/// The context does not own the window, and owns the data module only when it was handed over
+/// with `AdoptDataModule`; otherwise whoever creates the context keeps them alive as long as it
+/// is used.
 struct ModuleContext {
   host::Ref<host::NCSObj> host;
   host::Ref<host::NetcadLayerManagerMC> layers;
@@ -28,6 +31,13 @@ struct ModuleContext {
   int ParcelCount = 0;
   data::TDM* dm = nullptr;
   WindowState* window = nullptr;
+  /// The data module when the context owns it (the window's); `dm` then points at it.
+  std::shared_ptr<data::TDM> owned_dm;
+
+  /// Takes ownership of a data module and attaches it (a previous owned one is freed).
+  void AdoptDataModule(std::shared_ptr<data::TDM> module);
+  /// Detaches and, when owned, frees the data module.
+  void DropDataModule();
 
   /// The held objects. \throws host::HostError when the host main object, the layer manager
   /// or the math object is not held (the drawing is not attached).

@@ -236,8 +236,7 @@ void TfrmKadGun::ReleaseModule() {
   if (released_) return;
   released_ = true;
   module_.ReleaseAll();
-  delete module_.dm;
-  module_.dm = nullptr;
+  module_.DropDataModule();
   if (module_.window == this) module_.window = nullptr;
 }
 

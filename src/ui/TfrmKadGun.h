@@ -32,7 +32,7 @@ class ListeLayerBinding;
 ///
 /// The window registers itself as `module.window` and from then on owns the data module in
 /// `module.dm`. Closing it is final: it releases the module's host objects and layer sets
-/// (`ModuleContext::ReleaseAll`), deletes the data module and clears `module.dm`, clears
+/// (`ModuleContext::ReleaseAll`), frees the data module (`ModuleContext::DropDataModule`), clears
 /// `module.window` and deletes itself (`Qt::WA_DeleteOnClose`).
 class TfrmKadGun : public QWidget, public settings::WindowState {
   Q_OBJECT

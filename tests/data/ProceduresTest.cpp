@@ -439,6 +439,26 @@ TEST_P(Procedures, LongSheetListsAndLayerNamesAreStoredWhole) {
   EXPECT_EQ(Row(QStringLiteral("SELECT PAFTANO FROM tblAda")), QVariantList{pafta});
 }
 
+// A lock that another connection holds ends the waiting call with a message saying so, instead
+// of making the run wait for ever.
+TEST_P(Procedures, ALockHeldElsewhereEndsTheCallWithAMessage) {
+  if (!IsPg()) GTEST_SKIP() << "SQLite waits through its busy timeout";
+  TDM waiting(instance_->Get());
+  waiting.SetLockTimeout(300);
+  waiting.Connect(name_);
+  Sql(QStringLiteral("BEGIN"));
+  Sql(QStringLiteral("LOCK TABLE tblParsel IN ACCESS EXCLUSIVE MODE"));
+  try {
+    waiting.CallProcedure(QStringLiteral("spParselYaz"),
+                          {12, QStringLiteral("101"), QStringLiteral("1"), QString(), 1.0, QString(),
+                           7, QString(), QString(), 1.0});
+    ADD_FAILURE() << "the call did not wait for the lock";
+  } catch (const DataError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("beklenen kilit bırakılmadı"))) << e.what();
+  }
+  Sql(QStringLiteral("ROLLBACK"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Procedures, testing::Values("sqlite", "postgresql"),
                          BackendName);
 

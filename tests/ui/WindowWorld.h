@@ -54,8 +54,7 @@ class WindowWorld {
   ~WindowWorld() {
     if (window) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete module.dm;  // only when no window took it over
-    module.dm = nullptr;
+    module.DropDataModule();  // only when no window took it over
   }
 
   WindowWorld(const WindowWorld&) = delete;
@@ -87,7 +86,7 @@ class WindowWorld {
 
   /// Makes the data module and the window (not shown).
   ui::TfrmKadGun& MakeWindow() {
-    module.dm = new data::TDM(instance_);
+    module.AdoptDataModule(std::make_shared<data::TDM>(instance_));
     window = new ui::TfrmKadGun(module);
     return *window;
   }
