@@ -1,5 +1,8 @@
 #include "cadastre/OperationRegistry.h"
 
+#include "cadastre/labels/ReadStructureTexts.h"
+#include "cadastre/labels/WriteLabels.h"
+#include "cadastre/labels/WriteOwnerAttributes.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "settings/Controls.h"
 
@@ -12,6 +15,9 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
        BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
+      {QStringLiteral("etiket"), {btnEtiket}, {}, WriteLabels, {}, {cbEtiket, cxMalikLCase}},
+      {QStringLiteral("malik"), {BtnMalikYaz}, {}, WriteOwnerAttributesButton, {}, {cxMalikLCase, cxEmahAdi}},
+      {QStringLiteral("muhdesat"), {cxButton3}, {}, ReadStructureTexts, {}, {cbMuhNitelik, cbMuhMalik, cbTcKimlik, cbMuhYil, cbMuhMevki, cxMahGeo, cxYmahAdi}},
   };
   return operations;
 }
