@@ -153,7 +153,7 @@ void RenameBuildings(settings::ModuleContext& context) {
       continue;
     }
     query.Close();
-    query.Open(QStringLiteral("SelectParselTapu"), {parts[0], parts[1]});
+    query.Open(QStringLiteral("SelectParselTapu"), {parts[0], parts[1], parts[0], parts[1]});
     if (query.IsEmpty()) continue;
     query.First();
     building->SetName(query.FieldText(QStringLiteral("ADANO")) + QLatin1Char('/') +
