@@ -16,7 +16,10 @@ namespace parvex::cli {
 /// that nothing is guessed).
 class TerminalWindowState : public settings::WindowState {
  public:
-  explicit TerminalWindowState(QTextStream& out) : out_(out) {}
+  /// Starts as the window starts: the structure box "Nitelik" (`cbMuhNitelik`) is checked.
+  explicit TerminalWindowState(QTextStream& out) : out_(out) {
+    checks_.insert(QStringLiteral("cbMuhNitelik"), true);
+  }
 
   /// The answer to every question; none means a question is an error.
   void SetAnswer(std::optional<bool> answer) { answer_ = answer; }

@@ -101,7 +101,7 @@ void ReadStructureTexts(settings::ModuleContext& context) {
       auto quality_set = host.CreateEnumSet();
       quality_set->Add(layers.quality);
       const bool from_drawing = window.IsChecked(settings::ctl::cxMahGeo);
-      QString neighbourhood = window.Value(settings::ctl::cxYmahAdi);
+      QString neighbourhood = from_drawing ? QString() : window.Value(settings::ctl::cxYmahAdi);
       data::WriteBatch batch(dm);
       auto quality = host.CreateObjectHolder();
       auto parcel = host.CreateObjectHolder();

@@ -135,12 +135,26 @@ void RenumberPoints(settings::ModuleContext& context) {
 }
 
 /// "0/1/A" → "101/1/A": the old block and parcel of a building name replaced by the new ones
-/// of the parcel made from that old parcel.
+/// of the parcel made from that old parcel (the first such parcel in the view's order).
 void RenameBuildings(settings::ModuleContext& context) {
   host::NCSObj& host = context.Host();
-  data::Dataset& query = context.DM().qrExec();
   auto layers = CheckedLayers(context, QStringLiteral("cbLYRYAPI"));
   if (layers->Count() == 0) return;  // no building layer chosen: nothing to rename
+
+  // Old "ada/parsel" → new "ada/parsel", read once instead of one look-up per building.
+  QHash<QString, QString> new_numbers;
+  data::Dataset& view = context.DM().qrExec();
+  view.Close();
+  view.Open(QStringLiteral("SelectParselTapuAll"));
+  for (view.First(); !view.Eof(); view.Next()) {
+    const QString old_number =
+        view.FieldText(0) + QLatin1Char('/') + view.FieldText(1);
+    if (!new_numbers.contains(old_number)) {
+      new_numbers.insert(old_number, view.FieldText(2) + QLatin1Char('/') + view.FieldText(3));
+    }
+  }
+  view.Close();
+
   auto building = host.CreateObjectHolder();
   ScopedScan scan(host, nullptr, layers->AsVariant(), context.sets.OutlineKinds->AsVariant());
   while (scan.Next(*building)) {
@@ -152,15 +166,11 @@ void RenameBuildings(settings::ModuleContext& context) {
                                      name + text::kBadBuildingName);
       continue;
     }
-    query.Close();
-    query.Open(QStringLiteral("SelectParselTapu"), {parts[0], parts[1], parts[0], parts[1]});
-    if (query.IsEmpty()) continue;
-    query.First();
-    building->SetName(query.FieldText(QStringLiteral("ADANO")) + QLatin1Char('/') +
-                      query.FieldText(QStringLiteral("PARSELNO")) + QLatin1Char('/') + parts[2]);
+    const auto found = new_numbers.constFind(parts[0] + QLatin1Char('/') + parts[1]);
+    if (found == new_numbers.constEnd()) continue;
+    building->SetName(*found + QLatin1Char('/') + parts[2]);
     host.UpdateObject(position, *building);
   }
-  query.Close();
   scan.End();
   host.RefreshView();
 }
@@ -199,21 +209,18 @@ void WriteLabels(settings::ModuleContext& context) {
     data::TDM& dm = context.DM();
     const LabelItems items = ParseLabelItems(window.Value(settings::ctl::cbEtiket));
     context.BuildLayerSets();
-    dm.qrEtiket().Close();
-    dm.qrEtiket().Open();
-    dm.qrYetiket().Close();
-    dm.qrYetiket().Open();
     const double height = LabelHeight(context);
 
     bool removed = false;
     const QHash<QString, int> label_layers = RenewLabelLayers(context.Layers(), items, removed);
     if (removed) context.BuildLayerSets();
-    dm.qrEtiket().Close();
-    dm.qrEtiket().Open();
 
     if (!label_layers.isEmpty()) {
+      // The label data is read once: the owner columns of the new-owner items are those of
+      // the old-owner items (qrYetiket is qrEtiket without its tolerance columns).
+      dm.qrEtiket().Close();
+      dm.qrEtiket().Open();
       labels::LabelRows old_rows(dm.qrEtiket(), QStringLiteral("YADAPARSEL"));
-      labels::LabelRows new_rows(dm.qrYetiket(), QStringLiteral("YADAPARSEL"));
       const bool title_twice = window.IsChecked(settings::ctl::cxMalikLCase);
       ScopedProgress progress(host, 0, text::kLabelsProgress);
       auto outline = host.CreateObjectHolder();
@@ -236,12 +243,10 @@ void WriteLabels(settings::ModuleContext& context) {
           if (items[item] && condition) write(text::kItemLayers[item], label);
         };
 
-        const Owner old_owner = Owner::Of(old_rows);
-        write_item(kOldOwner, old_owner.Short(), true);
-        write_item(kOldOwnerFather, old_owner.WithFather(QStringLiteral(" ")), true);
-        if ((items[kNewOwner] || items[kNewOwnerFather] || items[kNewOwnerGender]) &&
-            new_rows.Locate(name)) {
-          const Owner owner = Owner::Of(new_rows);
+        const Owner owner = Owner::Of(old_rows);
+        write_item(kOldOwner, owner.Short(), true);
+        write_item(kOldOwnerFather, owner.WithFather(QStringLiteral(" ")), true);
+        if (items[kNewOwner] || items[kNewOwnerFather] || items[kNewOwnerGender]) {
           const QString short_name = owner.Short();
           const QString with_father = owner.WithFather(QStringLiteral(" "));
           const QString with_gender = owner.WithFather(owner.GenderWord());
