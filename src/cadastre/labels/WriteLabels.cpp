@@ -142,13 +142,15 @@ void RenameBuildings(settings::ModuleContext& context) {
   if (layers->Count() == 0) return;  // no building layer chosen: nothing to rename
 
   // Old "ada/parsel" → new "ada/parsel", read once instead of one look-up per building.
+  // Keys join the old block and parcel with a control character, which no name part holds.
+  const QChar joint(0x1F);
   QHash<QString, QString> new_numbers;
   data::Dataset& view = context.DM().qrExec();
   view.Close();
   view.Open(QStringLiteral("SelectParselTapuAll"));
   for (view.First(); !view.Eof(); view.Next()) {
-    const QString old_number =
-        view.FieldText(0) + QLatin1Char('/') + view.FieldText(1);
+    if (view.FieldValue(1).isNull()) continue;
+    const QString old_number = view.FieldText(0) + joint + view.FieldText(1);
     if (!new_numbers.contains(old_number)) {
       new_numbers.insert(old_number, view.FieldText(2) + QLatin1Char('/') + view.FieldText(3));
     }
@@ -166,7 +168,7 @@ void RenameBuildings(settings::ModuleContext& context) {
                                      name + text::kBadBuildingName);
       continue;
     }
-    const auto found = new_numbers.constFind(parts[0] + QLatin1Char('/') + parts[1]);
+    const auto found = new_numbers.constFind(parts[0] + joint + parts[1]);
     if (found == new_numbers.constEnd()) continue;
     building->SetName(*found + QLatin1Char('/') + parts[2]);
     host.UpdateObject(position, *building);
