@@ -4,6 +4,12 @@
 -- ending with ";". Values bind to "?" marks in the order of the params line, or by name to
 -- ":name" marks. A name may stand in one file only.
 
+-- name: SelectParselTapu
+-- params: eada text, eparsel text
+SELECT ADANO, PARSELNO FROM vwParselTapu
+WHERE COALESCE(EADA, '0') = CAST(? AS VARCHAR(50)) AND EPARSEL = CAST(? AS VARCHAR(50))
+ORDER BY ID;
+
 -- The new block and parcel made from each old block and parcel (a missing old block counts as
 -- "0"), in the order of the view's rows: the first row of an old block and parcel is the one
 -- that renames its buildings.
