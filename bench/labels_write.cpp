@@ -71,9 +71,14 @@ struct Prepared {
   }
 };
 
-Prepared& PreparedSample(int blocks) {
+/// Prepared samples by block count, released before the application object goes.
+std::map<int, std::unique_ptr<Prepared>>& PreparedCache() {
   static std::map<int, std::unique_ptr<Prepared>> cache;
-  auto& slot = cache[blocks];
+  return cache;
+}
+
+Prepared& PreparedSample(int blocks) {
+  auto& slot = PreparedCache()[blocks];
   if (slot) return *slot;
   slot = std::make_unique<Prepared>();
   Prepared& p = *slot;
@@ -207,6 +212,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  PreparedCache().clear();
   benchmark::Shutdown();
   return 0;
 }
