@@ -16,9 +16,11 @@ namespace parvex::cli {
 /// that nothing is guessed).
 class TerminalWindowState : public settings::WindowState {
  public:
-  /// The window's initial state: "Ölçek" holds "5000".
+  /// Starts as the window starts: "Ölçek" holds "5000", the structure box "Nitelik"
+  /// (`cbMuhNitelik`) is checked.
   explicit TerminalWindowState(QTextStream& out) : out_(out) {
     values_.insert(QStringLiteral("editOlcek"), QStringLiteral("5000"));
+    checks_.insert(QStringLiteral("cbMuhNitelik"), true);
   }
 
   /// The answer to every question; none means a question is an error.

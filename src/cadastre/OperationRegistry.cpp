@@ -3,6 +3,9 @@
 #include "cadastre/boundaries/CheckBoundaries.h"
 #include "cadastre/neighbours/BoundaryTypes.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
+#include "cadastre/labels/ReadStructureTexts.h"
+#include "cadastre/labels/WriteLabels.h"
+#include "cadastre/labels/WriteOwnerAttributes.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "cadastre/structures/StructureOperations.h"
 #include "cadastre/points/PointOperations.h"
@@ -35,6 +38,9 @@ const std::vector<Operation>& Operations() {
       {QStringLiteral("eskinokta"), {cxButton5}, {}, GenerateOldParcelPoints, {}, {}},
       {QStringLiteral("icdisalan"), {cxbtIcDis}, {}, ReadInsideOutsideAreasButton, {},
        {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
+      {QStringLiteral("etiket"), {btnEtiket}, {}, WriteLabels, {}, {cbEtiket, cxMalikLCase}},
+      {QStringLiteral("malik"), {BtnMalikYaz}, {}, WriteOwnerAttributesButton, {}, {cxMalikLCase, cxEmahAdi}},
+      {QStringLiteral("muhdesat"), {cxButton3}, {}, ReadStructureTexts, {}, {cbMuhNitelik, cbMuhMalik, cbTcKimlik, cbMuhYil, cbMuhMevki, cxMahGeo, cxYmahAdi}},
   };
   return operations;
 }

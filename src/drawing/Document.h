@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <boost/container/deque.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +57,12 @@ struct LayerData {
 
 class SpatialIndex;
 
+/// The object slots of a drawing by position. They are kept in blocks, so that adding an object
+/// never moves the objects already there: adding costs the same however large the drawing is.
+using ObjectSlots =
+    boost::container::deque<std::optional<ObjectData>, void,
+                            boost::container::deque_options_t<boost::container::block_size<1024u>>>;
+
 /// The stored state of a drawing: layers by index and objects by position. An erased layer or
 /// object leaves its slot empty, so indices and positions never shift. A new document holds
 /// layer "0" at index 0.
@@ -74,7 +81,7 @@ class Document {
   Document& operator=(Document&& other) noexcept;
 
   const std::vector<std::optional<LayerData>>& Layers() const { return layers_; }
-  const std::vector<std::optional<ObjectData>>& Objects() const { return objects_; }
+  const ObjectSlots& Objects() const { return objects_; }
 
   /// Index of the layer with exactly this name, -1 when none.
   int FindLayer(const QString& name) const;
@@ -121,7 +128,7 @@ class Document {
   void MarkLayerList(int layer) const;
 
   std::vector<std::optional<LayerData>> layers_;
-  std::vector<std::optional<ObjectData>> objects_;
+  ObjectSlots objects_;
   int object_count_ = 0;
   quint64 revision_ = 0;
   QString crs_;

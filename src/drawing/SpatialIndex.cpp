@@ -53,7 +53,7 @@ struct SpatialIndex::Tree {
   bgi::rtree<Entry, bgi::rstar<16>> rtree;
 };
 
-SpatialIndex::SpatialIndex(const std::vector<std::optional<ObjectData>>& objects) {
+SpatialIndex::SpatialIndex(const ObjectSlots& objects) {
   std::vector<Entry> entries;
   entries.reserve(objects.size());
   for (int pos = 0; pos < static_cast<int>(objects.size()); ++pos) {

@@ -4,11 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "drawing/Document.h"
 #include "host/Region.h"
 
 namespace parvex::drawing {
-
-struct ObjectData;
 
 /// Axis-aligned bounding box of an object's geometry (a circle's box holds the whole circle);
 /// none for an object without vertices.
@@ -19,7 +18,7 @@ std::optional<host::RegionBounds> ObjectBounds(const ObjectData& object);
 class SpatialIndex {
  public:
   /// Bulk-loads the boxes of `objects` (empty slots skipped).
-  explicit SpatialIndex(const std::vector<std::optional<ObjectData>>& objects);
+  explicit SpatialIndex(const ObjectSlots& objects);
   ~SpatialIndex();
   SpatialIndex(const SpatialIndex&) = delete;
   SpatialIndex& operator=(const SpatialIndex&) = delete;

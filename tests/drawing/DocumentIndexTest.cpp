@@ -110,5 +110,27 @@ TEST(DocumentIndex, MatchesBruteForceThroughChangesOfEveryKind) {
   EXPECT_EQ(moved.ObjectsOnLayers({layers[1]}), BruteOnLayer(doc, layers[1]));
 }
 
+// Adding objects never moves the objects already in the drawing (a growing drawing is not
+// copied to a larger block of memory), so a label run adding a million texts to a large
+// drawing pays the same for each text; the index and the layer lists keep up.
+TEST(DocumentIndex, AddingObjectsLeavesTheOthersWhereTheyAre) {
+  Document doc;
+  const int layer = doc.AddLayer(QStringLiteral("ETIKET"), 5);
+  auto text = [&](double x) {
+    ObjectData o;
+    o.kind = host::kTextKind;
+    o.layer = layer;
+    o.path = {{x, x}};
+    return o;
+  };
+  doc.AddObject(text(0));
+  ASSERT_EQ(doc.ObjectsMeeting({-1, -1, 1, 1}), std::vector<int>{0});
+  const ObjectData* first = doc.ObjectAt(0);
+  for (int i = 1; i <= 100000; ++i) doc.AddObject(text(i));
+  EXPECT_EQ(doc.ObjectAt(0), first);
+  EXPECT_EQ(doc.ObjectsMeeting({99999.5, 99999.5, 100001, 100001}), std::vector<int>{100000});
+  EXPECT_EQ(doc.ObjectsOnLayers({layer}).size(), 100001u);
+}
+
 }  // namespace
 }  // namespace parvex::drawing

@@ -1,0 +1,223 @@
+#include "cadastre/labels/WriteLabels.h"
+#include "cadastre/labels/LabelsFixture.h"
+
+namespace parvex::testing {
+namespace {
+
+using cadastre::ParseLabelItems;
+
+const QString kEveryLabel = QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,11,14");
+
+/// Four new parcels with their label rows, and one parcel without a row:
+/// - 101/1: old 5/12 of 1234.5 m² with two share-holders, now 1240 m², scale 1000 outside
+///   settlements (tolerance 14.42, difference 5.50: inside);
+/// - 101/2: old 0/25 of 400 m², one share-holder without father's name, now 410 m² with a new
+///   quality, scale 1000 in a settlement (tolerance 8.34, difference 10.00: outside);
+/// - 12 (block 0): newly registered Treasury land without an old record;
+/// - 101/3: old 7/3 of 90 m² without share-holders and without scale;
+/// - 101/9: no row.
+class WriteLabelsTest : public LabelsFixture {
+ protected:
+  void SetUp() override {
+    LabelsFixture::SetUp();
+    if (IsSkipped()) return;
+    Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum, AnaTasinmazNitelik, Mevkii) "
+        "VALUES (1001, '5', '12', 1234.5, 'TARLA', 'KÖYİÇİ')");
+    Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum, AnaTasinmazNitelik) "
+        "VALUES (1002, NULL, '25', 400, 'bağ')");
+    Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum, AnaTasinmazNitelik, Mevkii) "
+        "VALUES (1003, '7', '3', 90, 'MERA', 'çamlık')");
+    Sql("INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad, BabaAd, Cinsiyet) "
+        "VALUES (1001, 'ALİ', 'IŞIK', 'VELİ', 1)");
+    Sql("INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad, BabaAd, Cinsiyet) "
+        "VALUES (1001, 'MEHMETCAN', 'YILDIRIM', 'HÜSEYİN', 1)");
+    Sql("INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad, BabaAd, Cinsiyet) "
+        "VALUES (1002, 'ayşe', 'o''neil', NULL, 2)");
+    Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, PARSELTIP, OLCEK, "
+        "MESKUN, NITELIK) VALUES (222, '101', '1', 1240, 1001, 1, 1000, 0, NULL)");
+    Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, PARSELTIP, OLCEK, "
+        "MESKUN, NITELIK) VALUES (222, '101', '2', 410, 1002, 1, 1000, 1, 'zeytinlik')");
+    Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, PARSELTIP) "
+        "VALUES (222, '0', '12', 50, 3)");
+    Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, PARSELTIP) "
+        "VALUES (222, '101', '3', 100, 1003, 1)");
+    Sql("INSERT INTO tblListeLayer (MALIKYAZIBOYU) VALUES (2.5)");
+    dm->tblListeLayer().Open();
+
+    drawing.Layer(QStringLiteral("PARSEL"));
+    drawing.Outline(QStringLiteral("101/1"), Box(0, 0, 10, 10));
+    drawing.Outline(QStringLiteral("101/2"), Box(0, 10, 10, 20));
+    drawing.Outline(QStringLiteral("12"), Box(0, 20, 10, 30));
+    drawing.Outline(QStringLiteral("101/3"), Box(0, 30, 10, 40));
+    drawing.Outline(QStringLiteral("101/9"), Box(0, 40, 10, 50));
+  }
+
+  void Run(const QString& items) {
+    window.values.insert(QStringLiteral("cbEtiket"), items);
+    cadastre::WriteLabels(context);
+  }
+};
+
+TEST_P(WriteLabelsTest, EveryLabelItemOnEveryParcelWithARow) {
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  Run(kEveryLabel);
+
+  EXPECT_EQ(window.messages, QStringList{"Etiketleme İşlemi Tamamlandı."});
+  EXPECT_EQ(window.Failures(), 0);
+  EXPECT_EQ(TextsOn("PARSEL_EMALIK"),
+            (QStringList{"Ali IŞIK Müşt.", "Ali IŞIK:Veli  Müşt.",  // 101/1
+                         "Ayşe O'NEİL", "Ayşe O'NEİL ",             // 101/2
+                         "Maliye Hazinesi ", "Maliye Hazinesi  ",   // 12
+                         " ", "  "}));                              // 101/3: no owner
+  EXPECT_EQ(TextsOn("PARSEL_YMALIK"),
+            (QStringList{"Ali IŞIK Müşt.", "Ali IŞIK:Veli  Müşt.", "Ali IŞIK:Veli Oğlu  Müşt.",
+                         "Ayşe O'NEİL", "Ayşe O'NEİL ", "Ayşe O'NEİL Kızı ",
+                         "Maliye Hazinesi ", "Maliye Hazinesi  ", "Maliye Hazinesi  "}));
+  EXPECT_EQ(TextsOn("PARSEL_ENITELIK"), (QStringList{"Tarla", "Bağ", "Mera"}));
+  EXPECT_EQ(TextsOn("PARSEL_YNITELIK"), (QStringList{"Tarla", "Zeytinlik", "Mera"}));
+  EXPECT_EQ(TextsOn("TAPU_ALAN"),
+            (QStringList{Regional("1234.50"), Regional("400.00"), Regional("90.00")}));
+  EXPECT_EQ(TextsOn("ALAN_FARK"), (QStringList{Regional("5.50"), Regional("10.00"),
+                                               Regional("50.00"), Regional("10.00")}));
+  EXPECT_EQ(TextsOn("PARSEL_MEVKI"), (QStringList{"Köyiçi", "Çamlık"}));
+  EXPECT_EQ(TextsOn("ESKI_PARSELNO"), (QStringList{"5/12", "0/25", "7/3"}));
+  EXPECT_EQ(TextsOn("YENI_PARSELNO"), (QStringList{"1", "2", "12", "3"}));
+  // Tolerance: 101/1 0.0004·1000·√1234.5 + 0.0003·1234.5 = 14.42 ≥ |1240 − 1234.5|;
+  // 101/2 0.013·√(1000·400) + 0.0003·400 = 8.34 < |410 − 400|. Without an old area (12) or a
+  // scale (101/3) there is no verdict, and the value is empty.
+  EXPECT_EQ(TextsOn("TECVIZ_DURUM"), (QStringList{"İÇİNDE", "DIŞINDA"}));
+  EXPECT_EQ(TextsOn("TECVIZ_BILGI"),
+            (QStringList{"(TECVİZ:" + Regional("14.42") + ")", "(TECVİZ:" + Regional("8.34") + ")",
+                         "(TECVİZ:)", "(TECVİZ:)"}));
+
+  // Every label of a parcel stands centred on its centroid, as high as "Malik Yazı Boyu".
+  for (const auto& label : TextObjectsOn("TAPU_ALAN")) {
+    EXPECT_EQ(label.height, 2.5);
+    EXPECT_EQ(label.justification, "C");
+    EXPECT_EQ(label.path.front().x, 5.0);
+  }
+  EXPECT_EQ(TextObjectsOn("TAPU_ALAN").front().path.front().y, 5.0);
+  EXPECT_EQ(TextObjectsOn("TAPU_ALAN").back().path.front().y, 35.0);
+}
+
+TEST_P(WriteLabelsTest, LabelLayersAreRenewedOnlyForCheckedItems) {
+  drawing.Layer(QStringLiteral("TAPU_ALAN")).Text(QStringLiteral("eski etiket"), 1, 1);
+  drawing.Layer(QStringLiteral("PARSEL_MEVKI")).Text(QStringLiteral("elle yazılmış"), 1, 1);
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  Sql("UPDATE tblListeLayer SET MALIKYAZIBOYU = 0");
+  dm->tblListeLayer().Open();
+
+  Run(QString());  // nothing checked: only the closing message
+  EXPECT_EQ(TextsOn("TAPU_ALAN"), QStringList{"eski etiket"});
+  EXPECT_EQ(drawing.Doc()->FindLayer("PARSEL_EMALIK"), -1);
+  EXPECT_EQ(window.messages, QStringList{"Etiketleme İşlemi Tamamlandı."});
+
+  Run(QStringLiteral("0,7"));
+  Run(QStringLiteral("0,7"));
+  EXPECT_EQ(TextsOn("TAPU_ALAN"),
+            (QStringList{Regional("1234.50"), Regional("400.00"), Regional("90.00")}));
+  EXPECT_EQ(TextsOn("PARSEL_EMALIK").size(), 4);
+  EXPECT_EQ(TextsOn("PARSEL_MEVKI"), QStringList{"elle yazılmış"});
+  EXPECT_EQ(TextObjectsOn("TAPU_ALAN").front().height, 1.0);  // 0 means 1.0
+}
+
+TEST_P(WriteLabelsTest, ARoleNamingARenewedLabelLayerFollowsTheNewLayer) {
+  drawing.Layer(QStringLiteral("YENI_PARSELNO"));
+  drawing.Outline(QStringLiteral("101/1"), Box(100, 100, 110, 110));
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL"), QStringLiteral("YENI_PARSELNO")});
+  Run(QStringLiteral("11"));
+  // The outline went with its layer; the sets point at the new layer, which holds labels only.
+  EXPECT_EQ(TextsOn("YENI_PARSELNO"), (QStringList{"1", "2", "12", "3"}));
+  ASSERT_EQ(context.sets.YeniParsel->Count(), 2);
+  EXPECT_EQ(context.sets.YeniParsel->Item(1), drawing.Doc()->FindLayer("YENI_PARSELNO"));
+}
+
+TEST_P(WriteLabelsTest, PointsAndBuildingsAreRenamed) {
+  Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum) VALUES (1004, NULL, '1', 300)");
+  Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, PARSELTIP) "
+      "VALUES (222, '101', '4', 300, 1004, 1)");
+  drawing.Layer(QStringLiteral("YENI_NOKTA"));
+  const int p1 = drawing.Point(QStringLiteral("101/1"), 1, 1).Last();
+  const int p2 = drawing.Point(QStringLiteral("5/12"), 2, 2).Last();
+  const int p3 = drawing.Point(QStringLiteral("12345/1/9"), 3, 3).Last();
+  const int p4 = drawing.Point(QStringLiteral("P17"), 4, 4).Last();
+  const int p5 = drawing.Point(QStringLiteral("A/"), 5, 5).Last();
+  drawing.Layer(QStringLiteral("DIGER_NOKTA"));
+  const int other = drawing.Point(QStringLiteral("7/7"), 6, 6).Last();
+  drawing.Layer(QStringLiteral("BINA"));
+  const int b1 = drawing.Outline(QStringLiteral("0/1/A"), Box(1, 1, 2, 2)).Last();
+  const int b2 = drawing.Outline(QStringLiteral("0/1"), Box(3, 3, 4, 4)).Last();
+  const int b3 = drawing.Outline(QStringLiteral("9/9/B"), Box(5, 5, 6, 6)).Last();
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  Role(QStringLiteral("NOKTATABAKA"), {QStringLiteral("YENI_NOKTA")});
+  Role(QStringLiteral("YAPI"), {QStringLiteral("BINA")});
+  Run(QStringLiteral("12;13"));
+
+  auto name = [&](int position) { return drawing.Doc()->ObjectAt(position)->name; };
+  EXPECT_EQ(name(p1), "01010001");
+  EXPECT_EQ(name(p2), "00050012");
+  EXPECT_EQ(name(p3), "123450001");  // long fields stay, further fields are dropped
+  EXPECT_EQ(name(p4), "P17");
+  EXPECT_EQ(name(p5), "000A0000");
+  EXPECT_EQ(name(other), "7/7");  // not a chosen point layer
+  EXPECT_EQ(name(b1), "101/4/A");
+  EXPECT_EQ(name(b2), "0/1");
+  EXPECT_EQ(name(b3), "9/9/B");  // no parcel was made from 9/9
+  EXPECT_EQ(window.log, (QStringList{"Kontrol", "0/1 bina adı yanlış..... "}));
+  EXPECT_EQ(window.messages, QStringList{"Etiketleme İşlemi Tamamlandı."});
+  EXPECT_EQ(drawing.Doc()->FindLayer("PARSEL_EMALIK"), -1);
+}
+
+TEST_P(WriteLabelsTest, NoChosenPointOrBuildingLayerRenamesNothing) {
+  drawing.Layer(QStringLiteral("YENI_NOKTA"));
+  const int point = drawing.Point(QStringLiteral("101/1"), 1, 1).Last();
+  Attach();
+  Run(QStringLiteral("12,13"));
+  EXPECT_EQ(drawing.Doc()->ObjectAt(point)->name, "101/1");
+  EXPECT_EQ(window.messages, QStringList{"Etiketleme İşlemi Tamamlandı."});
+}
+
+TEST_P(WriteLabelsTest, AFailureEndsTheRunWithItsMessage) {
+  drawing.Layer(QStringLiteral("YENI_NOKTA"));
+  drawing.Point(QStringLiteral("\"5/1\""), 1, 1);  // one quoted part: cannot be renumbered
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  Role(QStringLiteral("NOKTATABAKA"), {QStringLiteral("YENI_NOKTA")});
+  Run(QStringLiteral("11,12"));
+  EXPECT_EQ(window.messages,
+            QStringList{"Bina adları değiştirilemedi...Nokta adı numaralanamadı: \"5/1\""});
+  EXPECT_EQ(window.Failures(), 1);
+  EXPECT_EQ(TextsOn("YENI_PARSELNO").size(), 4);  // written before the failure, kept
+}
+
+PARVEX_ON_EVERY_BACKEND(WriteLabelsTest);
+
+TEST(ParseLabelItemsTest, CaptionsAndPositions) {
+  struct Case {
+    QString value;
+    std::vector<int> checked;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"0,5,7,14", {0, 5, 7, 14}},
+      {" 3 ; 12 ", {3, 12}},
+      {"EskiMalik Adı Soyadı;Mevki;Tecviz Bilgilerini Yaz", {0, 9, 14}},
+      {"Eski Parsel BinaAdı Düzelt(0/1/A-->101/1/A)", {13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    cadastre::LabelItems expected{};
+    for (int i : c.checked) expected[i] = true;
+    EXPECT_EQ(ParseLabelItems(c.value), expected);
+  }
+  for (const QString bad : {"15", "-1", "Malik"}) {
+    EXPECT_THROW(ParseLabelItems(bad), BadInput) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace parvex::testing
