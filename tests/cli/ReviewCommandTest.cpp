@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "data/DataTestSupport.h"
+
+namespace {
+
+using parvex::data::test::BackendName;
+using parvex::data::test::ProjectFixture;
+
+struct CliRun {
+  int exit_code = -1;
+  QString out;
+  QString err;
+};
+
+// The program runs under the Turkish locale (decimal comma) as in CI: the files must not follow it.
+CliRun Parvex(const QStringList& args) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("tr_TR.UTF-8"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(PARVEX_CLI), args);
+  EXPECT_TRUE(process.waitForFinished(120000));
+  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray Content(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Csv(const char* body) { return "\xEF\xBB\xBF" + QByteArray(body).replace("\n", "\r\n"); }
+
+class ReviewCommandTest : public ProjectFixture {
+ protected:
+  QString InstanceUrl() const {
+    return IsPg() ? qEnvironmentVariable("PARVEX_TEST_PG")
+                  : QStringLiteral("sqlite://") + instance_->Folder();
+  }
+  CliRun Review(const QString& out) {
+    return Parvex({QStringLiteral("review"), QStringLiteral("--project"), name_,
+                   QStringLiteral("--instance"), InstanceUrl(), QStringLiteral("--out"), out});
+  }
+  QTemporaryDir dir;
+};
+
+TEST_P(ReviewCommandTest, WritesBothGridsAsTheWindowShowsThem) {
+  Sql("INSERT INTO tblMahalle (TAKBISID, MAHALLE) VALUES (101, 'Çamlıca')");
+  Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, MahalleKoyAdi, Ada, Parsel, PaftaNo, Yuzolcum, "
+      "AnaTasinmazNitelik) VALUES (5, 101, 'Çamlıca', '12', '3', 'F18', 1250.5, 'Tarla')");
+  // Inserted out of order: the grid sorts parcel numbers as numbers.
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, YUZOLCUM, TABAKA, ONAY) "
+      "VALUES (2, 101, '101', '10', 1500, 'PARSEL', FALSE)");
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, YUZOLCUM, PAFTANO, NITELIK, TABAKA, "
+      "ZEMINID, TUTANAK, ONAY) VALUES (1, 101, '101', '2', 980.25, 'F18-c', 'Tarla', 'PARSEL', 5, "
+      "'Sınır; \"taş\" duvar', TRUE)");
+  Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+      "VALUES (1, 'Yol', 3, 'Kuzey', 2)");
+  // A type the list does not know stays visible as its number.
+  Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP) VALUES (1, '101/10', 99)");
+  dm().Disconnect();  // the program takes the project for itself
+
+  const QString out = dir.filePath(QStringLiteral("kontrol.csv"));
+  const CliRun run = Review(out);
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("rows in Parsel Bilgileri: 2\n")))
+      << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("rows in Sınır Kontrolleri: 2\n")))
+      << run.out.toStdString();
+  EXPECT_EQ(Content(out),
+            Csv("Kontrol;Tutanak;Ada;Parsel;Yüzölçüm;Pafta;Nitelik;Tabaka;Mahalle;Eski Ada;"
+                "Eski Parsel;Eski Pafta;Eski Yüzölçüm;Eski Nitelik\n"
+                "1;\"Sınır; \"\"taş\"\" duvar\";101;2;980.25;F18-c;Tarla;PARSEL;Çamlıca;12;3;F18;"
+                "1250.5;Tarla\n"
+                "0;;101;10;1500;;;PARSEL;;0;;;;\n"));
+  EXPECT_EQ(Content(dir.filePath(QStringLiteral("kontrol_sinir.csv"))),
+            Csv("Tabaka;Ada;Parsel;Komşu Adı;Sınır Tanım;Yönü;Komşu Tipi\n"
+                "PARSEL;101;2;Yol;Çekişmeli Sınır;Kuzey;2\n"
+                "PARSEL;101;2;101/10;99;;\n"));
+}
+
+TEST_P(ReviewCommandTest, EmptyProjectGivesTheHeadersOnly) {
+  dm().Disconnect();
+  const QString out = dir.filePath(QStringLiteral("bos.csv"));
+  const CliRun run = Review(out);
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  EXPECT_EQ(Content(dir.filePath(QStringLiteral("bos_sinir.csv"))),
+            Csv("Tabaka;Ada;Parsel;Komşu Adı;Sınır Tanım;Yönü;Komşu Tipi\n"));
+}
+
+TEST_P(ReviewCommandTest, AFileThatCannotBeWrittenIsAnErrorAndNothingIsLeft) {
+  dm().Disconnect();
+  const QString out = dir.filePath(QStringLiteral("yok/kontrol.csv"));
+  const CliRun run = Review(out);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write ") + out)) << run.err.toStdString();
+  EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("yok"))).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReviewCommandTest, ::testing::Values("sqlite", "postgresql"),
+                         BackendName);
+
+TEST(ReviewCommandArguments, BadArgumentsAreRefusedWithAClearLine) {
+  QTemporaryDir dir;
+  const QString instance = QStringLiteral("sqlite://") + dir.path();
+  const QString out = dir.filePath(QStringLiteral("k.csv"));
+  struct Case {
+    QStringList args;
+    int exit_code;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--out"), out}, 2, "--project is required"},
+      {{QStringLiteral("--project"), QStringLiteral("PVX_A")}, 2, "--out is required"},
+      {{QStringLiteral("--project"), QStringLiteral("PVX_A"), QStringLiteral("--out"),
+        dir.filePath(QStringLiteral("k.txt"))},
+       2,
+       "--out must name a .csv file"},
+      {{QStringLiteral("--project")}, 2, "--project needs a value"},
+      {{QStringLiteral("--drawing"), QStringLiteral("a.gpkg")}, 2, "unknown argument --drawing"},
+      {{QStringLiteral("--project"), QStringLiteral("PVX_YOK"), QStringLiteral("--instance"),
+        instance, QStringLiteral("--out"), out},
+       1,
+       "PVX_YOK"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Parvex(QStringList{QStringLiteral("review")} + c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args.join(u' ').toStdString() << "\n"
+                                          << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("parvex review: ")) &&
+                run.err.contains(QString::fromUtf8(c.error)))
+        << c.args.join(u' ').toStdString() << "\n"
+        << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(out));
+}
+
+}  // namespace
