@@ -1,10 +1,15 @@
 #include "data/TDM.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTime>
 #include <QtGlobal>
+#include <sqlite3.h>
 
 #include "data/Catalogue.h"
 #include "data/ProjectLock.h"
@@ -182,6 +187,9 @@ void TDM::Connect(const QString& project) {
     // Readers never block the writer, and the writer never fails a reader.
     QSqlQuery wal(db);
     wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+      sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
   } else {
     // A lock held elsewhere ends the statement after a while instead of blocking the run.
     QSqlQuery timeout(db);
@@ -220,6 +228,7 @@ void TDM::Disconnect() {
     batch_depth_ = 0;
     batch_replay_.clear();
     prepared_.clear();
+    FinalizeDirect();
     db.close();
   }
   QSqlDatabase::removeDatabase(connection_name_);
@@ -278,6 +287,10 @@ QSqlQuery& TDM::PreparedQuery(const QString& what, const QString& sql) {
 QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, const Params& values,
                                     bool rows, QList<FieldDef>* fields, int* affected) {
   RequireConnection(what);
+  if (!rows && sqlite_) {
+    RunDirect(what, sql, values, affected);
+    return {};
+  }
   QSqlQuery& query = PreparedQuery(what, sql);
   for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(static_cast<int>(i), values[i]);
   if (!query.exec()) {
@@ -307,6 +320,130 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
   return out;
 }
 
+namespace {
+
+// A bound value is NULL as the Qt driver sees it: no value, or a null text, byte array or date.
+bool IsNullValue(const QVariant& v) {
+  if (v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString:
+      return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+      return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+      return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+      return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime:
+      return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+      return false;
+  }
+}
+
+// Binds one value the way the Qt SQLite driver does, so that a row written either way is the same.
+int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+  if (IsNullValue(v)) return sqlite3_bind_null(stmt, index);
+  const auto text = [&](const QString& str) {
+    return sqlite3_bind_text16(stmt, index, str.utf16(), int(str.size() * sizeof(QChar)),
+                               SQLITE_TRANSIENT);
+  };
+  switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+      const QByteArray* ba = static_cast<const QByteArray*>(v.constData());
+      return sqlite3_bind_blob(stmt, index, ba->constData(), int(ba->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+      return sqlite3_bind_int(stmt, index, v.toInt());
+    case QMetaType::Double:
+      return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+      return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::QDateTime:
+      return text(v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+      return text(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    case QMetaType::QString: {
+      const QString* str = static_cast<const QString*>(v.constData());
+      return sqlite3_bind_text16(stmt, index, str->utf16(), int(str->size() * sizeof(QChar)),
+                                 SQLITE_TRANSIENT);
+    }
+    default:
+      return text(v.toString());
+  }
+}
+
+QString SqliteMessage(sqlite3* db) {
+  return QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
+}
+
+}  // namespace
+
+sqlite3_stmt* TDM::DirectStatement(const QString& what, const QString& sql) {
+  auto it = direct_.constFind(sql);
+  if (it != direct_.cend()) return *it;
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(sqlite_, utf8.constData(), int(utf8.size()), &stmt, &tail);
+  QString message;
+  if (rc != SQLITE_OK) {
+    message = SqliteMessage(sqlite_);
+  } else if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+    message = QStringLiteral("Unable to execute multiple statements at a time");
+  }
+  if (!message.isEmpty()) {
+    sqlite3_finalize(stmt);
+    Recover();
+    throw DataError(message.startsWith(what) ? message
+                                             : QStringLiteral("%1: %2").arg(what, message));
+  }
+  direct_.insert(sql, stmt);
+  return stmt;
+}
+
+bool TDM::RunDirect(const QString& what, const QString& sql, const Params& values,
+                    int* affected) {
+  sqlite3_stmt* stmt = DirectStatement(what, sql);
+  if (!stmt) {  // nothing but blanks or comments
+    if (affected) *affected = 0;
+    return false;
+  }
+  QString message;
+  if (sqlite3_bind_parameter_count(stmt) != values.size()) {
+    message = QStringLiteral("Parameter count mismatch");
+  } else {
+    for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
+      if (BindValue(stmt, int(i + 1), values[i]) != SQLITE_OK) message = SqliteMessage(sqlite_);
+  }
+  bool row = false;
+  if (message.isEmpty()) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      row = true;
+    } else if (rc != SQLITE_DONE) {
+      message = SqliteMessage(sqlite_);
+    }
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (!message.isEmpty()) {
+    Recover();
+    throw DataError(message.startsWith(what) ? message
+                                             : QStringLiteral("%1: %2").arg(what, message));
+  }
+  if (affected) *affected = sqlite3_changes(sqlite_);
+  return row;
+}
+
+void TDM::FinalizeDirect() {
+  for (sqlite3_stmt* stmt : std::as_const(direct_)) sqlite3_finalize(stmt);
+  direct_.clear();
+  sqlite_ = nullptr;
+}
+
 void TDM::RunStatement(const QString& statement, const Params& params, bool rows,
                        QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected) {
   const StatementDef& def = GetCatalogue().Statement(statement);
@@ -331,20 +468,27 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
     return;
   }
   // SQLite: the body's statements, all or none.
+  if (!sqlite_) throw DataError(QStringLiteral("%1: SQLite bağlantısı yok").arg(name));
   int writes = 0;
   for (const BodyStatement& statement : def.body) writes += statement.require.isEmpty() ? 1 : 0;
   const bool savepoint = writes > 1;
-  if (savepoint) Run(name, QStringLiteral("SAVEPOINT parvex_call"), {}, false, nullptr, nullptr);
+  if (savepoint) RunDirect(name, QStringLiteral("SAVEPOINT parvex_call"), {}, nullptr);
   try {
+    Params bound;
     for (const BodyStatement& statement : def.body) {
-      Params bound;
-      for (const QString& n : statement.names) {
-        for (qsizetype i = 0; i < def.params.size(); ++i)
-          if (def.params[i].name == n) bound << converted[i];
+      auto marks = body_marks_.find(&statement);
+      if (marks == body_marks_.end()) {
+        QVector<int> indexes;
+        for (const QString& n : statement.names) {
+          for (qsizetype i = 0; i < def.params.size(); ++i)
+            if (def.params[i].name == n) indexes << int(i);
+        }
+        marks = body_marks_.insert(&statement, indexes);
       }
-      const auto rows =
-          Run(name, statement.sql, bound, !statement.require.isEmpty(), nullptr, nullptr);
-      if (!statement.require.isEmpty() && rows.isEmpty()) {
+      bound.clear();
+      for (int i : *marks) bound << converted[i];
+      const bool row = RunDirect(name, statement.sql, bound, nullptr);
+      if (!statement.require.isEmpty() && !row) {
         QString message = statement.require;
         for (qsizetype i = 0; i < def.params.size(); ++i)
           message.replace(u'{' + def.params[i].name + u'}', Describe(converted[i]));
@@ -354,14 +498,14 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   } catch (...) {
     if (savepoint) {
       try {
-        Run(name, QStringLiteral("ROLLBACK TO parvex_call"), {}, false, nullptr, nullptr);
-        Run(name, QStringLiteral("RELEASE parvex_call"), {}, false, nullptr, nullptr);
+        RunDirect(name, QStringLiteral("ROLLBACK TO parvex_call"), {}, nullptr);
+        RunDirect(name, QStringLiteral("RELEASE parvex_call"), {}, nullptr);
       } catch (const DataError&) {
       }
     }
     throw;
   }
-  if (savepoint) Run(name, QStringLiteral("RELEASE parvex_call"), {}, false, nullptr, nullptr);
+  if (savepoint) RunDirect(name, QStringLiteral("RELEASE parvex_call"), {}, nullptr);
   NoteWrite(QString(), {});
 }
 

@@ -11,6 +11,8 @@
 #include "data/Instance.h"
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace parvex::data {
 
@@ -145,6 +147,11 @@ class TDM {
   QSqlQuery& PreparedQuery(const QString& what, const QString& sql);
   QVector<QVector<QVariant>> Run(const QString& what, const QString& sql, const Params& values,
                                  bool rows, QList<FieldDef>* fields, int* affected);
+  // SQLite: runs a statement that returns no rows the caller reads, through a prepared statement
+  // kept for the connection; true when it delivered a row. Same errors and recovery as Run.
+  bool RunDirect(const QString& what, const QString& sql, const Params& values, int* affected);
+  sqlite3_stmt* DirectStatement(const QString& what, const QString& sql);
+  void FinalizeDirect();
   void RunStatement(const QString& statement, const Params& params, bool rows,
                     QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected);
   void UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
@@ -169,6 +176,10 @@ class TDM {
   QString connection_name_;
   QString project_;
   QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+  sqlite3* sqlite_ = nullptr;  // the SQLite handle behind ConParvex, for RunDirect
+  QHash<QString, sqlite3_stmt*> direct_;
+  // For each body statement of a procedure: the procedure value bound to each of its marks.
+  QHash<const void*, QVector<int>> body_marks_;
   int batch_depth_ = 0;
   int batch_every_ = 1000;
   int batch_count_ = 0;

@@ -385,6 +385,20 @@ TEST_P(Procedures, WriteBatchKeepsRowsWrittenBeforeAnError) {
   EXPECT_EQ(other.qrParselListe().RecordCount(), 6);
 }
 
+// Statements kept for a connection go with it: a reconnected project writes again, and the rows
+// written before the reconnection are there.
+TEST_P(Procedures, CallsWorkAgainAfterReconnecting) {
+  Parcel(12, QStringLiteral("101"), QStringLiteral("1"));
+  dm().Disconnect();
+  dm().Connect(name_);
+  Parcel(12, QStringLiteral("101"), QStringLiteral("2"));
+  dm().CallProcedure(QStringLiteral("spParselKomsulari"),
+                     {12, QStringLiteral("101"), QStringLiteral("1"), 1, QStringLiteral("101/2"),
+                      QStringLiteral("K"), 1});
+  EXPECT_EQ(Count(QStringLiteral("tblParsel")), 2);
+  EXPECT_EQ(Count(QStringLiteral("tblParselKomsu")), 1);
+}
+
 // An operation that stops half-way keeps what it committed and nothing else: the end of a batch
 // never commits, and what it undid is known as lost.
 TEST_P(Procedures, ABatchLeftWithoutCommitKeepsOnlyWhatWasCommitted) {
