@@ -74,6 +74,12 @@ std::vector<int> Document::ObjectsMeeting(const host::RegionBounds& bounds) cons
   return index_->Meeting(bounds);
 }
 
+std::vector<int> Document::ObjectsMeeting(const host::RegionBounds& bounds,
+                                          const std::vector<int>& layers) const {
+  if (!index_) index_ = std::make_unique<SpatialIndex>(objects_);
+  return index_->Meeting(bounds, layers);
+}
+
 std::vector<int> Document::ObjectsOnLayers(const std::vector<int>& layers) const {
   if (!layer_lists_built_) {
     layer_lists_.assign(layers_.size(), {});
@@ -159,9 +165,9 @@ void Document::SetLayerAt(int index, const LayerData& layer) {
 
 void Document::EraseLayer(int index) {
   if (!LayerAt(index)) throw HostError(QStringLiteral("no layer at index %1").arg(index));
+  if (index_) index_->RemoveLayer(index);
   for (int pos = 0; pos < static_cast<int>(objects_.size()); ++pos) {
     if (objects_[pos] && objects_[pos]->layer == index) {
-      IndexRemove(pos);
       objects_[pos].reset();
       --object_count_;
     }
@@ -204,12 +210,8 @@ void Document::ReplaceObject(int position, ObjectData object) {
   if (!ObjectAt(position))
     throw HostError(QStringLiteral("no object at position %1").arg(position));
   const int old_layer = objects_[position]->layer;
-  if (old_layer != object.layer) {
-    MarkLayerList(old_layer);
-    const int new_layer = object.layer;
-    objects_[position]->layer = new_layer;  // listed under its new layer from now on
-    ListOnLayer(position);
-  }
+  // The index keeps objects by layer: a new layer or a new box moves the entry.
+  bool reindex = false;
   if (index_) {
     const auto old_bounds = ObjectBounds(*objects_[position]);
     const auto new_bounds = ObjectBounds(object);
@@ -218,15 +220,17 @@ void Document::ReplaceObject(int position, ObjectData object) {
         (!old_bounds ||
          (old_bounds->min_x == new_bounds->min_x && old_bounds->min_y == new_bounds->min_y &&
           old_bounds->max_x == new_bounds->max_x && old_bounds->max_y == new_bounds->max_y));
-    if (!same) {
-      IndexRemove(position);
-      objects_[position] = std::move(object);
-      IndexInsert(position);
-      ++revision_;
-      return;
-    }
+    reindex = !same || old_layer != object.layer;
+    if (reindex) IndexRemove(position);
+  }
+  if (old_layer != object.layer) {
+    MarkLayerList(old_layer);
+    const int new_layer = object.layer;
+    objects_[position]->layer = new_layer;  // listed under its new layer from now on
+    ListOnLayer(position);
   }
   objects_[position] = std::move(object);
+  if (reindex) IndexInsert(position);
   ++revision_;
 }
 

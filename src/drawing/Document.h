@@ -67,10 +67,10 @@ using ObjectSlots =
 /// object leaves its slot empty, so indices and positions never shift. A new document holds
 /// layer "0" at index 0.
 ///
-/// The document keeps an R-tree of object bounding boxes, built on the first region query and
-/// then kept up to date by every change made through this class (a change that keeps an
-/// object's box, such as a new tag, leaves the tree as it is). Copies rebuild their own tree
-/// when they are first queried.
+/// The document keeps R-trees of object bounding boxes, one per layer, built on the first
+/// region query and then kept up to date by every change made through this class (a change
+/// that keeps an object's box and layer, such as a new tag, leaves the trees as they are).
+/// Copies rebuild their own trees when they are first queried.
 class Document {
  public:
   Document();
@@ -116,6 +116,10 @@ class Document {
   /// Positions of the objects whose bounding box meets `bounds` (touching counts), ascending.
   /// Objects without vertices are never found this way.
   std::vector<int> ObjectsMeeting(const host::RegionBounds& bounds) const;
+  /// The same for the objects on any of the given layers only. Indices that name no layer find
+  /// nothing.
+  std::vector<int> ObjectsMeeting(const host::RegionBounds& bounds,
+                                  const std::vector<int>& layers) const;
   /// Positions of the objects on any of the given layers, ascending. Indices that name no
   /// layer are ignored.
   std::vector<int> ObjectsOnLayers(const std::vector<int>& layers) const;

@@ -66,7 +66,9 @@ void DrawingHost::BeginObjectScan(const host::Region* region, const host::EnumSe
       scan.candidates.push_back(position);
     }
   };
-  if (region) {
+  if (region && !layers.empty()) {
+    for (int position : doc.ObjectsMeeting(region->Bounds(), layers)) keep(position);
+  } else if (region) {
     for (int position : doc.ObjectsMeeting(region->Bounds())) keep(position);
   } else if (!layers.empty()) {
     for (int position : doc.ObjectsOnLayers(layers)) keep(position);

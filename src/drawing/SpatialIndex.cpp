@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <map>
 #include <utility>
 
 #include "drawing/Document.h"
@@ -51,38 +52,95 @@ std::optional<host::RegionBounds> ObjectBounds(const ObjectData& object) {
 
 struct SpatialIndex::Tree {
   bgi::rtree<Entry, bgi::rstar<16>> rtree;
+  /// Entries added since the layer was last queried, not yet in `rtree`.
+  std::vector<Entry> pending;
+
+  /// Puts the pending entries into the tree: one by one when they are few beside it, by
+  /// bulk-loading the whole layer anew when they are many.
+  void Settle() {
+    if (pending.empty()) return;
+    if (pending.size() * 16 < rtree.size()) {
+      rtree.insert(pending.begin(), pending.end());
+    } else {
+      std::vector<Entry> entries(rtree.begin(), rtree.end());
+      entries.insert(entries.end(), pending.begin(), pending.end());
+      rtree = bgi::rtree<Entry, bgi::rstar<16>>(entries);
+    }
+    pending.clear();
+    pending.shrink_to_fit();
+  }
+
+  void Query(const Box& query, std::vector<int>& positions) {
+    Settle();
+    for (auto it = rtree.qbegin(bgi::intersects(query)); it != rtree.qend(); ++it) {
+      positions.push_back(it->second);
+    }
+  }
 };
 
-SpatialIndex::SpatialIndex(const ObjectSlots& objects) {
-  std::vector<Entry> entries;
-  entries.reserve(objects.size());
+struct SpatialIndex::Layers {
+  std::map<int, Tree> by_layer;
+};
+
+SpatialIndex::SpatialIndex(const ObjectSlots& objects) : layers_(std::make_unique<Layers>()) {
+  std::map<int, std::vector<Entry>> entries;
   for (int pos = 0; pos < static_cast<int>(objects.size()); ++pos) {
     if (!objects[pos]) continue;
-    if (auto bounds = ObjectBounds(*objects[pos])) entries.emplace_back(ToBox(*bounds), pos);
+    if (auto bounds = ObjectBounds(*objects[pos])) {
+      entries[objects[pos]->layer].emplace_back(ToBox(*bounds), pos);
+    }
   }
-  tree_ = std::make_unique<Tree>(Tree{bgi::rtree<Entry, bgi::rstar<16>>(entries)});
+  for (auto& [layer, list] : entries) {
+    layers_->by_layer[layer].rtree = bgi::rtree<Entry, bgi::rstar<16>>(list);
+  }
 }
 
 SpatialIndex::~SpatialIndex() = default;
 
 void SpatialIndex::Insert(int position, const ObjectData& object) {
-  if (auto bounds = ObjectBounds(object)) tree_->rtree.insert(Entry(ToBox(*bounds), position));
+  if (auto bounds = ObjectBounds(object)) {
+    layers_->by_layer[object.layer].pending.emplace_back(ToBox(*bounds), position);
+  }
 }
 
 void SpatialIndex::Remove(int position, const ObjectData& object) {
-  if (auto bounds = ObjectBounds(object)) tree_->rtree.remove(Entry(ToBox(*bounds), position));
+  const auto bounds = ObjectBounds(object);
+  if (!bounds) return;
+  const auto found = layers_->by_layer.find(object.layer);
+  if (found == layers_->by_layer.end()) return;
+  found->second.Settle();
+  found->second.rtree.remove(Entry(ToBox(*bounds), position));
 }
+
+void SpatialIndex::RemoveLayer(int layer) { layers_->by_layer.erase(layer); }
 
 std::vector<int> SpatialIndex::Meeting(const host::RegionBounds& bounds) const {
   std::vector<int> positions;
   const Box query = ToBox(bounds);
-  for (auto it = tree_->rtree.qbegin(bgi::intersects(query)); it != tree_->rtree.qend(); ++it) {
-    positions.push_back(it->second);
+  for (auto& [layer, tree] : layers_->by_layer) tree.Query(query, positions);
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+std::vector<int> SpatialIndex::Meeting(const host::RegionBounds& bounds,
+                                       const std::vector<int>& layers) const {
+  std::vector<int> positions;
+  const Box query = ToBox(bounds);
+  std::vector<int> seen;
+  for (int layer : layers) {
+    if (std::find(seen.begin(), seen.end(), layer) != seen.end()) continue;
+    seen.push_back(layer);
+    const auto found = layers_->by_layer.find(layer);
+    if (found != layers_->by_layer.end()) found->second.Query(query, positions);
   }
   std::sort(positions.begin(), positions.end());
   return positions;
 }
 
-std::size_t SpatialIndex::Size() const { return tree_->rtree.size(); }
+std::size_t SpatialIndex::Size() const {
+  std::size_t size = 0;
+  for (const auto& [layer, tree] : layers_->by_layer) size += tree.rtree.size() + tree.pending.size();
+  return size;
+}
 
 }  // namespace parvex::drawing

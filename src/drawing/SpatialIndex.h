@@ -13,8 +13,12 @@ namespace parvex::drawing {
 /// none for an object without vertices.
 std::optional<host::RegionBounds> ObjectBounds(const ObjectData& object);
 
-/// An R-tree of object bounding boxes by drawing position. Changed entry by entry, so that a
-/// drawing of many objects is never re-indexed for one change.
+/// R-trees of object bounding boxes by drawing position, one per layer, so that a query for
+/// some layers never walks the objects of the others. Changed entry by entry, so that a drawing
+/// of many objects is never re-indexed for one change. An added entry waits in its layer's list
+/// of new entries until that layer is next queried: a long run of additions (pieces drawn one by
+/// one on a layer nobody reads meanwhile) then costs one bulk load instead of one tree insert
+/// each.
 class SpatialIndex {
  public:
   /// Bulk-loads the boxes of `objects` (empty slots skipped).
@@ -26,13 +30,19 @@ class SpatialIndex {
   void Insert(int position, const ObjectData& object);
   /// Removes the entry of an object as it was indexed (the same data as inserted).
   void Remove(int position, const ObjectData& object);
+  /// Removes the entries of every object on a layer.
+  void RemoveLayer(int layer);
   /// Positions whose box meets `bounds` (touching counts), ascending.
   std::vector<int> Meeting(const host::RegionBounds& bounds) const;
+  /// Positions on any of `layers` whose box meets `bounds`, ascending. Indices that name no
+  /// layer find nothing.
+  std::vector<int> Meeting(const host::RegionBounds& bounds, const std::vector<int>& layers) const;
   std::size_t Size() const;
 
  private:
   struct Tree;
-  std::unique_ptr<Tree> tree_;
+  struct Layers;
+  std::unique_ptr<Layers> layers_;
 };
 
 }  // namespace parvex::drawing

@@ -2,6 +2,7 @@
 // compared with a brute-force answer after a long seeded sequence of changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "QtPrinters.h"
@@ -130,6 +131,67 @@ TEST(DocumentIndex, AddingObjectsLeavesTheOthersWhereTheyAre) {
   EXPECT_EQ(doc.ObjectAt(0), first);
   EXPECT_EQ(doc.ObjectsMeeting({99999.5, 99999.5, 100001, 100001}), std::vector<int>{100000});
   EXPECT_EQ(doc.ObjectsOnLayers({layer}).size(), 100001u);
+}
+
+// Queries for some layers only, between runs of additions that wait outside the trees until
+// their layer is next read: the same answer as the brute force filtered by layer.
+TEST(DocumentIndex, LayerQueriesMatchBruteForceThroughRunsOfAdditions) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(0, 100);
+  Document doc;
+  std::vector<int> layers{0};
+  for (const char* name : {"A", "B", "C"}) layers.push_back(doc.AddLayer(name, 1));
+  auto make = [&](int layer) {
+    ObjectData o;
+    o.kind = host::kPolylineKind;
+    o.layer = layer;
+    const double x = coordinate(random), y = coordinate(random);
+    o.path = {{x, y}, {x + 2, y + 1}};
+    return o;
+  };
+  for (int i = 0; i < 200; ++i) doc.AddObject(make(layers[i % layers.size()]));
+  auto brute = [&](const host::RegionBounds& r, const std::vector<int>& wanted) {
+    std::vector<int> out;
+    for (int pos : BruteMeeting(doc, r)) {
+      if (std::find(wanted.begin(), wanted.end(), doc.ObjectAt(pos)->layer) != wanted.end()) {
+        out.push_back(pos);
+      }
+    }
+    return out;
+  };
+  doc.ObjectsMeeting({0, 0, 1, 1}, {layers[1]});
+  for (int round = 0; round < 60; ++round) {
+    // A run of additions to one layer (long runs are bulk-loaded, short ones inserted), with
+    // a few moves to another layer, a move in place and an erasure among them.
+    const int target = layers[1 + round % 3];
+    const int run = round % 4 == 0 ? 400 : 3;
+    for (int k = 0; k < run; ++k) doc.AddObject(make(target));
+    const int slot_count = static_cast<int>(doc.Objects().size());
+    for (int k = 0; k < 3; ++k) {
+      const int pos = static_cast<int>(random() % slot_count);
+      if (const ObjectData* o = doc.ObjectAt(pos)) {
+        ObjectData moved = *o;
+        moved.layer = layers[random() % layers.size()];
+        doc.ReplaceObject(pos, moved);
+      }
+    }
+    if (const int pos = static_cast<int>(random() % slot_count); doc.ObjectAt(pos)) {
+      doc.ReplaceObject(pos, make(doc.ObjectAt(pos)->layer));
+    }
+    if (const int pos = static_cast<int>(random() % slot_count); doc.ObjectAt(pos)) doc.EraseObject(pos);
+    if (round == 30) {
+      doc.EraseLayer(layers[2]);
+      layers[2] = doc.AddLayer("D", 3);
+    }
+    const double x = coordinate(random), y = coordinate(random);
+    const host::RegionBounds r{x, y, x + coordinate(random) / 3, y + coordinate(random) / 3};
+    for (const std::vector<int>& wanted :
+         {std::vector<int>{target}, std::vector<int>{layers[0], target, layers[0]},
+          std::vector<int>{layers[1], layers[2], layers[3]}, std::vector<int>{99}}) {
+      ASSERT_EQ(doc.ObjectsMeeting(r, wanted), brute(r, wanted)) << "round " << round;
+    }
+    ASSERT_EQ(doc.ObjectsMeeting(r), BruteMeeting(doc, r)) << "round " << round;
+  }
 }
 
 }  // namespace
