@@ -1,7 +1,10 @@
 #include "cadastre/labels/ReadStructureTexts.h"
 
+#include <optional>
+
 #include "cadastre/OperationSupport.h"
 #include "cadastre/labels/LabelTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "host/Host.h"
 #include "settings/Controls.h"
@@ -91,6 +94,7 @@ QVariant YearOf(const QString& year_text, const QString& parcel_name) {
 
 void ReadStructureTexts(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
+  std::optional<data::WriteBatch> batch;
   try {
     context.EnsurePrepared();
     host::NCSObj& host = context.Host();
@@ -102,7 +106,7 @@ void ReadStructureTexts(settings::ModuleContext& context) {
       quality_set->Add(layers.quality);
       const bool from_drawing = window.IsChecked(settings::ctl::cxMahGeo);
       QString neighbourhood = from_drawing ? QString() : window.Value(settings::ctl::cxYmahAdi);
-      data::WriteBatch batch(dm);
+      batch.emplace(dm);
       auto quality = host.CreateObjectHolder();
       auto parcel = host.CreateObjectHolder();
       auto area = host.CreateObjectHolder();
@@ -141,10 +145,17 @@ void ReadStructureTexts(settings::ModuleContext& context) {
                           record.identity, quality_text, record.year, record.locality});
       }
       qualities.End();
-      batch.Commit();
+      batch->Commit();
     }
     window.ShowMessage(text::kStructuresDone);
   } catch (const std::exception& error) {
+    // The records written before the error stay (a refused commit is already known as lost).
+    if (batch && dynamic_cast<const data::CommitError*>(&error) == nullptr) {
+      try {
+        batch->Commit();
+      } catch (const std::exception&) {
+      }
+    }
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kStructuresFailure + ErrorMessage(error));
   }
