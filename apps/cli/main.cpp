@@ -1,8 +1,11 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "CliCommand.h"
@@ -28,7 +31,14 @@ static void PrintUsage(QTextStream& out) {
 
 int main(int argc, char** argv) {
   using namespace parvex::cli;
-  QCoreApplication app(argc, argv);
+  // PDF pages are laid out with fonts, which need the GUI application; it never shows a window.
+  const bool pdf = argc > 1 && std::string_view(argv[1]) == "report" &&
+                   std::any_of(argv + 2, argv + argc,
+                               [](const char* a) { return std::string_view(a) == "--pdf"; });
+  if (pdf) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app;
+  if (pdf) app = std::make_unique<QGuiApplication>(argc, argv);
+  else app = std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("parvex"));
   QStringList args = QCoreApplication::arguments().mid(1);
   QTextStream out(stdout);

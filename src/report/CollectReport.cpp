@@ -1,0 +1,626 @@
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "cadastre/OperationSupport.h"
+#include "cadastre/boundaries/BoundaryTexts.h"
+#include "cadastre/neighbours/NeighbourTexts.h"
+#include "cadastre/points/PointTexts.h"
+#include "cadastre/structures/StructureTexts.h"
+#include "common/Error.h"
+#include "data/Dataset.h"
+#include "data/TDM.h"
+#include "host/Host.h"
+#include "report/Report.h"
+#include "report/ReportTexts.h"
+
+namespace parvex::report {
+
+namespace boundaries_text = cadastre::boundaries::text;
+namespace neighbours_text = cadastre::neighbours::text;
+namespace points_text = cadastre::points::text;
+namespace structures_text = cadastre::structures::text;
+
+QString KindCode(FindingKind kind) {
+  static const char* const kCodes[kFindingKinds] = {
+      "kapsanmayan_kenar", "cift_sinir_tipi", "noktasiz_kose",  "parsel_disi_bina",
+      "bina_tecavuz",      "irtifak_parcasi", "tescilsiz_gecis", "mukerrer_alan",
+      "tanimsiz_sinir",    "tecviz_disi"};
+  return QString::fromLatin1(kCodes[static_cast<int>(kind)]);
+}
+
+QString RuleText(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::UncoveredEdge:
+      return boundaries_text::kUncoveredEdge.trimmed();
+    case FindingKind::DoubleBoundaryType:
+      return QStringLiteral("Çift sınır tipi tanımlanmış");
+    case FindingKind::CornerWithoutPoint:
+      return points_text::kMissingAfter.trimmed();
+    case FindingKind::BuildingOutside:
+      return structures_text::kBuildingOutside.trimmed();
+    case FindingKind::Encroachment:
+      return QStringLiteral("Bina Tecavüzü");
+    case FindingKind::EasementPiece:
+      return QStringLiteral("İrtifak");
+    case FindingKind::UnregisteredWay:
+      return QStringLiteral("Tescilsiz Yol/Dere/Ark");
+    case FindingKind::DuplicateArea:
+      return QStringLiteral("Mükerrer Alan");
+    case FindingKind::UndefinedType:
+      return neighbours_text::kUndefinedAfter.trimmed();
+    case FindingKind::OutsideTolerance:
+      return QStringLiteral("Tecviz ") + text::kOutside;
+  }
+  return {};
+}
+
+QString ValueUnit(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::UncoveredEdge:
+    case FindingKind::DoubleBoundaryType:
+      return QStringLiteral("m");
+    case FindingKind::CornerWithoutPoint:
+      return QStringLiteral("köşe");
+    case FindingKind::BuildingOutside:
+    case FindingKind::Encroachment:
+    case FindingKind::EasementPiece:
+    case FindingKind::DuplicateArea:
+    case FindingKind::OutsideTolerance:
+      return QStringLiteral("m²");
+    case FindingKind::UnregisteredWay:
+    case FindingKind::UndefinedType:
+      return {};
+  }
+  return {};
+}
+
+std::vector<std::pair<QString, std::vector<int>>> Report::Blocks() const {
+  std::vector<std::pair<QString, std::vector<int>>> blocks;
+  QHash<QString, std::size_t> at;
+  for (int i = 0; i < static_cast<int>(parcels.size()); ++i) {
+    const QString& block = parcels[i].block;
+    auto it = at.find(block);
+    if (it == at.end()) {
+      it = at.insert(block, blocks.size());
+      blocks.push_back({block, {}});
+    }
+    blocks[it.value()].second.push_back(i);
+  }
+  return blocks;
+}
+
+namespace {
+
+/// How far a marker may lie from the vertex or edge midpoint it was drawn at.
+constexpr double kMarkerTolerance = 0.01;
+
+QString Key(const QString& block, const QString& parcel) { return block + QChar(0x1f) + parcel; }
+
+/// A position rounded to the millimetre, as a hash key.
+QString PointKey(const QPointF& p) {
+  return QString::number(std::llround(p.x() * 1000)) + u':' +
+         QString::number(std::llround(p.y() * 1000));
+}
+
+Vertices VerticesOf(const host::INCPline& line) {
+  Vertices vertices;
+  const int count = line.VertexCount();
+  vertices.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    auto v = line.GetVertex(i);
+    vertices.emplace_back(v->GetX(), v->GetY());
+  }
+  return vertices;
+}
+
+std::vector<Vertices> RingsOf(host::INetCadObj& object) {
+  std::vector<Vertices> rings;
+  auto poly = object.GetComplexPoly();
+  if (!poly) return rings;
+  for (auto collection : {poly->OuterRings(), poly->HoleRings()}) {
+    for (int i = 0; i < collection->Count(); ++i) rings.push_back(VerticesOf(*collection->Item(i)));
+  }
+  if (rings.empty()) rings.push_back(VerticesOf(*object.GetPline()));
+  return rings;
+}
+
+double Distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
+  const double dx = b.x() - a.x();
+  const double dy = b.y() - a.y();
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return Distance(p, QPointF(a.x() + t * dx, a.y() + t * dy));
+}
+
+/// The edges of a ring, the closing edge included.
+template <typename F>
+void ForEachEdge(const Vertices& ring, F&& f) {
+  const std::size_t n = ring.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) f(i, ring[i], ring[i + 1]);
+  if (n > 2 && Distance(ring[n - 1], ring[0]) > 0) f(n - 1, ring[n - 1], ring[0]);
+}
+
+QPointF Centre(const std::vector<Vertices>& rings) {
+  double x = 0, y = 0;
+  int n = 0;
+  if (rings.empty()) return {};
+  for (const QPointF& p : rings.front()) {
+    x += p.x();
+    y += p.y();
+    ++n;
+  }
+  return n ? QPointF(x / n, y / n) : QPointF();
+}
+
+struct DrawingParcel {
+  QString name;
+  cadastre::BlockParcel key;
+  int number = 0;
+  std::vector<Vertices> rings;
+  bool duplicate = false;
+};
+
+class Collector {
+ public:
+  Collector(host::NCSObj& host, host::NetcadLayerManagerMC& layers, data::TDM& dm)
+      : host_(host), layers_(layers), dm_(dm) {}
+
+  Report Run() {
+    ReadDrawingParcels();
+    ReadProject();
+    CheckBelongs();
+    PlaceOutlines();
+    ReadPieces();
+    ReadCircleLayers();
+    ReadPolygonLayers();
+    ReadDatabaseFindings();
+    return std::move(report_);
+  }
+
+ private:
+  /// Every outline the parcel writing tagged "YPARSEL" (any layer).
+  void ReadDrawingParcels() {
+    auto holder = host_.CreateObjectHolder();
+    cadastre::ScopedScan scan(host_, nullptr, {}, {7});
+    while (scan.Next(*holder)) {
+      const QString tag = holder->GetTagName();
+      if (tag == boundaries_text::kParcelTag) {
+        DrawingParcel parcel;
+        parcel.name = holder->GetName();
+        parcel.key = cadastre::ParseBlockParcel(parcel.name);
+        parcel.number = holder->GetTagValue().toInt();
+        parcel.rings = RingsOf(*holder);
+        const QString key = Key(parcel.key.block, parcel.key.parcel);
+        if (by_name_.contains(key)) parcel.duplicate = true;
+        else by_name_.insert(key, static_cast<int>(drawing_parcels_.size()));
+        by_position_.insert(host_.GetScanPosition(), static_cast<int>(drawing_parcels_.size()));
+        parcel_layers_.insert(holder->GetLayerIndex());
+        drawing_parcels_.push_back(std::move(parcel));
+      } else if (tag == structures_text::kBuildingTag) {
+        buildings_.insert(holder->GetName(), RingsOf(*holder));
+      }
+    }
+  }
+
+  void ReadProject() {
+    data::Dataset& q = dm_.qrSorgu();
+    q.Close();
+    q.Open(QStringLiteral("ReportBlockCount"));
+    report_.blocks = q.FieldValue(0).toInt();
+    q.Close();
+
+    q.Open(QStringLiteral("ReportParcels"));
+    bool any_scale = false;
+    for (q.First(); !q.Eof(); q.Next()) {
+      Parcel p;
+      const auto number = [&](int i) -> std::optional<double> {
+        const QVariant v = q.FieldValue(i);
+        if (v.isNull()) return std::nullopt;
+        return v.toDouble();
+      };
+      p.id = q.FieldValue(0).toLongLong();
+      p.block = q.FieldText(1);
+      p.parcel = q.FieldText(2);
+      p.sheet = q.FieldText(3);
+      p.old_block = q.FieldText(4);
+      p.old_parcel = q.FieldText(5);
+      p.parcel_type = q.FieldValue(6).toInt();
+      p.register_area = number(7);
+      p.area = number(8);
+      if (p.area) p.area = std::abs(*p.area);
+      p.scale = number(9);
+      if (!q.FieldValue(10).isNull()) p.settled = q.FieldValue(10).toInt();
+      p.difference = number(11);
+      p.tolerance = number(12);
+      if (p.scale) any_scale = true;
+      if (p.tolerance && p.difference) {
+        p.verdict = std::abs(*p.difference) > *p.tolerance ? text::kOutside : text::kInside;
+      }
+      if (p.old_block.isEmpty() && p.old_parcel.isEmpty()) {
+        p.old_block = q.FieldText(13);
+        p.old_parcel = q.FieldText(14);
+      }
+      ++report_.parcels_written;
+      if (p.parcel_type == 1) ++report_.parcels_matched;
+      by_id_.insert(p.id, static_cast<int>(report_.parcels.size()));
+      project_keys_.insert(Key(p.block, p.parcel), static_cast<int>(report_.parcels.size()));
+      report_.parcels.push_back(std::move(p));
+    }
+    q.Close();
+    if (!report_.parcels.empty() && !any_scale) report_.gaps << text::kNoLabels;
+
+    q.Open(QStringLiteral("ReportOwners"));
+    for (q.First(); !q.Eof(); q.Next()) {
+      const auto it = by_id_.constFind(q.FieldValue(0).toLongLong());
+      if (it == by_id_.constEnd()) continue;
+      report_.parcels[it.value()].owners << (q.FieldText(1) + u' ' + q.FieldText(2)).trimmed();
+    }
+    q.Close();
+
+    q.Open(QStringLiteral("ReportNeighbours"));
+    int neighbour_rows = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+      ++neighbour_rows;
+      const auto it = by_id_.constFind(q.FieldValue(0).toLongLong());
+      if (it == by_id_.constEnd()) continue;
+      Neighbour n;
+      n.name = q.FieldText(1);
+      n.direction = q.FieldText(2);
+      n.type = q.FieldText(4).isEmpty() ? q.FieldText(3) : q.FieldText(4);
+      n.kind = q.FieldValue(5).toInt();
+      report_.parcels[it.value()].neighbours.push_back(std::move(n));
+    }
+    q.Close();
+    if (neighbour_rows == 0) report_.gaps << text::kNoNeighbours;
+  }
+
+  void CheckBelongs() {
+    if (drawing_parcels_.empty()) throw BadInput(text::kNoParcelsInDrawing);
+    if (report_.parcels.empty()) return;  // nothing written yet: every parcel is an omission
+    for (const DrawingParcel& parcel : drawing_parcels_) {
+      if (project_keys_.contains(Key(parcel.key.block, parcel.key.parcel))) return;
+    }
+    throw BadInput(text::kNotOfProject.arg(drawing_parcels_.size()).arg(dm_.ProjectName()));
+  }
+
+  void PlaceOutlines() {
+    for (const DrawingParcel& parcel : drawing_parcels_) {
+      const auto it = project_keys_.constFind(Key(parcel.key.block, parcel.key.parcel));
+      if (parcel.duplicate) {
+        report_.omissions.push_back({QStringLiteral("Parsel"), parcel.name, text::kParcelTwice});
+      } else if (it == project_keys_.constEnd()) {
+        report_.omissions.push_back(
+            {QStringLiteral("Parsel"), parcel.name, text::kParcelNotInProject});
+      } else {
+        Parcel& p = report_.parcels[it.value()];
+        p.outline = parcel.rings;
+        p.number = parcel.number;
+        number_to_parcel_.insert(parcel.number, it.value());
+      }
+    }
+    for (const Parcel& p : report_.parcels) {
+      if (p.outline.empty()) {
+        report_.omissions.push_back(
+            {QStringLiteral("Parsel"), p.block + u'/' + p.parcel, text::kParcelNotInDrawing});
+      }
+    }
+  }
+
+  void ReadPieces() {
+    const int layer = layers_.FindLayer(boundaries_text::kBoundaryLayer);
+    if (layer < 0) return;
+    auto holder = host_.CreateObjectHolder();
+    cadastre::ScopedScan scan(host_, nullptr, {layer}, {7});
+    while (scan.Next(*holder)) {
+      Piece piece;
+      piece.owner = holder->GetTagName();
+      piece.type = holder->GetTagValue().toInt();
+      piece.line = VerticesOf(*holder->GetPline());
+      if (!number_to_parcel_.contains(piece.owner.toInt())) {
+        report_.omissions.push_back({QStringLiteral("Sınır parçası"), holder->GetName(),
+                                     text::kPieceWithoutOwner.arg(piece.owner)});
+        continue;
+      }
+      report_.pieces.push_back(std::move(piece));
+    }
+  }
+
+  /// The drawing's parcels whose outline passes within the marker tolerance of `p`, in drawing
+  /// order.
+  std::vector<int> ParcelsAt(const QPointF& p) {
+    std::vector<int> found;
+    auto at = host_.CreateCoor(p.y(), p.x(), 0);
+    auto region = host_.RegionAtPoint(*at);
+    region->Inflate(kMarkerTolerance, kMarkerTolerance);
+    auto holder = host_.CreateObjectHolder();
+    const host::EnumSetVariant layers(parcel_layers_.begin(), parcel_layers_.end());
+    cadastre::ScopedScan scan(host_, region.get(), layers, {7});
+    while (scan.Next(*holder)) {
+      const auto it = by_position_.constFind(host_.GetScanPosition());
+      if (it == by_position_.constEnd()) continue;
+      const DrawingParcel& parcel = drawing_parcels_[it.value()];
+      bool near = false;
+      for (const Vertices& ring : parcel.rings) {
+        ForEachEdge(ring, [&](std::size_t, const QPointF& a, const QPointF& b) {
+          if (!near && DistanceToSegment(p, a, b) <= kMarkerTolerance) near = true;
+        });
+      }
+      if (near) found.push_back(it.value());
+    }
+    return found;
+  }
+
+  /// Places a finding on the parcel of the drawing at `index` (or among the unplaced).
+  void Place(Finding finding, const DrawingParcel* parcel) {
+    if (parcel && !parcel->duplicate) {
+      finding.block = parcel->key.block;
+      finding.parcel = parcel->key.parcel;
+    }
+    if (!finding.block.isEmpty() || !finding.parcel.isEmpty()) {
+      if (project_keys_.contains(Key(finding.block, finding.parcel))) {
+        report_.findings.push_back(std::move(finding));
+        return;
+      }
+    }
+    const QString where = finding.marker ? QStringLiteral("%1 (X %2, Y %3)")
+                                               .arg(RuleText(finding.kind))
+                                               .arg(finding.marker->x(), 0, 'f', 3)
+                                               .arg(finding.marker->y(), 0, 'f', 3)
+                                         : RuleText(finding.kind);
+    report_.omissions.push_back(
+        {QStringLiteral("Bulgu"),
+         finding.block.isEmpty() && finding.parcel.isEmpty()
+             ? where
+             : finding.block + u'/' + finding.parcel + QStringLiteral(": ") + where,
+         text::kFindingWithoutParcel});
+    report_.unplaced.push_back(std::move(finding));
+  }
+
+  /// The circles of "PGSNR_HATA", "SINIRHATA" and "NOKTA_HATA".
+  void ReadCircleLayers() {
+    struct CircleLayer {
+      QString name;
+      FindingKind kind;
+    };
+    const CircleLayer circle_layers[] = {
+        {boundaries_text::kCheckLayer, FindingKind::UncoveredEdge},
+        {neighbours_text::kOverlapLayer, FindingKind::DoubleBoundaryType},
+        {points_text::kErrorLayer, FindingKind::CornerWithoutPoint},
+    };
+    for (const CircleLayer& layer : circle_layers) {
+      const int index = layers_.FindLayer(layer.name);
+      if (index < 0) {
+        report_.gaps << text::kLayerMissing.arg(layer.name);
+        continue;
+      }
+      // The type lines moved to "SINIRHATA", by their midpoint.
+      QHash<QString, Vertices> lines;
+      std::vector<std::pair<QPointF, double>> circles;
+      auto holder = host_.CreateObjectHolder();
+      {
+        cadastre::ScopedScan scan(host_, nullptr, {index}, {2, 3});
+        while (scan.Next(*holder)) {
+          auto s = holder->GetCoor();
+          const QPointF a(s->GetX(), s->GetY());
+          if (holder->GetKind() == 3) {
+            circles.emplace_back(a, holder->GetRadius());
+          } else {
+            auto e = holder->GetCoor2();
+            const QPointF b(e->GetX(), e->GetY());
+            lines.insert(PointKey((a + b) / 2.0), Vertices{a, b});
+          }
+        }
+      }
+      QHash<QString, int> used;  // markers already placed at a position
+      for (const auto& [centre, radius] : circles) {
+        Finding finding{layer.kind, {}, {}, {}, {}, {}, layer.name, centre, {}, false};
+        std::vector<int> candidates = ParcelsAt(centre);
+        const DrawingParcel* parcel = nullptr;
+        if (!candidates.empty()) {
+          // Several markers at one place belong to as many parcels, in drawing order.
+          const int n = used[PointKey(centre)]++;
+          parcel = &drawing_parcels_[candidates[n % candidates.size()]];
+        }
+        switch (layer.kind) {
+          case FindingKind::UncoveredEdge:
+            if (parcel) {
+              for (const Vertices& ring : parcel->rings) {
+                ForEachEdge(ring, [&](std::size_t, const QPointF& a, const QPointF& b) {
+                  if (finding.value || Distance((a + b) / 2.0, centre) > kMarkerTolerance) return;
+                  finding.value = Distance(a, b);
+                  finding.shape = {Vertices{a, b}};
+                });
+              }
+            }
+            break;
+          case FindingKind::DoubleBoundaryType: {
+            const auto it = lines.constFind(PointKey(centre));
+            if (it != lines.constEnd()) {
+              finding.value = Distance(it.value()[0], it.value()[1]);
+              finding.shape = {it.value()};
+            } else {
+              finding.value = 2.0 * radius;
+            }
+            QStringList names;
+            for (int c : candidates) names << drawing_parcels_[c].name;
+            if (names.size() > 1) finding.detail = names.join(QStringLiteral(" | "));
+            break;
+          }
+          default:
+            if (parcel) {
+              for (const Vertices& ring : parcel->rings) {
+                for (std::size_t k = 0; k < ring.size() && !finding.value; ++k) {
+                  if (Distance(ring[k], centre) <= kMarkerTolerance) finding.value = double(k);
+                }
+                if (finding.value) break;
+              }
+            }
+            break;
+        }
+        Place(std::move(finding), parcel);
+      }
+    }
+  }
+
+  /// The polygons of "BINA_TECAVUZ", "PGIRTIFAK_ALN" and "PGMUKERRER_ALN".
+  void ReadPolygonLayers() {
+    // The other parcel of each encroachment, by building and area.
+    QMultiHash<QString, std::pair<double, QString>> overlaps;
+    data::Dataset& q = dm_.qrSorgu();
+    q.Close();
+    q.Open(QStringLiteral("ReportEncroachments"));
+    for (q.First(); !q.Eof(); q.Next()) {
+      overlaps.insert(q.FieldText(0) + u'/' + q.FieldText(1) + u'/' + q.FieldText(2),
+                      {q.FieldValue(4).toDouble(), q.FieldText(3)});
+    }
+    q.Close();
+
+    struct PolygonLayer {
+      QString name;
+      FindingKind kind;
+    };
+    const PolygonLayer polygon_layers[] = {
+        {structures_text::kEncroachmentLayer, FindingKind::Encroachment},
+        {structures_text::kEasementLayer, FindingKind::EasementPiece},
+        {structures_text::kDuplicateLayer, FindingKind::DuplicateArea},
+    };
+    for (const PolygonLayer& layer : polygon_layers) {
+      const int index = layers_.FindLayer(layer.name);
+      if (index < 0) {
+        report_.gaps << text::kLayerMissing.arg(layer.name);
+        continue;
+      }
+      auto holder = host_.CreateObjectHolder();
+      cadastre::ScopedScan scan(host_, nullptr, {index}, {7});
+      while (scan.Next(*holder)) {
+        Finding finding{layer.kind, {}, {}, {}, {}, {}, layer.name, {}, {}, true};
+        finding.shape = RingsOf(*holder);
+        finding.marker = Centre(finding.shape);
+        finding.value = std::abs(holder->GetArea());
+        QString parcel_name;
+        if (layer.kind == FindingKind::Encroachment) {
+          // Named number + "T" + the building's "ada/parsel/bina".
+          const QString name = holder->GetName();
+          const qsizetype t = name.indexOf(structures_text::kEncroachmentInfix);
+          const QString building = t >= 0 ? name.mid(t + 1) : name;
+          const QStringList parts = building.split(u'/');
+          if (parts.size() >= 2) parcel_name = parts[0] + u'/' + parts[1];
+          finding.detail = QStringLiteral("Bina ") + building;
+          for (auto it = overlaps.constFind(building); it != overlaps.constEnd() && it.key() == building;
+               ++it) {
+            if (std::abs(it.value().first - *finding.value) < 0.001) {
+              finding.detail += QStringLiteral(", üzerinde: ") + it.value().second;
+              break;
+            }
+          }
+        } else {
+          parcel_name = holder->GetTagValue();
+          finding.detail = holder->GetTagName();
+        }
+        if (cadastre::IsParcelName(parcel_name)) {
+          const cadastre::BlockParcel bp = cadastre::ParseBlockParcel(parcel_name);
+          finding.block = bp.block;
+          finding.parcel = bp.parcel;
+        }
+        Place(std::move(finding), nullptr);
+      }
+    }
+  }
+
+  const Parcel* ProjectParcel(const QString& block, const QString& parcel) const {
+    const auto it = project_keys_.constFind(Key(block, parcel));
+    return it == project_keys_.constEnd() ? nullptr : &report_.parcels[it.value()];
+  }
+
+  void MarkAtParcel(Finding& finding) const {
+    const Parcel* p = ProjectParcel(finding.block, finding.parcel);
+    if (p && !p->outline.empty()) finding.marker = Centre(p->outline);
+  }
+
+  void ReadDatabaseFindings() {
+    data::Dataset& q = dm_.qrSorgu();
+    q.Close();
+    q.Open(QStringLiteral("ReportBuildingsOutside"));
+    for (q.First(); !q.Eof(); q.Next()) {
+      const QString building = q.FieldText(0) + u'/' + q.FieldText(1) + u'/' + q.FieldText(2);
+      Finding finding{FindingKind::BuildingOutside, q.FieldText(0), q.FieldText(1),
+                      std::abs(q.FieldValue(3).toDouble()), {}, QStringLiteral("Bina ") + building,
+                      QStringLiteral("tblBina"), {}, {}, true};
+      const auto outline = buildings_.constFind(building);
+      if (outline != buildings_.constEnd()) {
+        finding.shape = outline.value();
+        finding.marker = Centre(finding.shape);
+      } else {
+        MarkAtParcel(finding);
+      }
+      Place(std::move(finding), nullptr);
+    }
+    q.Close();
+
+    q.Open(QStringLiteral("ReportUnregisteredWays"));
+    for (q.First(); !q.Eof(); q.Next()) {
+      Finding finding{FindingKind::UnregisteredWay, q.FieldText(0), q.FieldText(1), {}, {},
+                      q.FieldText(2) + QStringLiteral(" (") + q.FieldText(3) + u')',
+                      QStringLiteral("tblParselTescilsiz"), {}, {}, false};
+      MarkAtParcel(finding);
+      Place(std::move(finding), nullptr);
+    }
+    q.Close();
+
+    // Undefined types between parcels are one finding per pair, as the log line says.
+    QSet<QString> pairs;
+    for (const Parcel& p : report_.parcels) {
+      if (p.parcel_type != 1) continue;
+      for (const Neighbour& n : p.neighbours) {
+        if (n.type != QLatin1String("0") && !n.type.isEmpty()) continue;
+        const QString own = p.block + u'/' + p.parcel;
+        const QString pair = own < n.name ? own + u'|' + n.name : n.name + u'|' + own;
+        if (n.kind == 1 && pairs.contains(pair)) continue;
+        pairs.insert(pair);
+        Finding finding{FindingKind::UndefinedType, p.block, p.parcel, {}, {},
+                        own + neighbours_text::kUndefinedBetween + n.name,
+                        QStringLiteral("tblParselKomsu"), {}, {}, false};
+        MarkAtParcel(finding);
+        Place(std::move(finding), nullptr);
+      }
+    }
+
+    for (const Parcel& p : report_.parcels) {
+      if (p.verdict != text::kOutside) continue;
+      Finding finding{FindingKind::OutsideTolerance, p.block, p.parcel, p.difference, p.tolerance,
+                      {}, QStringLiteral("tblParsel"), {}, {}, false};
+      MarkAtParcel(finding);
+      Place(std::move(finding), nullptr);
+    }
+  }
+
+  host::NCSObj& host_;
+  host::NetcadLayerManagerMC& layers_;
+  data::TDM& dm_;
+  Report report_;
+  std::vector<DrawingParcel> drawing_parcels_;
+  QHash<QString, int> by_name_;
+  QHash<int, int> by_position_;
+  std::set<int> parcel_layers_;
+  QHash<QString, std::vector<Vertices>> buildings_;
+  QHash<qlonglong, int> by_id_;
+  QHash<QString, int> project_keys_;
+  QHash<int, int> number_to_parcel_;
+};
+
+}  // namespace
+
+Report CollectReport(host::NCSObj& host, host::NetcadLayerManagerMC& layers, data::TDM& dm) {
+  Report report = Collector(host, layers, dm).Run();
+  report.project = dm.ProjectName();
+  return report;
+}
+
+}  // namespace parvex::report

@@ -1,0 +1,540 @@
+#include "report/WriteReport.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "common/Error.h"
+#include "report/Report.h"
+#include "report/ReportTexts.h"
+
+namespace parvex::report {
+
+QString TurkishNumber(double value, int decimals) {
+  if (!std::isfinite(value)) return {};
+  const double unit = std::pow(10.0, decimals);
+  if (std::round(std::abs(value) * unit) == 0) value = 0;  // no "-0,00"
+  return QString::number(value, 'f', decimals).replace(u'.', u',');
+}
+
+namespace {
+
+/// A finding with the number it carries in every file.
+struct Numbered {
+  int id;
+  const Finding* finding;
+  bool placed;
+};
+
+std::vector<Numbered> NumberFindings(const Report& report) {
+  std::vector<Numbered> all;
+  int id = 0;
+  for (const Finding& f : report.findings) all.push_back({++id, &f, true});
+  for (const Finding& f : report.unplaced) all.push_back({++id, &f, false});
+  return all;
+}
+
+QString Dot(const std::optional<double>& value, int decimals = 3) {
+  return value ? QString::number(*value, 'f', decimals) : QString();
+}
+
+QString Comma(const std::optional<double>& value, int decimals = 2) {
+  return value ? TurkishNumber(*value, decimals) : QString();
+}
+
+/// A finding's value as the HTML shows it.
+QString ValueForReader(const Finding& f) {
+  if (!f.value) return {};
+  const QString unit = ValueUnit(f.kind);
+  if (f.kind == FindingKind::CornerWithoutPoint) return QString::number(std::llround(*f.value)) + u' ' + unit;
+  QString s = TurkishNumber(*f.value, 2) + u' ' + unit;
+  if (f.tolerance) s += QStringLiteral(" (tecviz ") + TurkishNumber(*f.tolerance, 2) + u' ' + unit + u')';
+  return s;
+}
+
+QString Esc(const QString& s) { return s.toHtmlEscaped(); }
+
+void WriteFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
+    throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, file.errorString()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CSV
+
+QString CsvField(const QString& text) {
+  if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') &&
+      !text.contains(u'\r')) {
+    return text;
+  }
+  return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+const QStringList& Columns() {
+  static const QStringList columns{
+      QStringLiteral("no"),     QStringLiteral("tur"),    QStringLiteral("kural"),
+      QStringLiteral("ada"),    QStringLiteral("parsel"), QStringLiteral("deger"),
+      QStringLiteral("tecviz"), QStringLiteral("birim"),  QStringLiteral("ayrinti"),
+      QStringLiteral("kaynak"), QStringLiteral("raporda"), QStringLiteral("y"),
+      QStringLiteral("x")};
+  return columns;
+}
+
+void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
+  QStringList lines{Columns().join(u';')};
+  for (const Numbered& n : findings) {
+    const Finding& f = *n.finding;
+    QStringList row{QString::number(n.id), KindCode(f.kind), RuleText(f.kind), f.block, f.parcel,
+                    Dot(f.value), Dot(f.tolerance), ValueUnit(f.kind), f.detail, f.source,
+                    n.placed ? QStringLiteral("1") : QStringLiteral("0"),
+                    f.marker ? QString::number(f.marker->y(), 'f', 3) : QString(),
+                    f.marker ? QString::number(f.marker->x(), 'f', 3) : QString()};
+    for (QString& field : row) field = CsvField(field);
+    lines << row.join(u';');
+  }
+  WriteFile(path, "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// GeoPackage
+
+struct DatasetCloser {
+  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+
+OGRPoint FilePoint(const QPointF& p) { return OGRPoint(p.y(), p.x()); }
+
+std::unique_ptr<OGRGeometry> ShapeGeometry(const Finding& f) {
+  if (f.shape.empty()) return nullptr;
+  if (!f.closed_shape) {
+    auto line = std::make_unique<OGRLineString>();
+    for (const QPointF& p : f.shape.front()) line->addPoint(p.y(), p.x());
+    return line;
+  }
+  std::vector<OGRGeometry*> polygons;
+  for (const Vertices& ring : f.shape) {
+    if (ring.size() < 3) continue;
+    auto* polygon = new OGRPolygon();
+    auto* r = new OGRLinearRing();
+    for (const QPointF& p : ring) r->addPoint(p.y(), p.x());
+    r->closeRings();
+    polygon->addRingDirectly(r);
+    polygons.push_back(polygon);
+  }
+  if (polygons.empty()) return nullptr;
+  int valid = 0;
+  // Holes go into the outer rings that hold them.
+  return std::unique_ptr<OGRGeometry>(OGRGeometryFactory::organizePolygons(
+      polygons.data(), static_cast<int>(polygons.size()), &valid, nullptr));
+}
+
+void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { GDALAllRegister(); });
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+  if (!driver) throw Error(QStringLiteral("GDAL'ın GeoPackage sürücüsü yok"));
+  std::unique_ptr<GDALDataset, DatasetCloser> dataset(
+      driver->Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+  if (!dataset) {
+    throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
+  }
+  const auto fail = [&] {
+    throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
+  };
+  // No reference system: GeoPackage's undefined Cartesian one.
+  OGRLayer* markers = dataset->CreateLayer("bulgular", nullptr, wkbPoint, nullptr);
+  OGRLayer* shapes = dataset->CreateLayer("bulgu_sekilleri", nullptr, wkbUnknown, nullptr);
+  if (!markers || !shapes) fail();
+  const QStringList& columns = Columns();
+  for (int i = 0; i < columns.size() - 2; ++i) {
+    OGRFieldType type = OFTString;
+    if (i == 0 || i == 10) type = OFTInteger;
+    if (i == 5 || i == 6) type = OFTReal;
+    OGRFieldDefn field(columns[i].toUtf8().constData(), type);
+    if (markers->CreateField(&field) != OGRERR_NONE) fail();
+  }
+  OGRFieldDefn id_field("no", OFTInteger);
+  OGRFieldDefn kind_field("tur", OFTString);
+  if (shapes->CreateField(&id_field) != OGRERR_NONE ||
+      shapes->CreateField(&kind_field) != OGRERR_NONE) {
+    fail();
+  }
+  CPLErrorReset();
+  if (dataset->StartTransaction() != OGRERR_NONE) fail();
+  for (const Numbered& n : findings) {
+    const Finding& f = *n.finding;
+    OGRFeature feature(markers->GetLayerDefn());
+    feature.SetField(0, n.id);
+    const QString texts[] = {KindCode(f.kind), RuleText(f.kind), f.block, f.parcel};
+    for (int i = 0; i < 4; ++i) feature.SetField(1 + i, texts[i].toUtf8().constData());
+    if (f.value) feature.SetField(5, *f.value);
+    if (f.tolerance) feature.SetField(6, *f.tolerance);
+    feature.SetField(7, ValueUnit(f.kind).toUtf8().constData());
+    feature.SetField(8, f.detail.toUtf8().constData());
+    feature.SetField(9, f.source.toUtf8().constData());
+    feature.SetField(10, n.placed ? 1 : 0);
+    if (f.marker) {
+      OGRPoint point = FilePoint(*f.marker);
+      feature.SetGeometry(&point);
+    }
+    if (markers->CreateFeature(&feature) != OGRERR_NONE) fail();
+    if (auto geometry = ShapeGeometry(f)) {
+      OGRFeature shape(shapes->GetLayerDefn());
+      shape.SetField(0, n.id);
+      shape.SetField(1, KindCode(f.kind).toUtf8().constData());
+      shape.SetGeometryDirectly(geometry.release());
+      if (shapes->CreateFeature(&shape) != OGRERR_NONE) fail();
+    }
+  }
+  if (dataset->CommitTransaction() != OGRERR_NONE) fail();
+  dataset->FlushCache();
+  if (CPLGetLastErrorType() == CE_Failure) fail();
+  dataset.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// HTML
+
+const char* const kStyle =
+    "body{font-family:sans-serif;margin:1.5em;color:#222}"
+    "table{border-collapse:collapse;margin:0.5em 0 1.2em}"
+    "th,td{border:1px solid #999;padding:2px 6px;text-align:left;vertical-align:top}"
+    "td.n{text-align:right}th{background:#eee}"
+    ".eksik{background:#fdd;border:2px solid #c00;padding:0.5em}"
+    ".DISINDA{color:#c00;font-weight:bold}h3{margin-top:1.5em}";
+
+QString Page(const QString& title, const QString& body) {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"tr\">\n"
+             "<head><meta charset=\"UTF-8\"/><title>%1</title><style>%2</style></head>\n"
+             "<body>\n%3</body>\n</html>\n")
+      .arg(Esc(title), QString::fromLatin1(kStyle), body);
+}
+
+QString Row(const QStringList& cells, bool header = false) {
+  QString row = QStringLiteral("<tr>");
+  for (const QString& c : cells) {
+    row += header ? QStringLiteral("<th>") + c + QStringLiteral("</th>")
+                  : QStringLiteral("<td>") + c + QStringLiteral("</td>");
+  }
+  return row + QStringLiteral("</tr>\n");
+}
+
+/// The colours of boundary types 0 (undefined) to 15 on the maps.
+QString TypeColour(int type) {
+  static const char* const kColours[] = {"#ff00ff", "#1f77b4", "#8c564b", "#d62728", "#9467bd",
+                                         "#2ca02c", "#17becf", "#7f7f7f", "#bcbd22", "#e377c2",
+                                         "#ff7f0e", "#aec7e8", "#98df8a", "#ff9896", "#c5b0d5",
+                                         "#c49c94"};
+  return QString::fromLatin1(kColours[std::clamp(type, 0, 15)]);
+}
+
+QString BlockFile(int index) { return QStringLiteral("ada_%1.html").arg(index + 1, 4, 10, QChar(u'0')); }
+
+struct Bounds {
+  double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
+  void Add(const QPointF& p) {
+    min_x = std::min(min_x, p.x());
+    max_x = std::max(max_x, p.x());
+    min_y = std::min(min_y, p.y());
+    max_y = std::max(max_y, p.y());
+  }
+  bool Valid() const { return min_x <= max_x; }
+};
+
+/// The block's map: parcels, pieces coloured by boundary type, findings marked. North up.
+QString BlockMap(const Report& report, const std::vector<int>& parcels,
+                 const std::vector<const Piece*>& pieces,
+                 const std::vector<const Numbered*>& findings) {
+  Bounds b;
+  for (int i : parcels) {
+    for (const Vertices& ring : report.parcels[i].outline) {
+      for (const QPointF& p : ring) b.Add(p);
+    }
+  }
+  if (!b.Valid()) return QStringLiteral("<p>Bu adanın parselleri çizimde yok: harita çizilemedi.</p>\n");
+  const double width = 800;
+  const double span = std::max({b.max_y - b.min_y, b.max_x - b.min_x, 1.0});
+  const double scale = width / span;
+  const double height = std::max(200.0, (b.max_x - b.min_x) * scale);
+  const auto sx = [&](const QPointF& p) { return QString::number((p.y() - b.min_y) * scale + 10, 'f', 1); };
+  const auto sy = [&](const QPointF& p) { return QString::number((b.max_x - p.x()) * scale + 10, 'f', 1); };
+  const auto points = [&](const Vertices& v) {
+    QStringList s;
+    for (const QPointF& p : v) s << sx(p) + u',' + sy(p);
+    return s.join(u' ');
+  };
+  QString svg = QStringLiteral(
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                    "viewBox=\"0 0 %1 %2\">\n")
+                    .arg(width + 20)
+                    .arg(height + 20);
+  for (int i : parcels) {
+    const Parcel& p = report.parcels[i];
+    for (const Vertices& ring : p.outline) {
+      svg += QStringLiteral("<polygon points=\"%1\" fill=\"#f4f1e8\" stroke=\"#444\" stroke-width=\"0.8\"/>\n")
+                 .arg(points(ring));
+    }
+    if (!p.outline.empty()) {
+      QPointF c;
+      for (const QPointF& v : p.outline.front()) c += v;
+      c /= double(p.outline.front().size());
+      svg += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"10\" text-anchor=\"middle\">%3</text>\n")
+                 .arg(sx(c), sy(c), Esc(p.parcel));
+    }
+  }
+  for (const Piece* piece : pieces) {
+    svg += QStringLiteral("<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"2\"/>\n")
+               .arg(points(piece->line), TypeColour(piece->type));
+  }
+  for (const Numbered* n : findings) {
+    if (!n->finding->marker) continue;
+    const QPointF& m = *n->finding->marker;
+    svg += QStringLiteral(
+               "<circle cx=\"%1\" cy=\"%2\" r=\"5\" fill=\"none\" stroke=\"#e00\" stroke-width=\"2\">"
+               "<title>%3 %4</title></circle>\n")
+               .arg(sx(m), sy(m), QString::number(n->id), Esc(RuleText(n->finding->kind)));
+  }
+  return svg + QStringLiteral("</svg>\n");
+}
+
+QString FindingsTable(const std::vector<const Numbered*>& findings) {
+  QString html = QStringLiteral("<table>\n") +
+                 Row({QStringLiteral("No"), QStringLiteral("Kural"), QStringLiteral("Ada"),
+                      QStringLiteral("Parsel"), QStringLiteral("Değer"), QStringLiteral("Ayrıntı"),
+                      QStringLiteral("Kaynak")},
+                     true);
+  for (const Numbered* n : findings) {
+    const Finding& f = *n->finding;
+    html += Row({QString::number(n->id), Esc(RuleText(f.kind)), Esc(f.block), Esc(f.parcel),
+                 Esc(ValueForReader(f)), Esc(f.detail), Esc(f.source)});
+  }
+  return html + QStringLiteral("</table>\n");
+}
+
+QString ToleranceInputs(const Parcel& p) {
+  if (!p.tolerance) return QStringLiteral("hesaplanamadı (tapu alanı veya ölçek yok)");
+  const bool settled = p.settled && *p.settled == 1;
+  return QStringLiteral("%1 m² (%2; ölçek 1/%3, tapu alanı %4 m²)")
+      .arg(TurkishNumber(*p.tolerance, 2),
+           settled ? QStringLiteral("meskun: 0,013·√(ölçek·alan) + 0,0003·alan")
+                   : QStringLiteral("meskun değil: 0,0004·ölçek·√alan + 0,0003·alan"),
+           TurkishNumber(p.scale.value_or(0), 0), Comma(p.register_area));
+}
+
+QString ParcelSection(const Parcel& p, const std::vector<const Numbered*>& findings) {
+  QString html = QStringLiteral("<h3 id=\"p%1\">Parsel %2/%3</h3>\n<table>\n")
+                     .arg(p.id)
+                     .arg(Esc(p.block), Esc(p.parcel));
+  const auto line = [&](const QString& caption, const QString& value) {
+    html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(caption, value);
+  };
+  line(QStringLiteral("Eski parsel"),
+       p.old_block.isEmpty() && p.old_parcel.isEmpty() ? QString()
+                                                       : Esc(p.old_block + u'/' + p.old_parcel));
+  line(QStringLiteral("Pafta"), Esc(p.sheet));
+  line(QStringLiteral("Tapu alanı"), Comma(p.register_area));
+  line(QStringLiteral("Yeni alan"), Comma(p.area));
+  line(QStringLiteral("Fark"), Comma(p.difference));
+  line(QStringLiteral("Ölçek"), p.scale ? QStringLiteral("1/") + TurkishNumber(*p.scale, 0) : QString());
+  line(QStringLiteral("Meskun"), p.settled ? (*p.settled == 1 ? QStringLiteral("Evet") : QStringLiteral("Hayır"))
+                                           : QString());
+  line(QStringLiteral("Tecviz"), Esc(ToleranceInputs(p)));
+  line(QStringLiteral("Karar"),
+       p.verdict.isEmpty() ? QString()
+                           : QStringLiteral("<span class=\"%1\">%2</span>")
+                                 .arg(p.verdict == text::kOutside ? QStringLiteral("DISINDA")
+                                                                 : QStringLiteral("ICINDE"),
+                                      Esc(p.verdict)));
+  line(QStringLiteral("Malikler"), Esc(p.owners.join(QStringLiteral(", "))));
+  line(QStringLiteral("Çizimde"), p.outline.empty() ? QStringLiteral("YOK") : QStringLiteral("var"));
+  html += QStringLiteral("</table>\n");
+  if (!p.neighbours.empty()) {
+    html += QStringLiteral("<table>\n") +
+            Row({QStringLiteral("Komşu"), QStringLiteral("Yön"), QStringLiteral("Sınır Tipi")}, true);
+    for (const Neighbour& n : p.neighbours) html += Row({Esc(n.name), Esc(n.direction), Esc(n.type)});
+    html += QStringLiteral("</table>\n");
+  }
+  if (!findings.empty()) html += FindingsTable(findings);
+  return html;
+}
+
+struct Pages {
+  QString index;
+  std::vector<std::pair<QString, QString>> blocks;  // file, page
+  QString whole;                                    // for the PDF: everything without maps
+};
+
+Pages BuildPages(const Report& report, const std::vector<Numbered>& numbered) {
+  Pages pages;
+  QHash<QString, std::vector<const Numbered*>> by_parcel;
+  std::vector<const Numbered*> unplaced;
+  std::array<int, kFindingKinds> placed_count{};
+  std::array<int, kFindingKinds> unplaced_count{};
+  for (const Numbered& n : numbered) {
+    if (n.placed) {
+      by_parcel[n.finding->block + QChar(0x1f) + n.finding->parcel].push_back(&n);
+      ++placed_count[static_cast<int>(n.finding->kind)];
+    } else {
+      unplaced.push_back(&n);
+      ++unplaced_count[static_cast<int>(n.finding->kind)];
+    }
+  }
+  QHash<int, QString> block_of_number;
+  for (const Parcel& p : report.parcels) {
+    if (p.number > 0) block_of_number.insert(p.number, p.block);
+  }
+  QHash<QString, std::vector<const Piece*>> pieces_of_block;
+  for (const Piece& piece : report.pieces) {
+    const auto it = block_of_number.constFind(piece.owner.toInt());
+    if (it != block_of_number.constEnd()) pieces_of_block[it.value()].push_back(&piece);
+  }
+
+  const auto blocks = report.Blocks();
+  int outside = 0, inside = 0, undecided = 0;
+  for (const Parcel& p : report.parcels) {
+    if (p.verdict == text::kOutside) ++outside;
+    else if (p.verdict == text::kInside) ++inside;
+    else ++undecided;
+  }
+  QString summary;
+  if (!report.gaps.isEmpty()) {
+    summary += QStringLiteral("<div class=\"eksik\"><strong>%1</strong><ul>\n").arg(text::kIncomplete);
+    for (const QString& gap : report.gaps) summary += QStringLiteral("<li>%1</li>\n").arg(Esc(gap));
+    summary += QStringLiteral("</ul></div>\n");
+  }
+  summary += QStringLiteral("<h2>%1</h2>\n<table>\n").arg(text::kSummary);
+  const auto line = [&](const QString& caption, const QString& value) {
+    summary += QStringLiteral("<tr><th>%1</th><td class=\"n\">%2</td></tr>\n").arg(caption, value);
+  };
+  line(QStringLiteral("Proje"), Esc(report.project));
+  line(QStringLiteral("Çizim"), Esc(report.drawing));
+  line(QStringLiteral("Yazılan ada"), QString::number(report.blocks));
+  line(QStringLiteral("Yazılan parsel"), QString::number(report.parcels_written));
+  line(QStringLiteral("Tapu ile eşleşen parsel"), QString::number(report.parcels_matched));
+  line(QStringLiteral("Tecviz ") + text::kInside, QString::number(inside));
+  line(QStringLiteral("Tecviz ") + text::kOutside, QString::number(outside));
+  line(QStringLiteral("Tecviz hesaplanamayan"), QString::number(undecided));
+  line(QStringLiteral("Tanımsız sınır tipi"),
+       QString::number(placed_count[int(FindingKind::UndefinedType)] + unplaced_count[int(FindingKind::UndefinedType)]));
+  line(QStringLiteral("Kapsanmayan kenar"),
+       QString::number(placed_count[int(FindingKind::UncoveredEdge)] + unplaced_count[int(FindingKind::UncoveredEdge)]));
+  line(QStringLiteral("Parselinin dışındaki bina"),
+       QString::number(placed_count[int(FindingKind::BuildingOutside)] + unplaced_count[int(FindingKind::BuildingOutside)]));
+  summary += QStringLiteral("</table>\n<h2>%1</h2>\n<table>\n").arg(text::kFindings);
+  summary += Row({QStringLiteral("Kural"), QStringLiteral("Parsellerde"), QStringLiteral("Rapora alınamayan"),
+                  QStringLiteral("Toplam")},
+                 true);
+  int total_placed = 0, total_unplaced = 0;
+  for (int k = 0; k < kFindingKinds; ++k) {
+    total_placed += placed_count[k];
+    total_unplaced += unplaced_count[k];
+    summary += Row({Esc(RuleText(FindingKind(k))), QString::number(placed_count[k]),
+                    QString::number(unplaced_count[k]), QString::number(placed_count[k] + unplaced_count[k])});
+  }
+  summary += Row({QStringLiteral("<strong>Toplam</strong>"), QString::number(total_placed),
+                  QString::number(total_unplaced), QString::number(total_placed + total_unplaced)});
+  summary += QStringLiteral("</table>\n");
+
+  QString block_list = QStringLiteral("<h2>Adalar</h2>\n<table>\n") +
+                       Row({QStringLiteral("Ada"), QStringLiteral("Parsel"), QStringLiteral("Bulgu")}, true);
+  QString whole_blocks;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const auto& [block, parcels] = blocks[b];
+    QString body = QStringLiteral("<p><a href=\"index.html\">%1</a></p>\n<h1>Ada %2</h1>\n")
+                       .arg(text::kTitle, Esc(block));
+    std::vector<const Numbered*> block_findings;
+    QString sections;
+    for (int i : parcels) {
+      const Parcel& p = report.parcels[i];
+      const auto& f = by_parcel.value(p.block + QChar(0x1f) + p.parcel);
+      block_findings.insert(block_findings.end(), f.begin(), f.end());
+      sections += ParcelSection(p, f);
+    }
+    body += BlockMap(report, parcels, pieces_of_block.value(block), block_findings) + sections;
+    pages.blocks.push_back({BlockFile(int(b)), Page(QStringLiteral("Ada ") + block, body)});
+    whole_blocks += QStringLiteral("<h2>Ada %1</h2>\n").arg(Esc(block)) + sections;
+    block_list += Row({QStringLiteral("<a href=\"%1\">%2</a>").arg(BlockFile(int(b)), Esc(block)),
+                       QString::number(parcels.size()), QString::number(block_findings.size())});
+  }
+  block_list += QStringLiteral("</table>\n");
+
+  QString omitted = QStringLiteral("<h2 id=\"alinamayanlar\">%1</h2>\n").arg(text::kNotIncluded);
+  if (report.omissions.empty()) {
+    omitted += QStringLiteral("<p>Yok.</p>\n");
+  } else {
+    omitted += QStringLiteral("<table>\n") +
+               Row({QStringLiteral("Ne"), QStringLiteral("Ad"), QStringLiteral("Neden")}, true);
+    for (const Omission& o : report.omissions) omitted += Row({Esc(o.what), Esc(o.name), Esc(o.reason)});
+    omitted += QStringLiteral("</table>\n");
+  }
+  if (!unplaced.empty()) omitted += FindingsTable(unplaced);
+
+  const QString head = QStringLiteral("<h1>%1</h1>\n").arg(text::kTitle);
+  pages.index = Page(text::kTitle, head + summary + block_list + omitted);
+  pages.whole = head + summary + omitted + whole_blocks;
+  return pages;
+}
+
+void WritePdf(const QString& html, const QString& path) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    throw Error(QStringLiteral("PDF yazmak için grafik uygulaması gerekir"));
+  }
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setTitle(text::kTitle);
+  writer.setCreator(QStringLiteral("parvex"));
+  QTextDocument document;
+  document.setHtml(Page(text::kTitle, html));
+  document.print(&writer);
+  if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+    throw Error(QStringLiteral("%1 yazılamadı").arg(path));
+  }
+}
+
+}  // namespace
+
+void WriteReport(const Report& report, const QString& dir, const WriteOptions& options) {
+  const QFileInfo target(dir);
+  if (target.exists()) throw BadInput(text::kOutExists.arg(target.absoluteFilePath()));
+  const QString parent = target.absolutePath();
+  if (!QFileInfo(parent).isDir()) {
+    throw BadInput(text::kOutUnwritable.arg(target.absoluteFilePath(), QStringLiteral("üst klasör yok")));
+  }
+  QTemporaryDir temporary(parent + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+  if (!temporary.isValid()) {
+    throw BadInput(text::kOutUnwritable.arg(target.absoluteFilePath(), temporary.errorString()));
+  }
+  const QDir out(temporary.path());
+  const auto numbered = NumberFindings(report);
+  WriteGeoPackage(numbered, out.filePath(QStringLiteral("bulgular.gpkg")));
+  WriteCsv(numbered, out.filePath(QStringLiteral("bulgular.csv")));
+  const Pages pages = BuildPages(report, numbered);
+  WriteFile(out.filePath(QStringLiteral("index.html")), pages.index.toUtf8());
+  for (const auto& [file, page] : pages.blocks) WriteFile(out.filePath(file), page.toUtf8());
+  if (options.pdf) WritePdf(pages.whole, out.filePath(QStringLiteral("rapor.pdf")));
+  QFile::setPermissions(temporary.path(), QFile::permissions(temporary.path()) | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  if (QFileInfo::exists(dir) || !QDir().rename(temporary.path(), target.absoluteFilePath())) {
+    throw BadInput(text::kOutExists.arg(target.absoluteFilePath()));
+  }
+  temporary.setAutoRemove(false);
+}
+
+}  // namespace parvex::report

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace parvex::report {
+
+struct Report;
+
+struct WriteOptions {
+  bool pdf = false;  ///< also `rapor.pdf`, the whole report as one document
+};
+
+/// Writes the report into the folder `dir`, which must not exist yet: `bulgular.gpkg` (layer
+/// "bulgular" with each finding's marker, layer "bulgu_sekilleri" with its edge or polygon, an
+/// undefined Cartesian reference system), `bulgular.csv` (UTF-8, ";" between fields, numbers
+/// with a decimal point), `index.html` with the summary and one page per block (self-contained
+/// XHTML, numbers with a decimal comma) and, when asked, `rapor.pdf`.
+///
+/// Everything is written into a temporary folder beside `dir` and renamed to `dir` only when
+/// complete: a failure leaves no `dir` behind.
+/// \throws BadInput when `dir` exists or its parent folder cannot be written, naming the folder.
+/// \throws Error when a file cannot be written.
+void WriteReport(const Report& report, const QString& dir, const WriteOptions& options = {});
+
+/// A number for Turkish readers: `decimals` decimals with a decimal comma, whatever the locale.
+QString TurkishNumber(double value, int decimals);
+
+}  // namespace parvex::report

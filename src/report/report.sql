@@ -1,0 +1,46 @@
+-- Statements of the renewal report, by name, shared by both backends. Each entry: "-- name: X",
+-- then the statement ending with ";". A name may stand in one file only.
+
+-- name: ReportParcels
+SELECT P.ID, P.ADANO, P.PARSELNO, P.PAFTANO, P.EADA, P.EPARSEL, P.PARSELTIP,
+       Z.Yuzolcum AS TAPUALAN, P.YUZOLCUM, P.OLCEK, P.MESKUN,
+       ROUND2(COALESCE(P.YUZOLCUM, 0) - Z.Yuzolcum) AS FARK,
+       CASE WHEN Z.Yuzolcum IS NULL OR Z.Yuzolcum < 0 OR P.OLCEK IS NULL OR P.OLCEK < 0 THEN NULL
+            ELSE ABS(ROUND2(CASE WHEN P.MESKUN = 1
+                                 THEN 0.013 * SQRT(P.OLCEK * Z.Yuzolcum) + 0.0003 * Z.Yuzolcum
+                                 ELSE 0.0004 * P.OLCEK * SQRT(Z.Yuzolcum) + 0.0003 * Z.Yuzolcum END))
+       END AS TECVIZ,
+       Z.Ada AS ZADA, Z.Parsel AS ZPARSEL
+FROM tblParsel P
+LEFT JOIN Zemin Z ON Z.ID = P.ZEMINID
+ORDER BY P.ADANO, P.PARSELNO, P.ID;
+
+-- name: ReportBlockCount
+SELECT COUNT(*) AS ADET FROM tblAda;
+
+-- name: ReportOwners
+SELECT P.ID AS PARSELID, H.Ad AS AD, H.Soyad AS SOYAD
+FROM tblParsel P JOIN ZeminHisse H ON H.ZeminRef = P.ZEMINID
+WHERE NOT EXISTS (SELECT 1 FROM Tblparselmalik M WHERE M.PARSELID = P.ID)
+UNION ALL
+SELECT M.PARSELID, K.AD, K.SOYAD
+FROM Tblparselmalik M JOIN tblListeKisi K ON K.ID = M.KISIID
+ORDER BY 1, 2, 3;
+
+-- name: ReportNeighbours
+SELECT K.PARSELID, K.KOMSUAD, K.YON, K.SINIRTIP, T.SINIRTIP AS TIPAD, K.TIP
+FROM tblParselKomsu K LEFT JOIN tblListeSinirTip T ON T.ID = K.SINIRTIP
+ORDER BY K.PARSELID, K.ID;
+
+-- name: ReportBuildingsOutside
+SELECT ADANO, PARSELNO, BINANO, MAX(ALAN) AS ALAN
+FROM tblBina
+GROUP BY ADANO, PARSELNO, BINANO
+HAVING MAX(COALESCE(PARSELICIALAN, 0)) = 0
+ORDER BY ADANO, PARSELNO, BINANO;
+
+-- name: ReportEncroachments
+SELECT ADANO, PARSELNO, BINANO, KOMSUAD, ALAN FROM tblBinaOverlap ORDER BY ID;
+
+-- name: ReportUnregisteredWays
+SELECT ADANO, PARSELNO, TUR, TABAKA FROM tblParselTescilsiz ORDER BY ID;
