@@ -357,8 +357,10 @@ class Collector {
     return found;
   }
 
-  /// Places a finding on the parcel of the drawing at `index` (or among the unplaced).
+  /// Places a finding on its parcel, or among the unplaced when it has none in the project.
   void Place(Finding finding, const DrawingParcel* parcel) {
+    // To the millimetre (square millimetre): every output shows the same number.
+    if (finding.value) finding.value = std::round(*finding.value * 1000.0) / 1000.0;
     if (parcel && !parcel->duplicate) {
       finding.block = parcel->key.block;
       finding.parcel = parcel->key.parcel;

@@ -1,0 +1,298 @@
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "report/WriteReport.h"
+
+namespace {
+
+struct CliRun {
+  int exit_code = -1;
+  QString out;
+  QString err;
+};
+
+// Under the Turkish locale, as in CI: the CSV and GeoPackage must not follow it.
+CliRun Parvex(const QStringList& args) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("tr_TR.UTF-8"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(PARVEX_CLI), args);
+  EXPECT_TRUE(process.waitForFinished(300000));
+  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+/// Runs SQL on an SQLite file (a project or a GeoPackage).
+void Sql(const QString& file, const QStringList& statements) {
+  const QString connection = QStringLiteral("report-test");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    for (const QString& statement : statements) {
+      QSqlQuery query(db);
+      ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
+
+/// A one-block sample project with the operations that leave findings run on it.
+class ReportCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(Parvex({QStringLiteral("sample"), dir.path(), QStringLiteral("--blocks"),
+                      QStringLiteral("1")})
+                  .exit_code,
+              0);
+  }
+  QString Instance() const { return QStringLiteral("sqlite://") + dir.path(); }
+  QString Drawing() const { return dir.filePath(QStringLiteral("sample.gpkg")); }
+  QString Project() const { return dir.filePath(QStringLiteral("PVX_SAMPLE.sqlite")); }
+  CliRun Run(const QStringList& extra) {
+    return Parvex(QStringList{QStringLiteral("run"), QStringLiteral("--drawing"), Drawing(),
+                              QStringLiteral("--project"), QStringLiteral("PVX_SAMPLE"),
+                              QStringLiteral("--instance"), Instance(), QStringLiteral("--yes")} +
+                  extra);
+  }
+  CliRun Report(const QString& out, const QStringList& extra = {}) {
+    return Parvex(QStringList{QStringLiteral("report"), QStringLiteral("--drawing"), Drawing(),
+                              QStringLiteral("--project"), QStringLiteral("PVX_SAMPLE"),
+                              QStringLiteral("--instance"), Instance(), QStringLiteral("--out"),
+                              out} +
+                  extra);
+  }
+  /// The batch and the operations outside it that leave findings (corner points removed first),
+  /// then what the sample lacks written as the operations would: a scale for every parcel (one parcel's area far off its
+  /// register area), a building left outside its parcel and a boundary without type.
+  void RunEverything() {
+    ASSERT_EQ(Run({}).exit_code, 0);
+    // Corners lose their points.
+    Sql(Drawing(), {QStringLiteral("DELETE FROM objects WHERE pos IN (SELECT pos FROM objects "
+                                   "WHERE layer = 'YENI_NOKTA' ORDER BY pos LIMIT 10)")});
+    ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("mukerrer,noktalar")}).exit_code, 0);
+    Sql(Project(),
+        {QStringLiteral("UPDATE tblParsel SET OLCEK = 1000, MESKUN = 1"),
+         QStringLiteral("UPDATE tblParsel SET YUZOLCUM = YUZOLCUM + 250 WHERE ID = "
+                        "(SELECT MIN(ID) FROM tblParsel WHERE PARSELTIP = 1)"),
+         QStringLiteral("UPDATE tblBina SET PARSELICIALAN = 0 WHERE ID = (SELECT MIN(ID) FROM tblBina)"),
+         QStringLiteral("UPDATE tblParselKomsu SET SINIRTIP = 0 WHERE ID IN (SELECT K.ID FROM "
+                        "tblParselKomsu K JOIN tblParsel P ON P.ID = K.PARSELID WHERE "
+                        "P.PARSELTIP = 1 AND K.TIP = 1 ORDER BY K.ID LIMIT 1)")});
+  }
+  QTemporaryDir dir;
+};
+
+struct CsvFinding {
+  QString id, kind, rule, block, parcel, value, tolerance, placed;
+};
+
+std::vector<CsvFinding> ReadCsv(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  const QString text = QString::fromUtf8(bytes.mid(3));
+  QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.takeFirst(),
+            QStringLiteral("no;tur;kural;ada;parsel;deger;tecviz;birim;ayrinti;kaynak;raporda;y;x"));
+  std::vector<CsvFinding> rows;
+  for (const QString& line : lines) {
+    const QStringList f = line.split(u';');
+    rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[10]});
+  }
+  return rows;
+}
+
+/// The GeoPackage's findings: number → value (NaN when unset), and the number of shapes.
+QMap<int, double> ReadGeoPackage(const QString& path, int& shapes) {
+  GDALAllRegister();
+  QMap<int, double> found;
+  std::unique_ptr<GDALDataset> ds(
+      GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  EXPECT_TRUE(ds);
+  if (!ds) return found;
+  OGRLayer* layer = ds->GetLayerByName("bulgular");
+  EXPECT_TRUE(layer);
+  for (auto& feature : *layer) {
+    const int id = feature->GetFieldAsInteger("no");
+    EXPECT_FALSE(found.contains(id)) << id;
+    found.insert(id, feature->IsFieldSetAndNotNull(feature->GetFieldIndex("deger"))
+                         ? feature->GetFieldAsDouble("deger")
+                         : std::nan(""));
+  }
+  shapes = static_cast<int>(ds->GetLayerByName("bulgu_sekilleri")->GetFeatureCount());
+  return found;
+}
+
+/// Strict XML check of a page.
+QString XmlProblem(const QString& path) {
+  QXmlStreamReader xml(Read(path));
+  while (!xml.atEnd()) xml.readNext();
+  return xml.hasError() ? path + QStringLiteral(": ") + xml.errorString() : QString();
+}
+
+TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
+  RunEverything();
+  const QString out = dir.filePath(QStringLiteral("rapor"));
+  const CliRun run = Report(out, {QStringLiteral("--pdf")});
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+
+  const auto rows = ReadCsv(out + QStringLiteral("/bulgular.csv"));
+  // One finding of each kind at least, each matched to a parcel.
+  QMap<QString, int> kinds;
+  for (const CsvFinding& row : rows) {
+    ++kinds[row.kind];
+    EXPECT_EQ(row.placed, QStringLiteral("1")) << row.id.toStdString();
+  }
+  for (const char* kind :
+       {"kapsanmayan_kenar", "cift_sinir_tipi", "noktasiz_kose", "parsel_disi_bina",
+        "bina_tecavuz", "irtifak_parcasi", "tescilsiz_gecis", "mukerrer_alan", "tanimsiz_sinir",
+        "tecviz_disi"}) {
+    EXPECT_GE(kinds.value(QString::fromLatin1(kind)), 1) << kind;
+  }
+
+  int shapes = 0;
+  const QMap<int, double> gpkg = ReadGeoPackage(out + QStringLiteral("/bulgular.gpkg"), shapes);
+  EXPECT_EQ(gpkg.size(), static_cast<int>(rows.size()));
+  EXPECT_GT(shapes, 0);
+
+  QString pages;
+  QDir folder(out);
+  for (const QString& file : folder.entryList({QStringLiteral("*.html")})) {
+    EXPECT_EQ(XmlProblem(folder.filePath(file)), QString());
+    pages += Read(folder.filePath(file));
+  }
+  for (const CsvFinding& row : rows) {
+    // The value is the same number in the GeoPackage (dot) and on the page (comma).
+    const int id = row.id.toInt();
+    ASSERT_TRUE(gpkg.contains(id)) << id;
+    if (row.value.isEmpty()) {
+      EXPECT_TRUE(std::isnan(gpkg[id])) << id;
+    } else {
+      EXPECT_NEAR(gpkg[id], row.value.toDouble(), 1e-9) << id;
+      EXPECT_FALSE(row.value.contains(u',')) << id;
+    }
+    QString cells = QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>")
+                        .arg(row.id, row.rule.toHtmlEscaped(), row.block, row.parcel);
+    if (!row.value.isEmpty() && row.kind != QLatin1String("noktasiz_kose")) {
+      cells += parvex::report::TurkishNumber(row.value.toDouble(), 2);
+    }
+    EXPECT_EQ(pages.count(cells), 1) << cells.toStdString();
+  }
+
+  // Every parcel of the project has its section.
+  const QString ids = Read(out + QStringLiteral("/index.html"));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ids"));
+  db.setDatabaseName(Project());
+  ASSERT_TRUE(db.open());
+  {
+    QSqlQuery q(QStringLiteral("SELECT ID FROM tblParsel"), db);
+    int parcels = 0;
+    while (q.next()) {
+      ++parcels;
+      EXPECT_EQ(pages.count(QStringLiteral("<h3 id=\"p%1\">").arg(q.value(0).toString())), 1);
+    }
+    EXPECT_GT(parcels, 0);
+  }
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("ids"));
+  EXPECT_FALSE(ids.contains(QStringLiteral("EKSİK RAPOR")));
+
+  QFile pdf(out + QStringLiteral("/rapor.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+  if (!pdfinfo.isEmpty()) {
+    QProcess info;
+    info.start(pdfinfo, {pdf.fileName()});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:"));
+  }
+}
+
+TEST_F(ReportCommandTest, AnIncompleteProjectGivesAReportThatSaysSo) {
+  ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("adaparsel")}).exit_code, 0);
+  // The same parcel name twice in the drawing.
+  Sql(Drawing(), {QStringLiteral("UPDATE objects SET name = '101/1' WHERE name = '101/2' AND "
+                                 "tag_name = 'YPARSEL'")});
+  const QString out = dir.filePath(QStringLiteral("rapor"));
+  const CliRun run = Report(out);
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  for (const char* said : {"komşular henüz yazılmamış", "\"PGSNR_HATA\" tabakası çizimde yok"}) {
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(said))) << said;
+  }
+  const QString index = Read(out + QStringLiteral("/index.html"));
+  EXPECT_TRUE(index.contains(QStringLiteral("EKSİK RAPOR")));
+  const QString omitted = index.mid(index.indexOf(QStringLiteral("Rapora alınamayanlar")));
+  EXPECT_TRUE(omitted.contains(QStringLiteral("<td>101/1</td><td>aynı ada/parsel adı çizimde bir kez daha var")));
+  EXPECT_TRUE(omitted.contains(QStringLiteral("<td>101/2</td><td>veritabanında var, çizimde yok")));
+}
+
+TEST_F(ReportCommandTest, BadInputIsRefusedAndLeavesNoFolder) {
+  ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("adaparsel")}).exit_code, 0);
+  const QString existing = dir.filePath(QStringLiteral("var"));
+  ASSERT_TRUE(QDir().mkpath(existing + QStringLiteral("/eski")));
+  const QString locked = dir.filePath(QStringLiteral("kilitli"));
+  ASSERT_TRUE(QDir().mkpath(locked));
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+  const bool root_ignores_permissions = QFile(locked + QStringLiteral("/x")).open(QIODevice::WriteOnly);
+
+  struct Case {
+    const char* name;
+    QString out;
+    QStringList sql;  // run on the project first
+    int exit_code;
+    const char* said;
+  };
+  const std::vector<Case> cases{
+      {"existing folder", existing, {}, 2, "Çıktı klasörü zaten var"},
+      {"folder without parent", dir.filePath(QStringLiteral("yok/rapor")), {}, 1, "üst klasör yok"},
+      {"drawing of another project", dir.filePath(QStringLiteral("baska")),
+       {QStringLiteral("UPDATE tblParsel SET ADANO = ADANO || '9'")}, 1,
+       "Çizim bu projeye ait değil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.sql.isEmpty()) Sql(Project(), c.sql);
+    const CliRun run = Report(c.out);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+  }
+  EXPECT_EQ(QDir(existing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("eski")});
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("baska"))));
+  // Nothing half-written beside the target either.
+  EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral(".baska*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  if (!root_ignores_permissions) {
+    const CliRun run = Report(locked + QStringLiteral("/rapor"));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Çıktı klasörü yazılamıyor")));
+  }
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
