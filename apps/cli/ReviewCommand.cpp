@@ -1,11 +1,17 @@
 // `parvex review`: the two grids of the tab "Kontrol" written to files, for people who review a
 // project outside the window (a spreadsheet or a GIS).
 
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QSaveFile>
 #include <QTextStream>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "CliCommand.h"
@@ -13,15 +19,18 @@
 #include "data/Dataset.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
+#include "drawing/formats/DrawingFile.h"
+#include "drawing/formats/OgrSupport.h"
 
 namespace parvex::cli {
 namespace {
 
 const char* const kUsage =
-    "  review --project NAME [--instance URL] --out FILE.csv\n"
+    "  review --project NAME [--instance URL] --out FILE.csv|FILE.gpkg [--drawing FILE]\n"
     "      writes the grid \"Parsel Bilgileri\" to FILE.csv and the grid \"Sınır Kontrolleri\"\n"
     "      to FILE_sinir.csv (same columns and captions as the window, UTF-8, \";\" between\n"
-    "      fields)";
+    "      fields), or both as layers of FILE.gpkg, the parcels with their outlines from the\n"
+    "      drawing when one is given";
 
 int Usage(const QString& problem) {
   QTextStream err(stderr);
@@ -99,8 +108,9 @@ QString ValueText(const QVariant& value, Cell cell, const QHash<qlonglong, QStri
   }
 }
 
-QByteArray GridCsv(data::Dataset& rows, const std::vector<Column>& columns,
-                   const QHash<qlonglong, QString>& types) {
+// A grid as it appears: the captions, then each row's cells as text.
+std::vector<QStringList> GridRows(data::Dataset& rows, const std::vector<Column>& columns,
+                                  const QHash<qlonglong, QString>& types) {
   std::vector<int> fields;
   QStringList line;
   for (const Column& column : columns) {
@@ -110,16 +120,105 @@ QByteArray GridCsv(data::Dataset& rows, const std::vector<Column>& columns,
           QStringLiteral("%1 has no field %2").arg(rows.Name(), QString::fromLatin1(column.field)));
     }
     fields.push_back(field);
-    line << CsvField(QString::fromUtf8(column.caption));
+    line << QString::fromUtf8(column.caption);
   }
-  QStringList lines{line.join(u';')};
+  std::vector<QStringList> lines{line};
   for (rows.First(); !rows.Eof(); rows.Next()) {
     line.clear();
     for (std::size_t i = 0; i < columns.size(); ++i)
-      line << CsvField(ValueText(rows.FieldValue(fields[i]), columns[i].cell, types));
-    lines << line.join(u';');
+      line << ValueText(rows.FieldValue(fields[i]), columns[i].cell, types);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+QByteArray GridCsv(const std::vector<QStringList>& grid) {
+  QStringList lines;
+  for (const QStringList& row : grid) {
+    QStringList fields;
+    for (const QString& cell : row) fields << CsvField(cell);
+    lines << fields.join(u';');
   }
   return "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+// The closed outlines of a drawing by name ("ada/parsel"), those tagged by the parcel writing
+// first.
+QHash<QString, const drawing::ObjectData*> Outlines(const drawing::Document& document) {
+  QHash<QString, const drawing::ObjectData*> outlines;
+  for (const auto& object : document.Objects()) {
+    if (!object || object->kind != 7 || !object->IsClosed()) continue;
+    const auto it = outlines.constFind(object->name);
+    if (it == outlines.constEnd() || (it.value()->tag_name != QLatin1String("YPARSEL") &&
+                                      object->tag_name == QLatin1String("YPARSEL"))) {
+      outlines.insert(object->name, &*object);
+    }
+  }
+  return outlines;
+}
+
+// Both grids as layers of a GeoPackage, every cell as the CSV writes it; the parcel layer with
+// each parcel's outline when a drawing is given (a parcel without one keeps its row, without
+// geometry, and is named on standard error).
+void WriteGeoPackage(const QString& path, const std::vector<QStringList>& parcels,
+                     const std::vector<QStringList>& boundaries, const drawing::Document* document,
+                     QTextStream& err) {
+  namespace formats = drawing::formats;
+  formats::EnsureGdalRegistered();
+  formats::GdalErrorScope errors;
+  const QFileInfo info(path);
+  QTemporaryDir temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                          QStringLiteral("-XXXXXX"));
+  if (!temporary.isValid()) throw data::DataError(QStringLiteral("cannot write ") + path);
+  const QString partial = temporary.filePath(info.fileName());
+  {
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+    GDALDatasetUniquePtr dataset(
+        driver ? driver->Create(partial.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr)
+               : nullptr);
+    const auto fail = [&] {
+      throw data::DataError(errors.Explain(QStringLiteral("cannot write ") + path));
+    };
+    if (!dataset) fail();
+    const QHash<QString, const drawing::ObjectData*> outlines =
+        document ? Outlines(*document) : QHash<QString, const drawing::ObjectData*>();
+    const std::pair<const char*, const std::vector<QStringList>*> grids[] = {
+        {"Parsel Bilgileri", &parcels}, {"Sınır Kontrolleri", &boundaries}};
+    for (const auto& [name, grid] : grids) {
+      const bool shaped = document && grid == &parcels;
+      OGRLayer* layer = dataset->CreateLayer(name, nullptr, shaped ? wkbMultiPolygon : wkbNone,
+                                             nullptr);
+      if (!layer) fail();
+      for (const QString& caption : grid->front()) {
+        OGRFieldDefn field(caption.toUtf8().constData(), OFTString);
+        if (layer->CreateField(&field) != OGRERR_NONE) fail();
+      }
+      if (dataset->StartTransaction() != OGRERR_NONE) fail();
+      const int block = grid->front().indexOf(QStringLiteral("Ada"));
+      const int parcel = grid->front().indexOf(QStringLiteral("Parsel"));
+      for (std::size_t r = 1; r < grid->size(); ++r) {
+        const QStringList& row = (*grid)[r];
+        OGRFeature feature(layer->GetLayerDefn());
+        for (int c = 0; c < row.size(); ++c) feature.SetField(c, row[c].toUtf8().constData());
+        if (shaped) {
+          const QString key = row.value(block) + u'/' + row.value(parcel);
+          const auto it = outlines.constFind(key);
+          if (it == outlines.constEnd()) {
+            err << "parvex review: parcel " << key << " has no outline in the drawing\n";
+          } else if (auto geometry = formats::GeometryOf(*it.value())) {
+            feature.SetGeometryDirectly(
+                OGRGeometryFactory::forceToMultiPolygon(geometry.release()));
+          }
+        }
+        if (layer->CreateFeature(&feature) != OGRERR_NONE) fail();
+      }
+      if (dataset->CommitTransaction() != OGRERR_NONE) fail();
+    }
+  }
+  // Replaces an earlier file only now that the new one is complete.
+  if (std::rename(partial.toLocal8Bit().constData(), path.toLocal8Bit().constData()) != 0) {
+    throw data::DataError(QStringLiteral("cannot write ") + path);
+  }
 }
 
 // Writes all or nothing: a failed write leaves an earlier file of that name as it was.
@@ -134,6 +233,7 @@ int RunReview(const QStringList& args) {
   QString project;
   QString url;
   QString target;
+  QString drawing_path;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     const auto value = [&](const char* option, QString& into) {
@@ -146,7 +246,7 @@ int RunReview(const QStringList& args) {
     };
     int taken = 0;
     if ((taken = value("--project", project)) || (taken = value("--instance", url)) ||
-        (taken = value("--out", target))) {
+        (taken = value("--out", target)) || (taken = value("--drawing", drawing_path))) {
       if (taken < 0) return Usage(QStringLiteral("%1 needs a value").arg(a));
     } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       out << "usage:\n" << QString::fromUtf8(kUsage) << "\n";
@@ -158,14 +258,27 @@ int RunReview(const QStringList& args) {
   if (project.isEmpty()) return Usage(QStringLiteral("--project is required"));
   if (target.isEmpty()) return Usage(QStringLiteral("--out is required"));
   const QFileInfo info(target);
-  if (info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0) {
-    return Usage(QStringLiteral("--out must name a .csv file: %1").arg(target));
+  const bool gpkg = info.suffix().compare(QLatin1String("gpkg"), Qt::CaseInsensitive) == 0;
+  if (!gpkg && info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0) {
+    return Usage(QStringLiteral("--out must name a .csv or .gpkg file: %1").arg(target));
+  }
+  if (!gpkg && !drawing_path.isEmpty()) {
+    return Usage(QStringLiteral("--drawing goes with a .gpkg output"));
+  }
+  std::unique_ptr<drawing::Document> document;
+  if (!drawing_path.isEmpty()) {
+    try {
+      document = std::make_unique<drawing::Document>(drawing::LoadDrawing(drawing_path));
+    } catch (const drawing::FileError& e) {
+      err << "parvex review: " << e.Message() << "\n";
+      return 1;
+    }
   }
   const QString boundary_path =
       info.dir().filePath(info.completeBaseName() + QStringLiteral("_sinir.") + info.suffix());
 
-  QByteArray parcels;
-  QByteArray boundaries;
+  std::vector<QStringList> parcels;
+  std::vector<QStringList> boundaries;
   try {
     const data::Instance instance = data::Instance::Resolve(url);
     data::TDM dm(instance);
@@ -179,17 +292,28 @@ int RunReview(const QStringList& args) {
       type_names.insert(types.FieldValue(id).toLongLong(), types.FieldValue(name).toString());
     data::Dataset& parcel_rows = dm.qrParselListe();
     if (!parcel_rows.Active()) parcel_rows.Open();
-    parcels = GridCsv(parcel_rows, ParcelColumns(), type_names);
+    parcels = GridRows(parcel_rows, ParcelColumns(), type_names);
     data::Dataset& boundary_rows = dm.qrKomsuListe();
     boundary_rows.Open();
-    boundaries = GridCsv(boundary_rows, BoundaryColumns(), type_names);
+    boundaries = GridRows(boundary_rows, BoundaryColumns(), type_names);
     out << "rows in Parsel Bilgileri: " << parcel_rows.RecordCount() << "\n"
         << "rows in Sınır Kontrolleri: " << boundary_rows.RecordCount() << "\n";
   } catch (const data::DataError& e) {
     err << "parvex review: " << e.Message() << "\n";
     return 1;
   }
-  const std::pair<QString, QByteArray> files[] = {{target, parcels}, {boundary_path, boundaries}};
+  if (gpkg) {
+    try {
+      WriteGeoPackage(target, parcels, boundaries, document.get(), err);
+    } catch (const data::DataError& e) {
+      err << "parvex review: " << e.Message() << "\n";
+      return 1;
+    }
+    out << "written " << target << "\n";
+    return 0;
+  }
+  const std::pair<QString, QByteArray> files[] = {{target, GridCsv(parcels)},
+                                                  {boundary_path, GridCsv(boundaries)}};
   for (const auto& [path, content] : files) {
     if (!WriteFile(path, content)) {
       err << "parvex review: cannot write " << path << "\n";
