@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -20,6 +21,11 @@
 #include "ProgressDisplay.h"
 #include "drawing/DrawingSession.h"
 #include "drawing/formats/DrawingFile.h"
+#include "common/Error.h"
+#include "data/Instance.h"
+#include "data/TDM.h"
+#include "report/Report.h"
+#include "report/WriteReport.h"
 
 namespace parvex::desktop {
 
@@ -117,6 +123,55 @@ void HostWindow::BuildMenus() {
 
   QMenu* plugins = menuBar()->addMenu(kPluginMenu);
   plugin_action_ = plugins->addAction(kPluginName, this, [this] { RunModule(true); });
+  plugins->addAction(QStringLiteral("Rapor"), this, &HostWindow::ReportFromDialog);
+}
+
+void HostWindow::ReportFromDialog() {
+  const QString title = QStringLiteral("Rapor");
+  QStringList projects;
+  try {
+    projects = data::Instance::Resolve().ProjectNames();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, title, MessageOf(e));
+    return;
+  }
+  if (projects.isEmpty()) {
+    QMessageBox::information(this, title, QStringLiteral("Proje yok."));
+    return;
+  }
+  bool ok = false;
+  const QString project =
+      QInputDialog::getItem(this, title, QStringLiteral("Proje:"), projects, 0, false, &ok);
+  if (!ok) return;
+  const QFileInfo drawing(path_);
+  const QString suggestion = path_.isEmpty()
+                                 ? QDir::home().filePath(QStringLiteral("rapor"))
+                                 : drawing.dir().filePath(drawing.completeBaseName() +
+                                                          QStringLiteral("_rapor"));
+  // A new folder: the report refuses one that exists.
+  const QString dir = QFileDialog::getSaveFileName(this, QStringLiteral("Rapor Klasörü"),
+                                                   suggestion, QString(), nullptr,
+                                                   QFileDialog::DontConfirmOverwrite);
+  if (dir.isEmpty()) return;
+  const QString error = WriteReport(project, dir);
+  if (!error.isEmpty()) {
+    QMessageBox::critical(this, title, error);
+  } else {
+    statusBar()->showMessage(QStringLiteral("Rapor yazıldı: %1").arg(dir), 8000);
+  }
+}
+
+QString HostWindow::WriteReport(const QString& project, const QString& dir) {
+  try {
+    data::TDM dm(data::Instance::Resolve());
+    dm.Connect(project);
+    report::Report collected = report::CollectReport(*session_->Main(), *session_->Layers(), dm);
+    collected.drawing = QFileInfo(path_).fileName();
+    report::WriteReport(collected, dir, report::WriteOptions{true});
+    return {};
+  } catch (const std::exception& e) {
+    return MessageOf(e);
+  }
 }
 
 std::shared_ptr<drawing::Document> HostWindow::Document() const {

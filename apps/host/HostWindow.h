@@ -61,6 +61,10 @@ class HostWindow : public QMainWindow {
   QString RunModule(bool show_errors = true);
   bool IsModuleRunning() const { return module_running_; }
 
+  /// Writes the renewal report of the open drawing and `project` into the new folder `dir`
+  /// (with the PDF). \returns the error text, empty on success.
+  QString WriteReport(const QString& project, const QString& dir);
+
   /// Selects an object and shows it in the object panel (none clears both).
   void ShowObject(std::optional<int> position);
 
@@ -81,6 +85,7 @@ class HostWindow : public QMainWindow {
   void UpdateTitle();
   void UpdateActions();
   void OpenFromDialog();
+  void ReportFromDialog();
   bool SaveFromDialog();
   bool SaveCurrent();
 

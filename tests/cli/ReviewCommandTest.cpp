@@ -1,4 +1,6 @@
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +107,59 @@ TEST_P(ReviewCommandTest, AFileThatCannotBeWrittenIsAnErrorAndNothingIsLeft) {
   EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("yok"))).exists());
 }
 
+TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAndTheParcelsOutlines) {
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, YUZOLCUM, TABAKA, ONAY) "
+      "VALUES (1, 101, '101', '2', 980.25, 'PARSEL', TRUE)");
+  // In the grid, not in the drawing: its row stays, without an outline.
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA, ONAY) "
+      "VALUES (2, 101, '101', '3', 'PARSEL', FALSE)");
+  Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+      "VALUES (1, 'Yol', 3, 'Kuzey', 2)");
+  dm().Disconnect();
+  const QString drawing = dir.filePath(QStringLiteral("cizim.geojson"));
+  QFile file(drawing);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"type": "FeatureCollection",
+    "layers": [{"idx": 0, "name": "0", "colour": 7}, {"idx": 1, "name": "PARSEL", "colour": 7}],
+    "features": [{"type": "Feature", "properties": {"pos": 0, "layer": "PARSEL", "kind": 7,
+      "name": "101/2", "tag_name": "YPARSEL", "tag_value": "1", "flags": 1},
+      "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [10, 0], [10, 20], [0, 20], [0, 0]]]}}]})");
+  file.close();
+
+  const QString out = dir.filePath(QStringLiteral("kontrol.gpkg"));
+  const CliRun run = Parvex({QStringLiteral("review"), QStringLiteral("--project"), name_,
+                             QStringLiteral("--instance"), InstanceUrl(), QStringLiteral("--out"),
+                             out, QStringLiteral("--drawing"), drawing});
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("parcel 101/3 has no outline in the drawing")))
+      << run.err.toStdString();
+
+  GDALAllRegister();
+  GDALDatasetUniquePtr gpkg(
+      GDALDataset::Open(out.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  ASSERT_TRUE(gpkg);
+  OGRLayer* parcels = gpkg->GetLayerByName("Parsel Bilgileri");
+  OGRLayer* boundaries = gpkg->GetLayerByName("Sınır Kontrolleri");
+  ASSERT_TRUE(parcels && boundaries);
+  EXPECT_EQ(QString::fromUtf8(parcels->GetLayerDefn()->GetFieldDefn(4)->GetNameRef()),
+            QStringLiteral("Yüzölçüm"));
+  QStringList rows;
+  for (auto& feature : *parcels) {
+    const OGRGeometry* geometry = feature->GetGeometryRef();
+    rows << QStringLiteral("%1/%2 %3 area %4")
+                .arg(QString::fromUtf8(feature->GetFieldAsString("Ada")),
+                     QString::fromUtf8(feature->GetFieldAsString("Parsel")),
+                     QString::fromUtf8(feature->GetFieldAsString("Yüzölçüm")))
+                .arg(geometry ? geometry->toMultiPolygon()->get_Area() : -1.0);
+  }
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("101/2 980.25 area 200"),
+                               QStringLiteral("101/3  area -1")}));
+  ASSERT_EQ(boundaries->GetFeatureCount(), 1);
+  auto boundary = std::unique_ptr<OGRFeature>(boundaries->GetNextFeature());
+  EXPECT_EQ(QString::fromUtf8(boundary->GetFieldAsString("Sınır Tanım")),
+            QStringLiteral("Çekişmeli Sınır"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReviewCommandTest, ::testing::Values("sqlite", "postgresql"),
                          BackendName);
 
@@ -123,9 +178,18 @@ TEST(ReviewCommandArguments, BadArgumentsAreRefusedWithAClearLine) {
       {{QStringLiteral("--project"), QStringLiteral("PVX_A"), QStringLiteral("--out"),
         dir.filePath(QStringLiteral("k.txt"))},
        2,
-       "--out must name a .csv file"},
+       "--out must name a .csv or .gpkg file"},
       {{QStringLiteral("--project")}, 2, "--project needs a value"},
-      {{QStringLiteral("--drawing"), QStringLiteral("a.gpkg")}, 2, "unknown argument --drawing"},
+      {{QStringLiteral("--bogus"), QStringLiteral("a.gpkg")}, 2, "unknown argument --bogus"},
+      {{QStringLiteral("--project"), QStringLiteral("PVX_A"), QStringLiteral("--out"), out,
+        QStringLiteral("--drawing"), QStringLiteral("a.gpkg")},
+       2,
+       "--drawing goes with a .gpkg output"},
+      {{QStringLiteral("--project"), QStringLiteral("PVX_A"), QStringLiteral("--out"),
+        dir.filePath(QStringLiteral("k.gpkg")), QStringLiteral("--drawing"),
+        dir.filePath(QStringLiteral("yok.gpkg"))},
+       1,
+       "yok.gpkg"},
       {{QStringLiteral("--project"), QStringLiteral("PVX_YOK"), QStringLiteral("--instance"),
         instance, QStringLiteral("--out"), out},
        1,

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -14,6 +17,7 @@
 #include "LayerPanel.h"
 #include "ObjectInfoPanel.h"
 #include "ProgressDisplay.h"
+#include "data/Instance.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
 #include "drawing/formats/DrawingFile.h"
@@ -95,6 +99,41 @@ TEST_F(WindowFixture, OpeningADrawingFillsTheLayerPanel) {
   EXPECT_EQ(tree->topLevelItem(1)->checkState(LayerPanel::kVisibleColumn), Qt::Checked);
   EXPECT_EQ(window.CurrentPath(), QFileInfo(path).absoluteFilePath());
   EXPECT_FALSE(window.IsModified());
+}
+
+TEST_F(WindowFixture, RaporWritesTheReportOfTheOpenDrawingOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  qputenv("PARVEX_INSTANCE", (QStringLiteral("sqlite://") + dir.path()).toUtf8());
+  const auto instance = data::Instance::Resolve();
+  instance.CreateProject(QStringLiteral("PVX_RAPOR"));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rapor"));
+    db.setDatabaseName(instance.SqliteFile(QStringLiteral("PVX_RAPOR")));
+    ASSERT_TRUE(db.open());
+    QSqlQuery(QStringLiteral("INSERT INTO tblParsel (ADANO, PARSELNO, YUZOLCUM) VALUES "
+                             "('101', '1', 1600), ('101', '2', 1600)"),
+              db);
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("rapor"));
+
+  QMenu* plugins = nullptr;
+  for (QAction* action : window.menuBar()->actions()) {
+    if (action->text() == QStringLiteral("Eklentiler")) plugins = action->menu();
+  }
+  ASSERT_TRUE(plugins);
+  QStringList entries;
+  for (QAction* action : plugins->actions()) entries << action->text();
+  EXPECT_TRUE(entries.contains(QStringLiteral("Rapor")));
+
+  const QString out = dir.filePath(QStringLiteral("rapor"));
+  EXPECT_EQ(window.WriteReport(QStringLiteral("PVX_RAPOR"), out), QString());
+  for (const char* file : {"index.html", "ada_0001.html", "bulgular.gpkg", "bulgular.csv", "rapor.pdf"}) {
+    EXPECT_TRUE(QFileInfo(QDir(out).filePath(QString::fromLatin1(file))).size() > 0) << file;
+  }
+  EXPECT_TRUE(window.WriteReport(QStringLiteral("PVX_RAPOR"), out).contains(
+      QStringLiteral("zaten var")));
+  qunsetenv("PARVEX_INSTANCE");
 }
 
 TEST_F(WindowFixture, AFileThatCannotBeReadKeepsTheDrawingShown) {

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "data/DataTestSupport.h"
+#include "drawing/DrawingBuilder.h"
+#include "drawing/DrawingSession.h"
+#include "host/Host.h"
+#include "report/Report.h"
+#include "report/WriteReport.h"
+
+namespace parvex::report {
+namespace {
+
+using data::test::BackendName;
+using data::test::ProjectFixture;
+
+drawing::Path Box(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+QString Line(const Finding& f) {
+  QString s = KindCode(f.kind) + u' ' + f.block + u'/' + f.parcel;
+  if (f.value) s += u' ' + QString::number(*f.value);
+  if (f.tolerance) s += QStringLiteral(" tecviz ") + QString::number(*f.tolerance);
+  if (!f.detail.isEmpty()) s += QStringLiteral(" [") + f.detail + u']';
+  return s;
+}
+
+/// Two parcels side by side with one marker of every error layer, a marker far from any
+/// parcel, and a project holding a third parcel the drawing lacks.
+class CollectReportTest : public ProjectFixture {
+ protected:
+  void SetUp() override {
+    ProjectFixture::SetUp();
+    if (IsSkipped()) return;
+    b.Layer("PARSEL").Outline("101/1", Box(0, 0, 40, 40)).Tag("YPARSEL", "1");
+    b.Outline("101/2", Box(0, 40, 40, 80)).Tag("YPARSEL", "2");
+    // Uncovered edges: the west edge of 101/1 and, twice, the edge both parcels share.
+    b.Layer("PGSNR_HATA").Circle("", 0, 20, 4).Circle("", 20, 40, 4).Circle("", 20, 40, 4);
+    b.Circle("", 500, 500, 4);
+    b.Layer("SINIRHATA").Line("", {10, 40}, {30, 40}).Circle("", 20, 40, 10);
+    b.Layer("NOKTA_HATA").Circle("", 40, 0, 2);
+    b.Layer("BINA_TECAVUZ").Outline("1T101/1/1", Box(30, 30, 40, 40));
+    b.Layer("PGIRTIFAK_ALN").Outline("IR_1", Box(0, 0, 10, 10)).Tag("ENH", "101/1");
+    b.Layer("PGMUKERRER_ALN").Outline("MKR1", Box(0, 40, 20, 60)).Tag("5/1", "101/2");
+
+    Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum) VALUES (5, '1', '1', 1500), "
+        "(6, '1', '2', 1590)");
+    Sql("INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad) VALUES (5, 'Ayşe', 'Yılmaz')");
+    Sql("INSERT INTO tblParsel (ID, ADANO, PARSELNO, YUZOLCUM, OLCEK, MESKUN, ZEMINID, PARSELTIP) "
+        "VALUES (1, '101', '1', 1600, 1000, 1, 5, 1), (2, '101', '2', 1600, 1000, 0, 6, 1), "
+        "(3, '101', '3', 900, NULL, NULL, NULL, 3)");
+    Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) VALUES "
+        "(1, '101/2', 0, 'K', 1), (2, '101/1', 0, 'G', 1), (1, 'Yol', 3, 'B', 2)");
+    Sql("INSERT INTO tblBina (ADANO, PARSELNO, BINANO, ALAN, PARSELICIALAN) VALUES "
+        "('101', '1', '1', 100, 100), ('101', '2', '7', 50, 0)");
+    Sql("INSERT INTO tblBinaOverlap (ADANO, PARSELNO, BINANO, KOMSUAD, ALAN, TIP) VALUES "
+        "('101', '1', '1', '101/2', 100, 1)");
+    Sql("INSERT INTO tblParselTescilsiz (ADANO, PARSELNO, TUR, TABAKA) VALUES "
+        "('101', '2', 'Yol', 'TESCILSIZ_YOL')");
+  }
+  Report Collect() {
+    auto session = b.Session();
+    return CollectReport(*session->Main(), *session->Layers(), dm());
+  }
+  drawing::DrawingBuilder b;
+};
+
+TEST_P(CollectReportTest, EveryMarkerFindsItsParcelAndValue) {
+  const Report report = Collect();
+  QStringList found;
+  for (const Finding& f : report.findings) found << Line(f);
+  EXPECT_EQ(found, (QStringList{
+                       "kapsanmayan_kenar 101/1 40",
+                       "kapsanmayan_kenar 101/1 40",
+                       "kapsanmayan_kenar 101/2 40",
+                       "cift_sinir_tipi 101/1 20 [101/1 | 101/2]",
+                       "noktasiz_kose 101/1 1",
+                       "bina_tecavuz 101/1 100 [Bina 101/1/1, üzerinde: 101/2]",
+                       "irtifak_parcasi 101/1 100 [ENH]",
+                       "mukerrer_alan 101/2 400 [5/1]",
+                       "parsel_disi_bina 101/2 50 [Bina 101/2/7]",
+                       "tescilsiz_gecis 101/2 [Yol (TESCILSIZ_YOL)]",
+                       "tanimsiz_sinir 101/1 [101/1 ile 101/2]",
+                       "tecviz_disi 101/1 100 tecviz 16.37",
+                   }));
+  ASSERT_EQ(report.unplaced.size(), 1u);
+  EXPECT_EQ(Line(report.unplaced[0]), "kapsanmayan_kenar /");
+
+  QStringList omitted;
+  for (const Omission& o : report.omissions) omitted << o.what + u' ' + o.name + u' ' + o.reason;
+  EXPECT_EQ(omitted, (QStringList{
+                         "Parsel 101/3 veritabanında var, çizimde yok",
+                         "Bulgu Nolu parselde sınır hatası (X 500.000, Y 500.000) bulgunun "
+                         "parseli bulunamadı",
+                     }));
+  EXPECT_TRUE(report.gaps.isEmpty()) << report.gaps.join(u'\n').toStdString();
+}
+
+TEST_P(CollectReportTest, ParcelsCarryRegisterToleranceOwnersAndNeighbours) {
+  const Report report = Collect();
+  QStringList parcels;
+  for (const Parcel& p : report.parcels) {
+    QStringList neighbours;
+    for (const Neighbour& n : p.neighbours) neighbours << n.name + u' ' + n.direction + u' ' + n.type;
+    parcels << QStringLiteral("%1/%2 fark %3 tecviz %4 %5 (%6) [%7]%8")
+                   .arg(p.block, p.parcel, p.difference ? QString::number(*p.difference) : "-",
+                        p.tolerance ? QString::number(*p.tolerance) : "-", p.verdict,
+                        p.owners.join(u','), neighbours.join(QStringLiteral(", ")),
+                        p.outline.empty() ? QStringLiteral(" çizimde yok") : QString());
+  }
+  EXPECT_EQ(parcels, (QStringList{
+                         "101/1 fark 100 tecviz 16.37 DIŞINDA (Ayşe Yılmaz) [101/2 K 0, Yol B "
+                         "Çekişmeli Sınır]",
+                         "101/2 fark 10 tecviz 16.43 İÇİNDE () [101/1 G 0]",
+                         "101/3 fark - tecviz -  () [] çizimde yok",
+                     }));
+  EXPECT_EQ(report.parcels_written, 3);
+  EXPECT_EQ(report.parcels_matched, 2);
+}
+
+TEST_P(CollectReportTest, MissingLayersAndNeighboursMakeTheReportIncomplete) {
+  Sql("DELETE FROM tblParselKomsu");
+  drawing::DrawingBuilder bare;
+  bare.Layer("PARSEL").Outline("101/1", Box(0, 0, 40, 40)).Tag("YPARSEL", "1");
+  auto session = bare.Session();
+  const Report report = CollectReport(*session->Main(), *session->Layers(), dm());
+  EXPECT_EQ(report.gaps.size(), 7) << report.gaps.join(u'\n').toStdString();
+  EXPECT_TRUE(report.gaps.contains(QStringLiteral(
+      "\"PGMUKERRER_ALN\" tabakası çizimde yok: bu tabakanın bulguları rapora alınamadı")));
+  EXPECT_TRUE(report.gaps.contains(QStringLiteral("Projede komşu kaydı yok (komşular henüz yazılmamış)")));
+}
+
+TEST_P(CollectReportTest, ADrawingOfAnotherProjectIsRefused) {
+  Sql("UPDATE tblParsel SET ADANO = '202'");
+  EXPECT_THROW(Collect(), BadInput);
+  drawing::DrawingBuilder empty;
+  empty.Layer("PARSEL").Outline("101/1", Box(0, 0, 40, 40));  // never written: no "YPARSEL"
+  auto session = empty.Session();
+  EXPECT_THROW(CollectReport(*session->Main(), *session->Layers(), dm()), BadInput);
+}
+
+TEST(TurkishNumber, UsesADecimalCommaWhateverTheLocale) {
+  const std::pair<double, const char*> cases[] = {
+      {1234.5, "1234,50"}, {-0.001, "0,00"}, {16.3651, "16,37"}, {-2.5, "-2,50"}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(TurkishNumber(value, 2), QString::fromUtf8(expected)) << value;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CollectReportTest, ::testing::Values("sqlite", "postgresql"),
+                         BackendName);
+
+}  // namespace
+}  // namespace parvex::report
