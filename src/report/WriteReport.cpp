@@ -96,7 +96,19 @@ const QStringList& Columns() {
 }
 
 void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
-  QStringList lines{Columns().join(u';')};
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, file.errorString()));
+  }
+  // Line by line: the file of a large project need not be held in memory.
+  const auto write = [&](const QString& line) {
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (file.write(bytes) != bytes.size()) {
+      throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, file.errorString()));
+    }
+  };
+  file.write("\xEF\xBB\xBF");
+  write(Columns().join(u';'));
   for (const Numbered& n : findings) {
     const Finding& f = *n.finding;
     QStringList row{QString::number(n.id), KindCode(f.kind), RuleText(f.kind), f.block, f.parcel,
@@ -105,9 +117,9 @@ void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
                     f.marker ? QString::number(f.marker->y(), 'f', 3) : QString(),
                     f.marker ? QString::number(f.marker->x(), 'f', 3) : QString()};
     for (QString& field : row) field = CsvField(field);
-    lines << row.join(u';');
+    write(row.join(u';'));
   }
-  WriteFile(path, "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+  if (!file.flush()) throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, file.errorString()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,6 +160,9 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path)
   std::call_once(registered, [] { GDALAllRegister(); });
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
   if (!driver) throw Error(QStringLiteral("GDAL'ın GeoPackage sürücüsü yok"));
+  // The file lies in the temporary folder until the whole report is written: a crash leaves
+  // nothing a reader could take for a report, so waiting for the disk on every page is useless.
+  CPLConfigOptionSetter no_sync("OGR_SQLITE_SYNCHRONOUS", "OFF", true);
   std::unique_ptr<GDALDataset, DatasetCloser> dataset(
       driver->Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset) {
@@ -375,14 +390,10 @@ QString ParcelSection(const Parcel& p, const std::vector<const Numbered*>& findi
   return html;
 }
 
-struct Pages {
-  QString index;
-  std::vector<std::pair<QString, QString>> blocks;  // file, page
-  QString whole;                                    // for the PDF: everything without maps
-};
-
-Pages BuildPages(const Report& report, const std::vector<Numbered>& numbered) {
-  Pages pages;
+/// Writes index.html and the block pages into `out`, one page at a time. \returns the whole
+/// report without maps as one HTML body when `whole` is asked for (the PDF), else nothing.
+QString WritePages(const Report& report, const std::vector<Numbered>& numbered, const QDir& out,
+                   bool whole) {
   QHash<QString, std::vector<const Numbered*>> by_parcel;
   std::vector<const Numbered*> unplaced;
   std::array<int, kFindingKinds> placed_count{};
@@ -468,8 +479,8 @@ Pages BuildPages(const Report& report, const std::vector<Numbered>& numbered) {
       sections += ParcelSection(p, f);
     }
     body += BlockMap(report, parcels, pieces_of_block.value(block), block_findings) + sections;
-    pages.blocks.push_back({BlockFile(int(b)), Page(QStringLiteral("Ada ") + block, body)});
-    whole_blocks += QStringLiteral("<h2>Ada %1</h2>\n").arg(Esc(block)) + sections;
+    WriteFile(out.filePath(BlockFile(int(b))), Page(QStringLiteral("Ada ") + block, body).toUtf8());
+    if (whole) whole_blocks += QStringLiteral("<h2>Ada %1</h2>\n").arg(Esc(block)) + sections;
     block_list += Row({QStringLiteral("<a href=\"%1\">%2</a>").arg(BlockFile(int(b)), Esc(block)),
                        QString::number(parcels.size()), QString::number(block_findings.size())});
   }
@@ -487,9 +498,9 @@ Pages BuildPages(const Report& report, const std::vector<Numbered>& numbered) {
   if (!unplaced.empty()) omitted += FindingsTable(unplaced);
 
   const QString head = QStringLiteral("<h1>%1</h1>\n").arg(text::kTitle);
-  pages.index = Page(text::kTitle, head + summary + block_list + omitted);
-  pages.whole = head + summary + omitted + whole_blocks;
-  return pages;
+  WriteFile(out.filePath(QStringLiteral("index.html")),
+            Page(text::kTitle, head + summary + block_list + omitted).toUtf8());
+  return whole ? head + summary + omitted + whole_blocks : QString();
 }
 
 void WritePdf(const QString& html, const QString& path) {
@@ -525,10 +536,8 @@ void WriteReport(const Report& report, const QString& dir, const WriteOptions& o
   const auto numbered = NumberFindings(report);
   WriteGeoPackage(numbered, out.filePath(QStringLiteral("bulgular.gpkg")));
   WriteCsv(numbered, out.filePath(QStringLiteral("bulgular.csv")));
-  const Pages pages = BuildPages(report, numbered);
-  WriteFile(out.filePath(QStringLiteral("index.html")), pages.index.toUtf8());
-  for (const auto& [file, page] : pages.blocks) WriteFile(out.filePath(file), page.toUtf8());
-  if (options.pdf) WritePdf(pages.whole, out.filePath(QStringLiteral("rapor.pdf")));
+  const QString whole = WritePages(report, numbered, out, options.pdf);
+  if (options.pdf) WritePdf(whole, out.filePath(QStringLiteral("rapor.pdf")));
   QFile::setPermissions(temporary.path(), QFile::permissions(temporary.path()) | QFile::ReadGroup |
                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
   if (QFileInfo::exists(dir) || !QDir().rename(temporary.path(), target.absoluteFilePath())) {
