@@ -123,7 +123,8 @@ void HostWindow::BuildMenus() {
 
   QMenu* plugins = menuBar()->addMenu(kPluginMenu);
   plugin_action_ = plugins->addAction(kPluginName, this, [this] { RunModule(true); });
-  plugins->addAction(QStringLiteral("Rapor"), this, &HostWindow::ReportFromDialog);
+  // The renewal report of the open drawing: an entry of the menu bar of its own.
+  menuBar()->addAction(QStringLiteral("Rapor"), this, &HostWindow::ReportFromDialog);
 }
 
 void HostWindow::ReportFromDialog() {

@@ -117,13 +117,8 @@ TEST_F(WindowFixture, RaporWritesTheReportOfTheOpenDrawingOnce) {
   }
   QSqlDatabase::removeDatabase(QStringLiteral("rapor"));
 
-  QMenu* plugins = nullptr;
-  for (QAction* action : window.menuBar()->actions()) {
-    if (action->text() == QStringLiteral("Eklentiler")) plugins = action->menu();
-  }
-  ASSERT_TRUE(plugins);
   QStringList entries;
-  for (QAction* action : plugins->actions()) entries << action->text();
+  for (QAction* action : window.menuBar()->actions()) entries << action->text();
   EXPECT_TRUE(entries.contains(QStringLiteral("Rapor")));
 
   const QString out = dir.filePath(QStringLiteral("rapor"));
