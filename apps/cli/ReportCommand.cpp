@@ -37,10 +37,14 @@ int RunReport(const QStringList& args) {
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     QString* into = nullptr;
-    if (a == QLatin1String("--drawing")) into = &drawing_path;
-    else if (a == QLatin1String("--project")) into = &project;
-    else if (a == QLatin1String("--instance")) into = &url;
-    else if (a == QLatin1String("--out")) into = &target;
+    if (a == QLatin1String("--drawing"))
+      into = &drawing_path;
+    else if (a == QLatin1String("--project"))
+      into = &project;
+    else if (a == QLatin1String("--instance"))
+      into = &url;
+    else if (a == QLatin1String("--out"))
+      into = &target;
     if (into) {
       if (i + 1 >= args.size()) return Usage(QStringLiteral("%1 needs a value").arg(a));
       *into = args[++i];
@@ -77,7 +81,8 @@ int RunReport(const QStringList& args) {
     out << "report written to " << QFileInfo(target).absoluteFilePath() << "\n"
         << "  parcels: " << collected.parcels.size() << ", findings: " << collected.findings.size()
         << " on parcels + " << collected.unplaced.size() << " without a parcel\n"
-        << "  not included (Rapora alınamayanlar): " << collected.omissions.size() << "\n";
+        << "  not included (Rapora alınamayanlar): " << collected.omissions.size()
+        << " parcels and pieces + " << collected.unplaced.size() << " findings without a parcel\n";
     for (const QString& gap : collected.gaps) err << "parvex report: eksik: " << gap << "\n";
     return 0;
   } catch (const std::exception& e) {

@@ -26,9 +26,8 @@ namespace structures_text = cadastre::structures::text;
 
 QString KindCode(FindingKind kind) {
   static const char* const kCodes[kFindingKinds] = {
-      "kapsanmayan_kenar", "cift_sinir_tipi", "noktasiz_kose",  "parsel_disi_bina",
-      "bina_tecavuz",      "irtifak_parcasi", "tescilsiz_gecis", "mukerrer_alan",
-      "tanimsiz_sinir",    "tecviz_disi"};
+      "kapsanmayan_kenar", "cift_sinir_tipi", "noktasiz_kose", "parsel_disi_bina", "bina_tecavuz",
+      "irtifak_parcasi",   "tescilsiz_gecis", "mukerrer_alan", "tanimsiz_sinir",   "tecviz_disi"};
   return QString::fromLatin1(kCodes[static_cast<int>(kind)]);
 }
 
@@ -128,7 +127,9 @@ std::vector<Vertices> RingsOf(host::INetCadObj& object) {
   return rings;
 }
 
-double Distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double Distance(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
   const double dx = b.x() - a.x();
@@ -198,8 +199,10 @@ class Collector {
         parcel.number = holder->GetTagValue().toInt();
         parcel.rings = RingsOf(*holder);
         const QString key = Key(parcel.key.block, parcel.key.parcel);
-        if (by_name_.contains(key)) parcel.duplicate = true;
-        else by_name_.insert(key, static_cast<int>(drawing_parcels_.size()));
+        if (by_name_.contains(key))
+          parcel.duplicate = true;
+        else
+          by_name_.insert(key, static_cast<int>(drawing_parcels_.size()));
         by_position_.insert(host_.GetScanPosition(), static_cast<int>(drawing_parcels_.size()));
         parcel_layers_.insert(holder->GetLayerIndex());
         drawing_parcels_.push_back(std::move(parcel));
@@ -371,17 +374,6 @@ class Collector {
         return;
       }
     }
-    const QString where = finding.marker ? QStringLiteral("%1 (X %2, Y %3)")
-                                               .arg(RuleText(finding.kind))
-                                               .arg(finding.marker->x(), 0, 'f', 3)
-                                               .arg(finding.marker->y(), 0, 'f', 3)
-                                         : RuleText(finding.kind);
-    report_.omissions.push_back(
-        {QStringLiteral("Bulgu"),
-         finding.block.isEmpty() && finding.parcel.isEmpty()
-             ? where
-             : finding.block + u'/' + finding.parcel + QStringLiteral(": ") + where,
-         text::kFindingWithoutParcel});
     report_.unplaced.push_back(std::move(finding));
   }
 
@@ -515,8 +507,8 @@ class Collector {
           const QStringList parts = building.split(u'/');
           if (parts.size() >= 2) parcel_name = parts[0] + u'/' + parts[1];
           finding.detail = QStringLiteral("Bina ") + building;
-          for (auto it = overlaps.constFind(building); it != overlaps.constEnd() && it.key() == building;
-               ++it) {
+          for (auto it = overlaps.constFind(building);
+               it != overlaps.constEnd() && it.key() == building; ++it) {
             if (std::abs(it.value().first - *finding.value) < 0.001) {
               finding.detail += QStringLiteral(", üzerinde: ") + it.value().second;
               break;
@@ -552,9 +544,16 @@ class Collector {
     q.Open(QStringLiteral("ReportBuildingsOutside"));
     for (q.First(); !q.Eof(); q.Next()) {
       const QString building = q.FieldText(0) + u'/' + q.FieldText(1) + u'/' + q.FieldText(2);
-      Finding finding{FindingKind::BuildingOutside, q.FieldText(0), q.FieldText(1),
-                      std::abs(q.FieldValue(3).toDouble()), {}, QStringLiteral("Bina ") + building,
-                      QStringLiteral("tblBina"), {}, {}, true};
+      Finding finding{FindingKind::BuildingOutside,
+                      q.FieldText(0),
+                      q.FieldText(1),
+                      std::abs(q.FieldValue(3).toDouble()),
+                      {},
+                      QStringLiteral("Bina ") + building,
+                      QStringLiteral("tblBina"),
+                      {},
+                      {},
+                      true};
       const auto outline = buildings_.constFind(building);
       if (outline != buildings_.constEnd()) {
         finding.shape = outline.value();
@@ -568,9 +567,16 @@ class Collector {
 
     q.Open(QStringLiteral("ReportUnregisteredWays"));
     for (q.First(); !q.Eof(); q.Next()) {
-      Finding finding{FindingKind::UnregisteredWay, q.FieldText(0), q.FieldText(1), {}, {},
+      Finding finding{FindingKind::UnregisteredWay,
+                      q.FieldText(0),
+                      q.FieldText(1),
+                      {},
+                      {},
                       q.FieldText(2) + QStringLiteral(" (") + q.FieldText(3) + u')',
-                      QStringLiteral("tblParselTescilsiz"), {}, {}, false};
+                      QStringLiteral("tblParselTescilsiz"),
+                      {},
+                      {},
+                      false};
       MarkAtParcel(finding);
       Place(std::move(finding), nullptr);
     }
@@ -586,9 +592,16 @@ class Collector {
         const QString pair = own < n.name ? own + u'|' + n.name : n.name + u'|' + own;
         if (n.kind == 1 && pairs.contains(pair)) continue;
         pairs.insert(pair);
-        Finding finding{FindingKind::UndefinedType, p.block, p.parcel, {}, {},
+        Finding finding{FindingKind::UndefinedType,
+                        p.block,
+                        p.parcel,
+                        {},
+                        {},
                         own + neighbours_text::kUndefinedBetween + n.name,
-                        QStringLiteral("tblParselKomsu"), {}, {}, false};
+                        QStringLiteral("tblParselKomsu"),
+                        {},
+                        {},
+                        false};
         MarkAtParcel(finding);
         Place(std::move(finding), nullptr);
       }
@@ -596,8 +609,9 @@ class Collector {
 
     for (const Parcel& p : report_.parcels) {
       if (p.verdict != text::kOutside) continue;
-      Finding finding{FindingKind::OutsideTolerance, p.block, p.parcel, p.difference, p.tolerance,
-                      {}, QStringLiteral("tblParsel"), {}, {}, false};
+      Finding finding{
+          FindingKind::OutsideTolerance, p.block, p.parcel, p.difference, p.tolerance, {},
+          QStringLiteral("tblParsel"),   {},      {},       false};
       MarkAtParcel(finding);
       Place(std::move(finding), nullptr);
     }

@@ -89,7 +89,7 @@ struct Piece {
   Vertices line;
 };
 
-/// Something that could not be placed in the report, and why.
+/// Something other than a finding that could not be placed in the report, and why.
 struct Omission {
   QString what;
   QString name;
@@ -101,10 +101,10 @@ struct Report {
   QString drawing;
   int blocks = 0;
   int parcels_written = 0;
-  int parcels_matched = 0;  ///< of type 1: matched with a land-register record
-  std::vector<Parcel> parcels;          ///< every parcel of the project, by block and parcel
-  std::vector<Finding> findings;        ///< findings with a parcel of the project
-  std::vector<Finding> unplaced;        ///< findings without one (also listed as omissions)
+  int parcels_matched = 0;        ///< of type 1: matched with a land-register record
+  std::vector<Parcel> parcels;    ///< every parcel of the project, by block and parcel
+  std::vector<Finding> findings;  ///< findings with a parcel of the project
+  std::vector<Finding> unplaced;  ///< findings without one: listed under "Rapora alınamayanlar"
   std::vector<Piece> pieces;
   std::vector<Omission> omissions;
   QStringList gaps;  ///< what the project or drawing still lacks; non-empty: incomplete report

@@ -26,9 +26,8 @@ inline const QString kParcelNotInProject = QStringLiteral("çizimde var, veritab
 inline const QString kParcelTwice = QStringLiteral("aynı ada/parsel adı çizimde bir kez daha var");
 inline const QString kPieceWithoutOwner =
     QStringLiteral("sınır parçasının sahibi olan parsel (no %1) çizimde yok");
-inline const QString kFindingWithoutParcel = QStringLiteral("bulgunun parseli bulunamadı");
-inline const QString kNotOfProject = QStringLiteral(
-    "Çizim bu projeye ait değil: çizimdeki %1 parselden hiçbiri %2 projesinde yok");
+inline const QString kNotOfProject =
+    QStringLiteral("Çizim bu projeye ait değil: çizimdeki %1 parselden hiçbiri %2 projesinde yok");
 inline const QString kNoParcelsInDrawing = QStringLiteral(
     "Çizimde \"YPARSEL\" etiketli parsel yok: önce \"Ada/Parsel Bilgilerini Yaz\" çalıştırılmalı");
 inline const QString kOutExists = QStringLiteral("Çıktı klasörü zaten var: %1");

@@ -59,9 +59,11 @@ QString Comma(const std::optional<double>& value, int decimals = 2) {
 QString ValueForReader(const Finding& f) {
   if (!f.value) return {};
   const QString unit = ValueUnit(f.kind);
-  if (f.kind == FindingKind::CornerWithoutPoint) return QString::number(std::llround(*f.value)) + u' ' + unit;
+  if (f.kind == FindingKind::CornerWithoutPoint)
+    return QString::number(std::llround(*f.value)) + u' ' + unit;
   QString s = TurkishNumber(*f.value, 2) + u' ' + unit;
-  if (f.tolerance) s += QStringLiteral(" (tecviz ") + TurkishNumber(*f.tolerance, 2) + u' ' + unit + u')';
+  if (f.tolerance)
+    s += QStringLiteral(" (tecviz ") + TurkishNumber(*f.tolerance, 2) + u' ' + unit + u')';
   return s;
 }
 
@@ -87,9 +89,9 @@ QString CsvField(const QString& text) {
 
 const QStringList& Columns() {
   static const QStringList columns{
-      QStringLiteral("no"),     QStringLiteral("tur"),    QStringLiteral("kural"),
-      QStringLiteral("ada"),    QStringLiteral("parsel"), QStringLiteral("deger"),
-      QStringLiteral("tecviz"), QStringLiteral("birim"),  QStringLiteral("ayrinti"),
+      QStringLiteral("no"),     QStringLiteral("tur"),     QStringLiteral("kural"),
+      QStringLiteral("ada"),    QStringLiteral("parsel"),  QStringLiteral("deger"),
+      QStringLiteral("tecviz"), QStringLiteral("birim"),   QStringLiteral("ayrinti"),
       QStringLiteral("kaynak"), QStringLiteral("raporda"), QStringLiteral("y"),
       QStringLiteral("x")};
   return columns;
@@ -111,8 +113,16 @@ void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
   write(Columns().join(u';'));
   for (const Numbered& n : findings) {
     const Finding& f = *n.finding;
-    QStringList row{QString::number(n.id), KindCode(f.kind), RuleText(f.kind), f.block, f.parcel,
-                    Dot(f.value), Dot(f.tolerance), ValueUnit(f.kind), f.detail, f.source,
+    QStringList row{QString::number(n.id),
+                    KindCode(f.kind),
+                    RuleText(f.kind),
+                    f.block,
+                    f.parcel,
+                    Dot(f.value),
+                    Dot(f.tolerance),
+                    ValueUnit(f.kind),
+                    f.detail,
+                    f.source,
                     n.placed ? QStringLiteral("1") : QStringLiteral("0"),
                     f.marker ? QString::number(f.marker->y(), 'f', 3) : QString(),
                     f.marker ? QString::number(f.marker->x(), 'f', 3) : QString()};
@@ -166,10 +176,12 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path)
   std::unique_ptr<GDALDataset, DatasetCloser> dataset(
       driver->Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset) {
-    throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
+    throw Error(
+        QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
   }
   const auto fail = [&] {
-    throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
+    throw Error(
+        QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
   };
   // No reference system: GeoPackage's undefined Cartesian one.
   OGRLayer* markers = dataset->CreateLayer("bulgular", nullptr, wkbPoint, nullptr);
@@ -253,14 +265,15 @@ QString Row(const QStringList& cells, bool header = false) {
 
 /// The colours of boundary types 0 (undefined) to 15 on the maps.
 QString TypeColour(int type) {
-  static const char* const kColours[] = {"#ff00ff", "#1f77b4", "#8c564b", "#d62728", "#9467bd",
-                                         "#2ca02c", "#17becf", "#7f7f7f", "#bcbd22", "#e377c2",
-                                         "#ff7f0e", "#aec7e8", "#98df8a", "#ff9896", "#c5b0d5",
-                                         "#c49c94"};
+  static const char* const kColours[] = {
+      "#ff00ff", "#1f77b4", "#8c564b", "#d62728", "#9467bd", "#2ca02c", "#17becf", "#7f7f7f",
+      "#bcbd22", "#e377c2", "#ff7f0e", "#aec7e8", "#98df8a", "#ff9896", "#c5b0d5", "#c49c94"};
   return QString::fromLatin1(kColours[std::clamp(type, 0, 15)]);
 }
 
-QString BlockFile(int index) { return QStringLiteral("ada_%1.html").arg(index + 1, 4, 10, QChar(u'0')); }
+QString BlockFile(int index) {
+  return QStringLiteral("ada_%1.html").arg(index + 1, 4, 10, QChar(u'0'));
+}
 
 struct Bounds {
   double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
@@ -283,13 +296,18 @@ QString BlockMap(const Report& report, const std::vector<int>& parcels,
       for (const QPointF& p : ring) b.Add(p);
     }
   }
-  if (!b.Valid()) return QStringLiteral("<p>Bu adanın parselleri çizimde yok: harita çizilemedi.</p>\n");
+  if (!b.Valid())
+    return QStringLiteral("<p>Bu adanın parselleri çizimde yok: harita çizilemedi.</p>\n");
   const double width = 800;
   const double span = std::max({b.max_y - b.min_y, b.max_x - b.min_x, 1.0});
   const double scale = width / span;
   const double height = std::max(200.0, (b.max_x - b.min_x) * scale);
-  const auto sx = [&](const QPointF& p) { return QString::number((p.y() - b.min_y) * scale + 10, 'f', 1); };
-  const auto sy = [&](const QPointF& p) { return QString::number((b.max_x - p.x()) * scale + 10, 'f', 1); };
+  const auto sx = [&](const QPointF& p) {
+    return QString::number((p.y() - b.min_y) * scale + 10, 'f', 1);
+  };
+  const auto sy = [&](const QPointF& p) {
+    return QString::number((b.max_x - p.x()) * scale + 10, 'f', 1);
+  };
   const auto points = [&](const Vertices& v) {
     QStringList s;
     for (const QPointF& p : v) s << sx(p) + u',' + sy(p);
@@ -303,28 +321,32 @@ QString BlockMap(const Report& report, const std::vector<int>& parcels,
   for (int i : parcels) {
     const Parcel& p = report.parcels[i];
     for (const Vertices& ring : p.outline) {
-      svg += QStringLiteral("<polygon points=\"%1\" fill=\"#f4f1e8\" stroke=\"#444\" stroke-width=\"0.8\"/>\n")
+      svg += QStringLiteral(
+                 "<polygon points=\"%1\" fill=\"#f4f1e8\" stroke=\"#444\" stroke-width=\"0.8\"/>\n")
                  .arg(points(ring));
     }
     if (!p.outline.empty()) {
       QPointF c;
       for (const QPointF& v : p.outline.front()) c += v;
       c /= double(p.outline.front().size());
-      svg += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"10\" text-anchor=\"middle\">%3</text>\n")
+      svg += QStringLiteral(
+                 "<text x=\"%1\" y=\"%2\" font-size=\"10\" text-anchor=\"middle\">%3</text>\n")
                  .arg(sx(c), sy(c), Esc(p.parcel));
     }
   }
   for (const Piece* piece : pieces) {
-    svg += QStringLiteral("<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"2\"/>\n")
-               .arg(points(piece->line), TypeColour(piece->type));
+    svg +=
+        QStringLiteral("<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"2\"/>\n")
+            .arg(points(piece->line), TypeColour(piece->type));
   }
   for (const Numbered* n : findings) {
     if (!n->finding->marker) continue;
     const QPointF& m = *n->finding->marker;
-    svg += QStringLiteral(
-               "<circle cx=\"%1\" cy=\"%2\" r=\"5\" fill=\"none\" stroke=\"#e00\" stroke-width=\"2\">"
-               "<title>%3 %4</title></circle>\n")
-               .arg(sx(m), sy(m), QString::number(n->id), Esc(RuleText(n->finding->kind)));
+    svg +=
+        QStringLiteral(
+            "<circle cx=\"%1\" cy=\"%2\" r=\"5\" fill=\"none\" stroke=\"#e00\" stroke-width=\"2\">"
+            "<title>%3 %4</title></circle>\n")
+            .arg(sx(m), sy(m), QString::number(n->id), Esc(RuleText(n->finding->kind)));
   }
   return svg + QStringLiteral("</svg>\n");
 }
@@ -360,30 +382,35 @@ QString ParcelSection(const Parcel& p, const std::vector<const Numbered*>& findi
   const auto line = [&](const QString& caption, const QString& value) {
     html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(caption, value);
   };
-  line(QStringLiteral("Eski parsel"),
-       p.old_block.isEmpty() && p.old_parcel.isEmpty() ? QString()
-                                                       : Esc(p.old_block + u'/' + p.old_parcel));
+  line(QStringLiteral("Eski parsel"), p.old_block.isEmpty() && p.old_parcel.isEmpty()
+                                          ? QString()
+                                          : Esc(p.old_block + u'/' + p.old_parcel));
   line(QStringLiteral("Pafta"), Esc(p.sheet));
   line(QStringLiteral("Tapu alanı"), Comma(p.register_area));
   line(QStringLiteral("Yeni alan"), Comma(p.area));
   line(QStringLiteral("Fark"), Comma(p.difference));
-  line(QStringLiteral("Ölçek"), p.scale ? QStringLiteral("1/") + TurkishNumber(*p.scale, 0) : QString());
-  line(QStringLiteral("Meskun"), p.settled ? (*p.settled == 1 ? QStringLiteral("Evet") : QStringLiteral("Hayır"))
-                                           : QString());
+  line(QStringLiteral("Ölçek"),
+       p.scale ? QStringLiteral("1/") + TurkishNumber(*p.scale, 0) : QString());
+  line(
+      QStringLiteral("Meskun"),
+      p.settled ? (*p.settled == 1 ? QStringLiteral("Evet") : QStringLiteral("Hayır")) : QString());
   line(QStringLiteral("Tecviz"), Esc(ToleranceInputs(p)));
   line(QStringLiteral("Karar"),
        p.verdict.isEmpty() ? QString()
                            : QStringLiteral("<span class=\"%1\">%2</span>")
                                  .arg(p.verdict == text::kOutside ? QStringLiteral("DISINDA")
-                                                                 : QStringLiteral("ICINDE"),
+                                                                  : QStringLiteral("ICINDE"),
                                       Esc(p.verdict)));
   line(QStringLiteral("Malikler"), Esc(p.owners.join(QStringLiteral(", "))));
-  line(QStringLiteral("Çizimde"), p.outline.empty() ? QStringLiteral("YOK") : QStringLiteral("var"));
+  line(QStringLiteral("Çizimde"),
+       p.outline.empty() ? QStringLiteral("YOK") : QStringLiteral("var"));
   html += QStringLiteral("</table>\n");
   if (!p.neighbours.empty()) {
-    html += QStringLiteral("<table>\n") +
-            Row({QStringLiteral("Komşu"), QStringLiteral("Yön"), QStringLiteral("Sınır Tipi")}, true);
-    for (const Neighbour& n : p.neighbours) html += Row({Esc(n.name), Esc(n.direction), Esc(n.type)});
+    html +=
+        QStringLiteral("<table>\n") +
+        Row({QStringLiteral("Komşu"), QStringLiteral("Yön"), QStringLiteral("Sınır Tipi")}, true);
+    for (const Neighbour& n : p.neighbours)
+      html += Row({Esc(n.name), Esc(n.direction), Esc(n.type)});
     html += QStringLiteral("</table>\n");
   }
   if (!findings.empty()) html += FindingsTable(findings);
@@ -420,13 +447,17 @@ QString WritePages(const Report& report, const std::vector<Numbered>& numbered, 
   const auto blocks = report.Blocks();
   int outside = 0, inside = 0, undecided = 0;
   for (const Parcel& p : report.parcels) {
-    if (p.verdict == text::kOutside) ++outside;
-    else if (p.verdict == text::kInside) ++inside;
-    else ++undecided;
+    if (p.verdict == text::kOutside)
+      ++outside;
+    else if (p.verdict == text::kInside)
+      ++inside;
+    else
+      ++undecided;
   }
   QString summary;
   if (!report.gaps.isEmpty()) {
-    summary += QStringLiteral("<div class=\"eksik\"><strong>%1</strong><ul>\n").arg(text::kIncomplete);
+    summary +=
+        QStringLiteral("<div class=\"eksik\"><strong>%1</strong><ul>\n").arg(text::kIncomplete);
     for (const QString& gap : report.gaps) summary += QStringLiteral("<li>%1</li>\n").arg(Esc(gap));
     summary += QStringLiteral("</ul></div>\n");
   }
@@ -443,28 +474,33 @@ QString WritePages(const Report& report, const std::vector<Numbered>& numbered, 
   line(QStringLiteral("Tecviz ") + text::kOutside, QString::number(outside));
   line(QStringLiteral("Tecviz hesaplanamayan"), QString::number(undecided));
   line(QStringLiteral("Tanımsız sınır tipi"),
-       QString::number(placed_count[int(FindingKind::UndefinedType)] + unplaced_count[int(FindingKind::UndefinedType)]));
+       QString::number(placed_count[int(FindingKind::UndefinedType)] +
+                       unplaced_count[int(FindingKind::UndefinedType)]));
   line(QStringLiteral("Kapsanmayan kenar"),
-       QString::number(placed_count[int(FindingKind::UncoveredEdge)] + unplaced_count[int(FindingKind::UncoveredEdge)]));
+       QString::number(placed_count[int(FindingKind::UncoveredEdge)] +
+                       unplaced_count[int(FindingKind::UncoveredEdge)]));
   line(QStringLiteral("Parselinin dışındaki bina"),
-       QString::number(placed_count[int(FindingKind::BuildingOutside)] + unplaced_count[int(FindingKind::BuildingOutside)]));
+       QString::number(placed_count[int(FindingKind::BuildingOutside)] +
+                       unplaced_count[int(FindingKind::BuildingOutside)]));
   summary += QStringLiteral("</table>\n<h2>%1</h2>\n<table>\n").arg(text::kFindings);
-  summary += Row({QStringLiteral("Kural"), QStringLiteral("Parsellerde"), QStringLiteral("Rapora alınamayan"),
-                  QStringLiteral("Toplam")},
+  summary += Row({QStringLiteral("Kural"), QStringLiteral("Parsellerde"),
+                  QStringLiteral("Rapora alınamayan"), QStringLiteral("Toplam")},
                  true);
   int total_placed = 0, total_unplaced = 0;
   for (int k = 0; k < kFindingKinds; ++k) {
     total_placed += placed_count[k];
     total_unplaced += unplaced_count[k];
     summary += Row({Esc(RuleText(FindingKind(k))), QString::number(placed_count[k]),
-                    QString::number(unplaced_count[k]), QString::number(placed_count[k] + unplaced_count[k])});
+                    QString::number(unplaced_count[k]),
+                    QString::number(placed_count[k] + unplaced_count[k])});
   }
   summary += Row({QStringLiteral("<strong>Toplam</strong>"), QString::number(total_placed),
                   QString::number(total_unplaced), QString::number(total_placed + total_unplaced)});
   summary += QStringLiteral("</table>\n");
 
-  QString block_list = QStringLiteral("<h2>Adalar</h2>\n<table>\n") +
-                       Row({QStringLiteral("Ada"), QStringLiteral("Parsel"), QStringLiteral("Bulgu")}, true);
+  QString block_list =
+      QStringLiteral("<h2>Adalar</h2>\n<table>\n") +
+      Row({QStringLiteral("Ada"), QStringLiteral("Parsel"), QStringLiteral("Bulgu")}, true);
   QString whole_blocks;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const auto& [block, parcels] = blocks[b];
@@ -487,15 +523,21 @@ QString WritePages(const Report& report, const std::vector<Numbered>& numbered, 
   block_list += QStringLiteral("</table>\n");
 
   QString omitted = QStringLiteral("<h2 id=\"alinamayanlar\">%1</h2>\n").arg(text::kNotIncluded);
-  if (report.omissions.empty()) {
+  if (report.omissions.empty() && unplaced.empty()) {
     omitted += QStringLiteral("<p>Yok.</p>\n");
+  }
+  if (report.omissions.empty()) {
   } else {
     omitted += QStringLiteral("<table>\n") +
                Row({QStringLiteral("Ne"), QStringLiteral("Ad"), QStringLiteral("Neden")}, true);
-    for (const Omission& o : report.omissions) omitted += Row({Esc(o.what), Esc(o.name), Esc(o.reason)});
+    for (const Omission& o : report.omissions)
+      omitted += Row({Esc(o.what), Esc(o.name), Esc(o.reason)});
     omitted += QStringLiteral("</table>\n");
   }
-  if (!unplaced.empty()) omitted += FindingsTable(unplaced);
+  if (!unplaced.empty()) {
+    omitted += QStringLiteral("<p>Parseli bulunamayan bulgular (%1):</p>\n").arg(unplaced.size()) +
+               FindingsTable(unplaced);
+  }
 
   const QString head = QStringLiteral("<h1>%1</h1>\n").arg(text::kTitle);
   WriteFile(out.filePath(QStringLiteral("index.html")),
@@ -526,9 +568,11 @@ void WriteReport(const Report& report, const QString& dir, const WriteOptions& o
   if (target.exists()) throw BadInput(text::kOutExists.arg(target.absoluteFilePath()));
   const QString parent = target.absolutePath();
   if (!QFileInfo(parent).isDir()) {
-    throw BadInput(text::kOutUnwritable.arg(target.absoluteFilePath(), QStringLiteral("üst klasör yok")));
+    throw BadInput(
+        text::kOutUnwritable.arg(target.absoluteFilePath(), QStringLiteral("üst klasör yok")));
   }
-  QTemporaryDir temporary(parent + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+  QTemporaryDir temporary(parent + QStringLiteral("/.") + target.fileName() +
+                          QStringLiteral("-XXXXXX"));
   if (!temporary.isValid()) {
     throw BadInput(text::kOutUnwritable.arg(target.absoluteFilePath(), temporary.errorString()));
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "data/DataTestSupport.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
@@ -85,15 +88,31 @@ TEST_P(CollectReportTest, EveryMarkerFindsItsParcelAndValue) {
                    }));
   ASSERT_EQ(report.unplaced.size(), 1u);
   EXPECT_EQ(Line(report.unplaced[0]), "kapsanmayan_kenar /");
+  EXPECT_EQ(report.unplaced[0].marker, QPointF(500, 500));
 
   QStringList omitted;
   for (const Omission& o : report.omissions) omitted << o.what + u' ' + o.name + u' ' + o.reason;
-  EXPECT_EQ(omitted, (QStringList{
-                         "Parsel 101/3 veritabanında var, çizimde yok",
-                         "Bulgu Nolu parselde sınır hatası (X 500.000, Y 500.000) bulgunun "
-                         "parseli bulunamadı",
-                     }));
+  EXPECT_EQ(omitted, (QStringList{"Parsel 101/3 veritabanında var, çizimde yok"}));
   EXPECT_TRUE(report.gaps.isEmpty()) << report.gaps.join(u'\n').toStdString();
+}
+
+TEST_P(CollectReportTest, TheIndexListsWhatItCouldNotPlaceAndItsCountsAddUp) {
+  Report report = Collect();
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("rapor"));
+  WriteReport(report, out);
+  QFile file(out + QStringLiteral("/index.html"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString index = QString::fromUtf8(file.readAll());
+  const QString omitted = index.mid(index.indexOf(QStringLiteral("Rapora alınamayanlar</h2>")));
+  EXPECT_TRUE(omitted.contains(QStringLiteral("<tr><td>Parsel</td><td>101/3</td>")));
+  EXPECT_TRUE(omitted.contains(
+      QStringLiteral("<tr><td>13</td><td>Nolu parselde sınır hatası</td><td></td><td></td>")));
+  // Kind by kind and in total: on parcels + not placed = all.
+  EXPECT_TRUE(index.contains(QStringLiteral(
+      "<tr><td>Nolu parselde sınır hatası</td><td>3</td><td>1</td><td>4</td></tr>")));
+  EXPECT_TRUE(index.contains(
+      QStringLiteral("<tr><td><strong>Toplam</strong></td><td>12</td><td>1</td><td>13</td></tr>")));
 }
 
 TEST_P(CollectReportTest, ParcelsCarryRegisterToleranceOwnersAndNeighbours) {
@@ -101,7 +120,8 @@ TEST_P(CollectReportTest, ParcelsCarryRegisterToleranceOwnersAndNeighbours) {
   QStringList parcels;
   for (const Parcel& p : report.parcels) {
     QStringList neighbours;
-    for (const Neighbour& n : p.neighbours) neighbours << n.name + u' ' + n.direction + u' ' + n.type;
+    for (const Neighbour& n : p.neighbours)
+      neighbours << n.name + u' ' + n.direction + u' ' + n.type;
     parcels << QStringLiteral("%1/%2 fark %3 tecviz %4 %5 (%6) [%7]%8")
                    .arg(p.block, p.parcel, p.difference ? QString::number(*p.difference) : "-",
                         p.tolerance ? QString::number(*p.tolerance) : "-", p.verdict,
@@ -127,7 +147,8 @@ TEST_P(CollectReportTest, MissingLayersAndNeighboursMakeTheReportIncomplete) {
   EXPECT_EQ(report.gaps.size(), 7) << report.gaps.join(u'\n').toStdString();
   EXPECT_TRUE(report.gaps.contains(QStringLiteral(
       "\"PGMUKERRER_ALN\" tabakası çizimde yok: bu tabakanın bulguları rapora alınamadı")));
-  EXPECT_TRUE(report.gaps.contains(QStringLiteral("Projede komşu kaydı yok (komşular henüz yazılmamış)")));
+  EXPECT_TRUE(
+      report.gaps.contains(QStringLiteral("Projede komşu kaydı yok (komşular henüz yazılmamış)")));
 }
 
 TEST_P(CollectReportTest, ADrawingOfAnotherProjectIsRefused) {

@@ -84,8 +84,9 @@ class ReportCommandTest : public ::testing::Test {
                   extra);
   }
   /// The batch and the operations outside it that leave findings (corner points removed first),
-  /// then what the sample lacks written as the operations would: a scale for every parcel (one parcel's area far off its
-  /// register area), a building left outside its parcel and a boundary without type.
+  /// then what the sample lacks written as the operations would: a scale for every parcel (one
+  /// parcel's area far off its register area), a building left outside its parcel and a boundary
+  /// without type.
   void RunEverything() {
     ASSERT_EQ(Run({}).exit_code, 0);
     // Corners lose their points.
@@ -96,7 +97,8 @@ class ReportCommandTest : public ::testing::Test {
         {QStringLiteral("UPDATE tblParsel SET OLCEK = 1000, MESKUN = 1"),
          QStringLiteral("UPDATE tblParsel SET YUZOLCUM = YUZOLCUM + 250 WHERE ID = "
                         "(SELECT MIN(ID) FROM tblParsel WHERE PARSELTIP = 1)"),
-         QStringLiteral("UPDATE tblBina SET PARSELICIALAN = 0 WHERE ID = (SELECT MIN(ID) FROM tblBina)"),
+         QStringLiteral(
+             "UPDATE tblBina SET PARSELICIALAN = 0 WHERE ID = (SELECT MIN(ID) FROM tblBina)"),
          QStringLiteral("UPDATE tblParselKomsu SET SINIRTIP = 0 WHERE ID IN (SELECT K.ID FROM "
                         "tblParselKomsu K JOIN tblParsel P ON P.ID = K.PARSELID WHERE "
                         "P.PARSELTIP = 1 AND K.TIP = 1 ORDER BY K.ID LIMIT 1)")});
@@ -115,8 +117,9 @@ std::vector<CsvFinding> ReadCsv(const QString& path) {
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
   const QString text = QString::fromUtf8(bytes.mid(3));
   QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  EXPECT_EQ(lines.takeFirst(),
-            QStringLiteral("no;tur;kural;ada;parsel;deger;tecviz;birim;ayrinti;kaynak;raporda;y;x"));
+  EXPECT_EQ(
+      lines.takeFirst(),
+      QStringLiteral("no;tur;kural;ada;parsel;deger;tecviz;birim;ayrinti;kaynak;raporda;y;x"));
   std::vector<CsvFinding> rows;
   for (const QString& line : lines) {
     const QStringList f = line.split(u';');
@@ -167,9 +170,8 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
     EXPECT_EQ(row.placed, QStringLiteral("1")) << row.id.toStdString();
   }
   for (const char* kind :
-       {"kapsanmayan_kenar", "cift_sinir_tipi", "noktasiz_kose", "parsel_disi_bina",
-        "bina_tecavuz", "irtifak_parcasi", "tescilsiz_gecis", "mukerrer_alan", "tanimsiz_sinir",
-        "tecviz_disi"}) {
+       {"kapsanmayan_kenar", "cift_sinir_tipi", "noktasiz_kose", "parsel_disi_bina", "bina_tecavuz",
+        "irtifak_parcasi", "tescilsiz_gecis", "mukerrer_alan", "tanimsiz_sinir", "tecviz_disi"}) {
     EXPECT_GE(kinds.value(QString::fromLatin1(kind)), 1) << kind;
   }
 
@@ -248,7 +250,8 @@ TEST_F(ReportCommandTest, AnIncompleteProjectGivesAReportThatSaysSo) {
   const QString index = Read(out + QStringLiteral("/index.html"));
   EXPECT_TRUE(index.contains(QStringLiteral("EKSİK RAPOR")));
   const QString omitted = index.mid(index.indexOf(QStringLiteral("Rapora alınamayanlar")));
-  EXPECT_TRUE(omitted.contains(QStringLiteral("<td>101/1</td><td>aynı ada/parsel adı çizimde bir kez daha var")));
+  EXPECT_TRUE(omitted.contains(
+      QStringLiteral("<td>101/1</td><td>aynı ada/parsel adı çizimde bir kez daha var")));
   EXPECT_TRUE(omitted.contains(QStringLiteral("<td>101/2</td><td>veritabanında var, çizimde yok")));
 }
 
@@ -259,7 +262,8 @@ TEST_F(ReportCommandTest, BadInputIsRefusedAndLeavesNoFolder) {
   const QString locked = dir.filePath(QStringLiteral("kilitli"));
   ASSERT_TRUE(QDir().mkpath(locked));
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-  const bool root_ignores_permissions = QFile(locked + QStringLiteral("/x")).open(QIODevice::WriteOnly);
+  const bool root_ignores_permissions =
+      QFile(locked + QStringLiteral("/x")).open(QIODevice::WriteOnly);
 
   struct Case {
     const char* name;
@@ -271,8 +275,10 @@ TEST_F(ReportCommandTest, BadInputIsRefusedAndLeavesNoFolder) {
   const std::vector<Case> cases{
       {"existing folder", existing, {}, 2, "Çıktı klasörü zaten var"},
       {"folder without parent", dir.filePath(QStringLiteral("yok/rapor")), {}, 1, "üst klasör yok"},
-      {"drawing of another project", dir.filePath(QStringLiteral("baska")),
-       {QStringLiteral("UPDATE tblParsel SET ADANO = ADANO || '9'")}, 1,
+      {"drawing of another project",
+       dir.filePath(QStringLiteral("baska")),
+       {QStringLiteral("UPDATE tblParsel SET ADANO = ADANO || '9'")},
+       1,
        "Çizim bu projeye ait değil"},
   };
   for (const Case& c : cases) {
@@ -286,7 +292,9 @@ TEST_F(ReportCommandTest, BadInputIsRefusedAndLeavesNoFolder) {
             QStringList{QStringLiteral("eski")});
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("baska"))));
   // Nothing half-written beside the target either.
-  EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral(".baska*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(dir.path())
+                  .entryList({QStringLiteral(".baska*")}, QDir::AllEntries | QDir::Hidden)
+                  .isEmpty());
   if (!root_ignores_permissions) {
     const CliRun run = Report(locked + QStringLiteral("/rapor"));
     EXPECT_EQ(run.exit_code, 1);
