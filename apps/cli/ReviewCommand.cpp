@@ -6,9 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QHash>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -186,8 +186,8 @@ void WriteGeoPackage(const QString& path, const std::vector<QStringList>& parcel
         {"Parsel Bilgileri", &parcels}, {"Sınır Kontrolleri", &boundaries}};
     for (const auto& [name, grid] : grids) {
       const bool shaped = document && grid == &parcels;
-      OGRLayer* layer = dataset->CreateLayer(name, nullptr, shaped ? wkbMultiPolygon : wkbNone,
-                                             nullptr);
+      OGRLayer* layer =
+          dataset->CreateLayer(name, nullptr, shaped ? wkbMultiPolygon : wkbNone, nullptr);
       if (!layer) fail();
       for (const QString& caption : grid->front()) {
         OGRFieldDefn field(caption.toUtf8().constData(), OFTString);

@@ -37,8 +37,10 @@ int main(int argc, char** argv) {
                                [](const char* a) { return std::string_view(a) == "--pdf"; });
   if (pdf) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::unique_ptr<QCoreApplication> app;
-  if (pdf) app = std::make_unique<QGuiApplication>(argc, argv);
-  else app = std::make_unique<QCoreApplication>(argc, argv);
+  if (pdf)
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  else
+    app = std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("parvex"));
   QStringList args = QCoreApplication::arguments().mid(1);
   QTextStream out(stdout);

@@ -19,11 +19,11 @@
 #include "ObjectInfoPanel.h"
 #include "PluginLauncher.h"
 #include "ProgressDisplay.h"
-#include "drawing/DrawingSession.h"
-#include "drawing/formats/DrawingFile.h"
 #include "common/Error.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
+#include "drawing/DrawingSession.h"
+#include "drawing/formats/DrawingFile.h"
 #include "report/Report.h"
 #include "report/WriteReport.h"
 
@@ -145,14 +145,14 @@ void HostWindow::ReportFromDialog() {
       QInputDialog::getItem(this, title, QStringLiteral("Proje:"), projects, 0, false, &ok);
   if (!ok) return;
   const QFileInfo drawing(path_);
-  const QString suggestion = path_.isEmpty()
-                                 ? QDir::home().filePath(QStringLiteral("rapor"))
-                                 : drawing.dir().filePath(drawing.completeBaseName() +
-                                                          QStringLiteral("_rapor"));
+  const QString suggestion =
+      path_.isEmpty()
+          ? QDir::home().filePath(QStringLiteral("rapor"))
+          : drawing.dir().filePath(drawing.completeBaseName() + QStringLiteral("_rapor"));
   // A new folder: the report refuses one that exists.
-  const QString dir = QFileDialog::getSaveFileName(this, QStringLiteral("Rapor Klasörü"),
-                                                   suggestion, QString(), nullptr,
-                                                   QFileDialog::DontConfirmOverwrite);
+  const QString dir =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Rapor Klasörü"), suggestion, QString(),
+                                   nullptr, QFileDialog::DontConfirmOverwrite);
   if (dir.isEmpty()) return;
   const QString error = WriteReport(project, dir);
   if (!error.isEmpty()) {
