@@ -203,12 +203,30 @@ StoredGeometries ReadStoredGeometries(const QString& path) {
 // reference system a GIS program reads without scanning the rows.
 TEST_F(DrawingFileTest, SavedGeoPackageIsWhatGdalWouldHaveWritten) {
   formats::EnsureGdalRegistered();
-  for (const QString crs : {QString(), QStringLiteral("EPSG:5254")}) {
+  for (const QString& crs : {QString(), QStringLiteral("EPSG:5254")}) {
     SCOPED_TRACE(crs.toStdString());
     Document document = RichDocument();
     document.SetCrs(crs);
+    // Enough objects for rows written many at a time and the odd ones after them, with gaps.
+    for (int i = 0; i < 150; ++i) {
+      const int kinds[] = {host::kPointKind, host::kTextKind, host::kPolylineKind,
+                           host::kCircleKind};
+      ObjectData object = Make(kinds[i % 4], i % 2, {{4519000.0 + i, 421000.5 - i}});
+      if (object.kind == host::kPolylineKind) {
+        object.path = Square(4519000.0 + i, 421000.5 - i, 1 + i % 3);
+        object.flags = i % 8 == 2 ? 1 : 0;
+      }
+      object.name = i % 3 == 0 ? QString() : QStringLiteral("%1/ğ%2").arg(i / 20).arg(i);
+      object.tag_value = i % 5 == 0 ? QStringLiteral("YPARSEL") : QString();
+      object.text = object.kind == host::kTextKind ? QStringLiteral("Ç %1").arg(i) : QString();
+      object.radius = object.kind == host::kCircleKind ? 0.5 * i : 0.0;
+      object.int_property = i % 7;
+      const int pos = document.AddObject(object);
+      if (i % 11 == 10) document.EraseObject(pos);
+    }
     const QString ours = PathOf(QStringLiteral("ours.gpkg"));
     SaveDrawing(document, ours);
+    ExpectSameDocument(document, LoadDrawing(ours));
 
     // The same geometries through GDAL's own writer.
     const QString reference = PathOf(QStringLiteral("gdal.gpkg"));
