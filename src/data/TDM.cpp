@@ -193,8 +193,9 @@ void TDM::Connect(const QString& project) {
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
       sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
     struct stat file {};
-    sqlite_file_ = instance_.SqliteFile(project);
-    if (::stat(QFile::encodeName(sqlite_file_).constData(), &file) == 0) {
+    const QString path = instance_.SqliteFile(project);
+    if (::stat(QFile::encodeName(path).constData(), &file) == 0) {
+      sqlite_file_ = path;
       sqlite_device_ = file.st_dev;
       sqlite_inode_ = file.st_ino;
     }
