@@ -260,13 +260,19 @@ int Run(const QStringList& args) {
                     : object->tag_name];
   }
   out << "Summary:\n";
-  data::Dataset& counts = dm.qrSorgu();
-  counts.Open(QStringLiteral("CountProjectRows"));
-  for (counts.First(); !counts.Eof(); counts.Next()) {
-    out << "  rows in " << counts.FieldText(QStringLiteral("TABLO")) << ": "
-        << counts.FieldText(QStringLiteral("ADET")) << "\n";
+  // A project file deleted during the run still answers, from a file no one can open again.
+  const bool project_gone = dm.ProjectFileGone();
+  if (project_gone) {
+    out << "  rows: none; the project database was deleted or moved during the run\n";
+  } else {
+    data::Dataset& counts = dm.qrSorgu();
+    counts.Open(QStringLiteral("CountProjectRows"));
+    for (counts.First(); !counts.Eof(); counts.Next()) {
+      out << "  rows in " << counts.FieldText(QStringLiteral("TABLO")) << ": "
+          << counts.FieldText(QStringLiteral("ADET")) << "\n";
+    }
+    counts.Close();
   }
-  counts.Close();
   for (auto it = tagged.cbegin(); it != tagged.cend(); ++it) {
     out << "  objects tagged " << it.key() << ": " << it.value() << "\n";
   }

@@ -38,8 +38,12 @@ class FileLock : public ProjectLock {
                                         .arg(pid)
                                         .arg(host)));
     }
-    throw DataError(QStringLiteral("%1 projesinin kilit dosyası oluşturulamadı: %2")
-                        .arg(project, file_.fileName()));
+    // A folder the user may not write in (a project handed over read-only) says so.
+    const QString why = file_.error() == QLockFile::PermissionError
+                            ? QStringLiteral(" (proje klasörüne yazma izni yok)")
+                            : QString();
+    throw DataError(QStringLiteral("%1 projesinin kilit dosyası oluşturulamadı: %2%3")
+                        .arg(project, file_.fileName(), why));
   }
 
  private:

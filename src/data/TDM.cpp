@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -10,6 +11,7 @@
 #include <QTime>
 #include <QtGlobal>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "data/Catalogue.h"
 #include "data/ProjectLock.h"
@@ -190,6 +192,13 @@ void TDM::Connect(const QString& project) {
     const QVariant handle = db.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
       sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+    struct stat file {};
+    const QString path = instance_.SqliteFile(project);
+    if (::stat(QFile::encodeName(path).constData(), &file) == 0) {
+      sqlite_file_ = path;
+      sqlite_device_ = file.st_dev;
+      sqlite_inode_ = file.st_ino;
+    }
   } else {
     // A lock held elsewhere ends the statement after a while instead of blocking the run.
     QSqlQuery timeout(db);
@@ -234,8 +243,27 @@ void TDM::Disconnect() {
   QSqlDatabase::removeDatabase(connection_name_);
   connection_name_.clear();
   project_.clear();
+  sqlite_file_.clear();
   lock_.reset();
   if (!error.isEmpty()) throw DataError(error);
+}
+
+bool TDM::ProjectFileGone() const {
+  if (sqlite_file_.isEmpty()) return false;
+  struct stat file {};
+  return ::stat(QFile::encodeName(sqlite_file_).constData(), &file) != 0 ||
+         static_cast<quint64>(file.st_dev) != sqlite_device_ ||
+         static_cast<quint64>(file.st_ino) != sqlite_inode_;
+}
+
+void TDM::CheckProjectFile() {
+  if (!ProjectFileGone()) return;
+  batch_replay_.clear();
+  batch_count_ = 0;
+  writes_lost_ = true;
+  throw CommitError(QStringLiteral("%1 projesinin veritabanı dosyası çalışma sırasında silindi ya "
+                                   "da taşındı (%2); yazılan kayıtlar projeye ulaşmadı")
+                        .arg(project_, sqlite_file_));
 }
 
 QString TDM::FirstMahalle() {
@@ -550,6 +578,7 @@ void TDM::DeleteRow(Dataset& ds, const QVariant& key) {
 // Batches.
 
 void TDM::BeginBatch(int every) {
+  if (batch_depth_ == 0 && Connected()) CheckProjectFile();
   if (batch_depth_++ > 0) return;
   RequireConnection(QStringLiteral("write batch"));
   batch_every_ = qMax(1, every);
@@ -579,6 +608,7 @@ void TDM::CommitBatch(bool again) {
   if (again && !db.transaction())
     throw DataError(
         QStringLiteral("cannot begin a transaction: %1").arg(DriverMessage(db.lastError())));
+  CheckProjectFile();
 }
 
 void TDM::EndBatch() {
@@ -602,6 +632,7 @@ void TDM::LoseBatch(const QString& reason) {
 bool TDM::InBatch() const { return batch_depth_ > 0; }
 
 void TDM::NoteWrite(const QString& sql, const Params& values) {
+  if (batch_depth_ == 0 && !recovering_) CheckProjectFile();  // a write committed on its own
   if (batch_depth_ == 0 || recovering_) return;
   if (instance_.GetBackend() == Backend::PostgreSQL && !sql.isEmpty())
     batch_replay_.push_back({sql, values});

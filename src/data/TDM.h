@@ -117,6 +117,12 @@ class TDM {
   /// in the drawing have no rows behind them, so the drawing must not be saved as if they had.
   bool WritesLost() const { return writes_lost_; }
 
+  /// SQLite: true when the project's database file is no longer the file that was opened (it was
+  /// deleted, its folder removed, or another file put in its place). Writes then still succeed,
+  /// into a file no one can open again: every commit and every batch checks this, and a gone
+  /// file is a `CommitError` that counts as lost writes. Always false on PostgreSQL.
+  bool ProjectFileGone() const;
+
   /// Groups the writes of an operation into transactions: commits every `every` statements and
   /// at `Commit`. A failing statement does not undo the statements before it. The end of the
   /// outermost batch never commits: what was written since the last commit is rolled back (and
@@ -167,6 +173,7 @@ class TDM {
   void CommitBatch(bool again);
   void NoteWrite(const QString& sql, const Params& values);
   void Recover();
+  void CheckProjectFile();
   QSqlDatabase Db() const;
   void CloseDatasets();
   void LoadProjectList(Dataset& ds);
@@ -177,6 +184,10 @@ class TDM {
   QString project_;
   QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
   sqlite3* sqlite_ = nullptr;  // the SQLite handle behind ConParvex, for RunDirect
+  // SQLite: the project file as opened (path, device, inode), to notice it gone.
+  QString sqlite_file_;
+  quint64 sqlite_device_ = 0;
+  quint64 sqlite_inode_ = 0;
   QHash<QString, sqlite3_stmt*> direct_;
   // For each body statement of a procedure: the procedure value bound to each of its marks.
   QHash<const void*, QVector<int>> body_marks_;

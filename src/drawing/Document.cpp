@@ -8,12 +8,16 @@ namespace parvex::drawing {
 
 using host::HostError;
 
-Document::Document() { layers_.push_back(LayerData{QStringLiteral("0"), 7}); }
+Document::Document() {
+  layers_.push_back(LayerData{QStringLiteral("0"), 7});
+  layer_by_name_.insert(QStringLiteral("0"), 0);
+}
 
 Document::~Document() = default;
 
 Document::Document(const Document& other)
     : layers_(other.layers_),
+      layer_by_name_(other.layer_by_name_),
       objects_(other.objects_),
       object_count_(other.object_count_),
       revision_(other.revision_),
@@ -22,6 +26,7 @@ Document::Document(const Document& other)
 Document& Document::operator=(const Document& other) {
   if (this != &other) {
     layers_ = other.layers_;
+    layer_by_name_ = other.layer_by_name_;
     objects_ = other.objects_;
     object_count_ = other.object_count_;
     crs_ = other.crs_;
@@ -36,6 +41,7 @@ Document& Document::operator=(const Document& other) {
 
 Document::Document(Document&& other) noexcept
     : layers_(std::move(other.layers_)),
+      layer_by_name_(std::move(other.layer_by_name_)),
       objects_(std::move(other.objects_)),
       object_count_(other.object_count_),
       revision_(other.revision_),
@@ -46,6 +52,7 @@ Document::Document(Document&& other) noexcept
       layer_lists_built_(other.layer_lists_built_) {
   other.layer_lists_built_ = false;
   other.layers_.assign(1, LayerData{QStringLiteral("0"), 7});
+  other.layer_by_name_ = {{QStringLiteral("0"), 0}};
   other.objects_.clear();
   other.object_count_ = 0;
 }
@@ -53,6 +60,7 @@ Document::Document(Document&& other) noexcept
 Document& Document::operator=(Document&& other) noexcept {
   if (this != &other) {
     layers_ = std::move(other.layers_);
+    layer_by_name_ = std::move(other.layer_by_name_);
     objects_ = std::move(other.objects_);
     object_count_ = other.object_count_;
     revision_ = std::max(revision_, other.revision_) + 1;
@@ -63,6 +71,7 @@ Document& Document::operator=(Document&& other) noexcept {
     layer_lists_built_ = other.layer_lists_built_;
     other.layer_lists_built_ = false;
     other.layers_.assign(1, LayerData{QStringLiteral("0"), 7});
+    other.layer_by_name_ = {{QStringLiteral("0"), 0}};
     other.objects_.clear();
     other.object_count_ = 0;
   }
@@ -139,17 +148,39 @@ void Document::IndexInsert(int position) {
 }
 
 int Document::FindLayer(const QString& name) const {
-  for (int i = 0; i < static_cast<int>(layers_.size()); ++i) {
-    if (layers_[i] && layers_[i]->name == name) return i;
+  const auto found = layer_by_name_.constFind(name);
+  return found == layer_by_name_.constEnd() ? -1 : *found;
+}
+
+void Document::NameLayer(const QString& name, int index) {
+  auto found = layer_by_name_.find(name);
+  if (found == layer_by_name_.end()) {
+    layer_by_name_.insert(name, index);
+  } else if (index < *found) {
+    *found = index;
   }
-  return -1;
+}
+
+void Document::UnnameLayer(const QString& name, int index) {
+  const auto found = layer_by_name_.find(name);
+  if (found == layer_by_name_.end() || *found != index) return;
+  // Rare (an erased or renamed layer): the next holder of the name, if any, is looked for.
+  for (int i = index + 1; i < static_cast<int>(layers_.size()); ++i) {
+    if (layers_[i] && layers_[i]->name == name) {
+      *found = i;
+      return;
+    }
+  }
+  layer_by_name_.erase(found);
 }
 
 int Document::AddLayer(const QString& name, int colour) {
   if (int found = FindLayer(name); found >= 0) return found;
   layers_.push_back(LayerData{name, colour});
+  const int index = static_cast<int>(layers_.size()) - 1;
+  layer_by_name_.insert(name, index);
   ++revision_;
-  return static_cast<int>(layers_.size()) - 1;
+  return index;
 }
 
 void Document::SetLayerAt(int index, const LayerData& layer) {
@@ -159,7 +190,10 @@ void Document::SetLayerAt(int index, const LayerData& layer) {
     throw HostError(
         QStringLiteral("layer index %1 is taken by layer %2").arg(index).arg(layers_[index]->name));
   }
+  std::optional<LayerData> previous = std::move(layers_[index]);
   layers_[index] = layer;
+  if (previous && previous->name != layer.name) UnnameLayer(previous->name, index);
+  NameLayer(layer.name, index);
   ++revision_;
 }
 
@@ -172,7 +206,9 @@ void Document::EraseLayer(int index) {
       --object_count_;
     }
   }
+  const QString name = layers_[index]->name;
   layers_[index].reset();
+  UnnameLayer(name, index);
   if (layer_lists_built_ && index < static_cast<int>(layer_lists_.size())) {
     layer_lists_[index].clear();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <boost/container/deque.hpp>
 #include <memory>
@@ -83,7 +84,8 @@ class Document {
   const std::vector<std::optional<LayerData>>& Layers() const { return layers_; }
   const ObjectSlots& Objects() const { return objects_; }
 
-  /// Index of the layer with exactly this name, -1 when none.
+  /// Index of the layer with exactly this name (the lowest when several share it), -1 when
+  /// none. Looked up by name, not by walking the layers.
   int FindLayer(const QString& name) const;
   /// Adds a layer at the next index, or returns the index of an existing one of that name.
   int AddLayer(const QString& name, int colour);
@@ -130,8 +132,14 @@ class Document {
   /// Notes an object's position in its layer's list (lists are built on first use).
   void ListOnLayer(int position);
   void MarkLayerList(int layer) const;
+  /// Puts `index` in the name lookup when no lower index holds the name.
+  void NameLayer(const QString& name, int index);
+  /// Takes `index` out of the name lookup; the next layer of that name, if any, takes its place.
+  void UnnameLayer(const QString& name, int index);
 
   std::vector<std::optional<LayerData>> layers_;
+  /// The lowest index of each layer name (files may give two layers one name).
+  QHash<QString, int> layer_by_name_;
   ObjectSlots objects_;
   int object_count_ = 0;
   quint64 revision_ = 0;

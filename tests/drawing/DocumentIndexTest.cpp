@@ -2,6 +2,7 @@
 // compared with a brute-force answer after a long seeded sequence of changes.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <algorithm>
 #include <random>
 
@@ -109,6 +110,59 @@ TEST(DocumentIndex, MatchesBruteForceThroughChangesOfEveryKind) {
   Document moved = std::move(copy);
   EXPECT_EQ(moved.ObjectsMeeting(all), BruteMeeting(doc, all));
   EXPECT_EQ(moved.ObjectsOnLayers({layers[1]}), BruteOnLayer(doc, layers[1]));
+}
+
+int BruteFindLayer(const Document& doc, const QString& name) {
+  for (int i = 0; i < static_cast<int>(doc.Layers().size()); ++i) {
+    if (doc.Layers()[i] && doc.Layers()[i]->name == name) return i;
+  }
+  return -1;
+}
+
+// The layer lookup by name answers as a walk over the layers would (the lowest index of a name
+// that several layers share) through additions, layers placed at given indices as files place
+// them, layer "0" renamed, erasures, copies and moves.
+TEST(DocumentIndex, LayerNamesMatchBruteForceThroughChangesOfEveryKind) {
+  std::mt19937 random(5);
+  const QStringList names{"0", "A", "B", "PARSEL", "ADA", "İ", "i", ""};
+  Document doc;
+  auto check = [&](const Document& d, int step) {
+    for (const QString& name : names) {
+      ASSERT_EQ(d.FindLayer(name), BruteFindLayer(d, name)) << "step " << step << " '"
+                                                          << name.toStdString() << "'";
+    }
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const QString name = names[random() % names.size()];
+    const int count = static_cast<int>(doc.Layers().size());
+    switch (random() % 4) {
+      case 0: {
+        const int index = doc.AddLayer(name, 1);
+        ASSERT_EQ(doc.LayerAt(index)->name, name);
+        break;
+      }
+      case 1: {
+        // A file's layer table: a free index (gaps allowed), the same name again, or layer 0.
+        const int index = static_cast<int>(random() % (count + 3));
+        const LayerData* there = doc.LayerAt(index);
+        if (!there || there->name == name || index == 0) doc.SetLayerAt(index, LayerData{name, 2});
+        break;
+      }
+      case 2:
+        if (const int index = static_cast<int>(random() % count); doc.LayerAt(index))
+          doc.EraseLayer(index);
+        break;
+      default:
+        break;
+    }
+    check(doc, step);
+  }
+  Document copy = doc;
+  check(copy, -1);
+  Document moved = std::move(copy);
+  check(moved, -2);
+  check(copy, -3);  // a moved-from document holds layer "0" only
+  EXPECT_EQ(copy.FindLayer(QStringLiteral("0")), 0);
 }
 
 // Adding objects never moves the objects already in the drawing (a growing drawing is not

@@ -115,31 +115,39 @@ std::vector<OutlineFinding> CheckOutlines(const Document& document) {
   const auto& entries = document.Objects();
   for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
     if (!entries[pos] || entries[pos]->path.empty()) continue;
-    const ObjectData& object = *entries[pos];
-    const bool outline = object.kind == host::kSheetKind ||
-                         (object.kind == host::kPolylineKind && object.IsClosed());
-    const bool open = object.kind == host::kPolylineKind && !object.IsClosed();
+    const ObjectData* object = &*entries[pos];
+    const bool outline = object->kind == host::kSheetKind ||
+                         (object->kind == host::kPolylineKind && object->IsClosed());
+    const bool open = object->kind == host::kPolylineKind && !object->IsClosed();
     if (!outline && !open) continue;
-    const LayerData* layer = document.LayerAt(object.layer);
+    const LayerData* layer = document.LayerAt(object->layer);
     auto add = [&](OutlineFault fault, const Vertex& where, const QString& detail) {
       findings.push_back(
-          OutlineFinding{fault, pos, layer ? layer->name : QString(), object.name, where, detail});
+          OutlineFinding{fault, pos, layer ? layer->name : QString(), object->name, where, detail});
     };
+    // An open polyline that ends where it starts is a ring (a boundary piece around an enclave
+    // is drawn so): it is checked as the outline it draws, without its repeated end.
+    ObjectData ring_of_open;
     if (open) {
-      const Path& path = object.path;
-      if (path.size() >= 3 && DistinctVertices(path) >= 3 &&
-          std::hypot(path.front().x - path.back().x, path.front().y - path.back().y) <=
-              kLineTolerance) {
-        add(OutlineFault::kUnclosed, path.back(),
-            QStringLiteral("the ends are %1 m apart")
-                .arg(std::hypot(path.front().x - path.back().x, path.front().y - path.back().y), 0,
-                     'f', 3));
+      const Path& path = object->path;
+      // Fewer than three distinct vertices draw a line, not an outline.
+      if (path.size() < 3 || DistinctVertices(path) < 3) continue;
+      const double gap = std::hypot(path.front().x - path.back().x, path.front().y - path.back().y);
+      if (!Same(path.front(), path.back())) {
+        if (gap <= kLineTolerance) {
+          add(OutlineFault::kUnclosed, path.back(),
+              QStringLiteral("the ends are %1 m apart").arg(gap, 0, 'f', 3));
+        }
+        continue;
       }
-      continue;
+      ring_of_open = *object;
+      ring_of_open.flags |= 1;
+      ring_of_open.path.pop_back();
+      object = &ring_of_open;
     }
-    std::vector<const Path*> rings{&object.path};
-    for (const Path& ring : object.outers) rings.push_back(&ring);
-    for (const Path& ring : object.holes) rings.push_back(&ring);
+    std::vector<const Path*> rings{&object->path};
+    for (const Path& ring : object->outers) rings.push_back(&ring);
+    for (const Path& ring : object->holes) rings.push_back(&ring);
     bool degenerate = false;
     for (const Path* ring : rings) {
       if (ring->empty()) continue;
@@ -163,7 +171,7 @@ std::vector<OutlineFinding> CheckOutlines(const Document& document) {
       }
     }
     if (degenerate) continue;
-    const auto [reason, where] = GeosVerdict(object);
+    const auto [reason, where] = GeosVerdict(*object);
     if (reason.isEmpty()) continue;
     const bool crossing = reason.contains(QLatin1String("Self-intersection"), Qt::CaseInsensitive);
     add(crossing ? OutlineFault::kSelfIntersecting : OutlineFault::kInvalid, where, reason);

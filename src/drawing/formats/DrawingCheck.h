@@ -10,7 +10,8 @@ namespace parvex::drawing {
 /// What is wrong with an outline.
 enum class OutlineFault {
   kSelfIntersecting,  ///< its boundary crosses or touches itself (GEOS: self-intersection)
-  kUnclosed,          ///< an open polyline whose ends meet within kLineTolerance: meant closed
+  kUnclosed,          ///< an open polyline whose ends lie apart but within kLineTolerance:
+                      ///< meant closed (ends that meet make a ring, checked as an outline)
   kDegenerate,        ///< a ring of fewer than three distinct vertices, or without area
   kDuplicateVertex,   ///< two consecutive vertices of a ring at the same place
   kInvalid,           ///< another GEOS validity fault (a hole outside its outline, ...)
@@ -34,7 +35,8 @@ QString FaultName(OutlineFault fault);
 QString DescribeFinding(const OutlineFinding& finding);
 
 /// Checks the outlines of a drawing (closed polylines and sheet-index objects, with their further
-/// outer rings and holes) for the faults above, and its open polylines for being unclosed.
+/// outer rings and holes) for the faults above, and its open polylines for being unclosed; an
+/// open polyline that ends where it starts is checked as the outline it draws.
 /// One finding per fault and object, in drawing order.
 std::vector<OutlineFinding> CheckOutlines(const Document& document);
 

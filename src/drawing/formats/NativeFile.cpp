@@ -1,5 +1,7 @@
 #include "drawing/formats/NativeFile.h"
 
+#include "drawing/formats/GeoPackageRows.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -356,30 +358,6 @@ void AddField(OGRLayer& layer, const char* name, OGRFieldType type, const GdalEr
   }
 }
 
-void SetText(OGRFeature& feature, int index, const QString& text) {
-  if (text.isEmpty()) {
-    feature.UnsetField(index);
-  } else {
-    feature.SetField(index, text.toUtf8().constData());
-  }
-}
-
-void SetReal(OGRFeature& feature, int index, double value) {
-  if (value == 0) {
-    feature.UnsetField(index);
-  } else {
-    feature.SetField(index, value);
-  }
-}
-
-void SetInt(OGRFeature& feature, int index, int value) {
-  if (value == 0) {
-    feature.UnsetField(index);
-  } else {
-    feature.SetField(index, value);
-  }
-}
-
 }  // namespace
 
 void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const QString& path) {
@@ -447,45 +425,14 @@ void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const Q
     }
   }
 
-  const ObjectFields f(*objects->GetLayerDefn());
-  OGRFeature feature(objects->GetLayerDefn());
-  const auto& entries = document.Objects();
-  for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
-    if (!entries[pos]) continue;
-    const ObjectData& object = *entries[pos];
-    feature.SetFID(OGRNullFID);
-    feature.SetField(f.pos, pos);
-    if (object.layer >= 0 && object.layer < static_cast<int>(layer_names.size()) &&
-        document.LayerAt(object.layer)) {
-      feature.SetField(f.layer, layer_names[object.layer].constData());
-    } else {
-      feature.UnsetField(f.layer);
-    }
-    feature.SetField(f.kind, object.kind);
-    SetText(feature, f.name, object.name);
-    SetText(feature, f.tag_name, object.tag_name);
-    SetText(feature, f.tag_value, object.tag_value);
-    feature.SetField(f.flags, object.flags);
-    feature.SetField(f.colour, object.colour);
-    SetText(feature, f.text, object.text);
-    SetReal(feature, f.height, object.height);
-    SetReal(feature, f.radius, object.radius);
-    SetReal(feature, f.measure, object.measure);
-    SetInt(feature, f.int_property, object.int_property);
-    SetReal(feature, f.real_property, object.real_property);
-    feature.SetGeometryDirectly(GeometryOf(object).release());
-    if (objects->CreateFeature(&feature) != OGRERR_NONE) {
-      throw Problem(
-          errors.Explain(QStringLiteral("could not write the object at position %1").arg(pos)));
-    }
-  }
-
   if (dataset->CommitTransaction() != OGRERR_NONE) {
     throw Problem(errors.Explain(QStringLiteral("could not finish writing")));
   }
   dataset.reset();
   if (!errors.LastFailure().isEmpty())
     throw Problem(errors.Explain(QStringLiteral("could not finish writing")));
+  // The object rows go in through SQLite itself: through GDAL they took most of a save's time.
+  WriteObjectRows(document, path, layer_names);
 }
 
 }  // namespace parvex::drawing::formats

@@ -17,8 +17,9 @@ bool IsNativeFile(GDALDataset& dataset, FileFormat format);
 /// Reads a file that holds the native schema. \throws Problem for an inconsistent file.
 Document ReadNativeFile(GDALDataset& dataset, FileFormat format);
 
-/// Writes the native schema into a new GeoPackage in one transaction, without a spatial index.
-/// \throws Problem when GDAL fails.
+/// Writes the native schema into a new GeoPackage, without a spatial index: GDAL makes the file
+/// and its layer rows, the object rows go in through SQLite (see GeoPackageRows.h).
+/// \throws Problem when GDAL or SQLite fails.
 void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const QString& path);
 
 }  // namespace parvex::drawing::formats

@@ -31,8 +31,14 @@ TEST(DrawingCheck, FindsFaultyOutlinesWithLayerPositionNameAndPlace) {
        {}, {"self-intersecting"}, {5, 5}},
       {"bow-tie sheet", host::kSheetKind, 1, {{0, 0}, {0, 10}, {10, 0}, {10, 10}},
        {}, {"self-intersecting"}, {5, 5}},
-      {"ends meet, not closed", host::kPolylineKind, 0, {{0, 0}, {0, 10}, {10, 10}, {0, 0}},
-       {}, {"unclosed"}, {0, 0}},
+      // An open polyline that ends where it starts (a boundary piece around an enclave) is a
+      // ring: no "unclosed", and checked as an outline.
+      {"ends meet", host::kPolylineKind, 0, {{0, 0}, {0, 10}, {10, 10}, {0, 0}}, {}, {}, {}},
+      {"ends meet, bow-tie", host::kPolylineKind, 0, {{0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 0}},
+       {}, {"self-intersecting"}, {5, 5}},
+      {"ends meet, repeated corner", host::kPolylineKind, 0,
+       {{0, 0}, {0, 10}, {0, 10}, {10, 10}, {0, 0}}, {}, {"duplicate vertex"}, {0, 10}},
+      {"ends meet, there and back", host::kPolylineKind, 0, {{0, 0}, {0, 10}, {0, 0}}, {}, {}, {}},
       {"ends 5 mm apart", host::kPolylineKind, 0, {{0, 0}, {0, 10}, {10, 10}, {0.005, 0}},
        {}, {"unclosed"}, {0.005, 0}},
       {"open road", host::kPolylineKind, 0, {{0, 0}, {0, 10}, {10, 10}, {1, 0}}, {}, {}, {}},

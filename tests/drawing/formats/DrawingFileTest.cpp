@@ -15,6 +15,8 @@
 #include "drawing/formats/DrawingFile.h"
 #include "drawing/formats/OgrSupport.h"
 
+#include <sqlite3.h>
+
 namespace parvex::drawing {
 namespace {
 
@@ -165,6 +167,117 @@ TEST_F(DrawingFileTest, NativeFilesKeepEveryFieldGeometryAndSlot) {
       current = LoadDrawing(PathOf(name));
       ExpectSameDocument(original, current);
     }
+  }
+}
+
+/// The column `geom` of the table `objects`, row by row in file order (an empty entry for NULL),
+/// read with SQLite itself, and the answer of SQLite's own check of the file.
+struct StoredGeometries {
+  std::vector<QByteArray> blobs;
+  QString integrity;
+};
+
+StoredGeometries ReadStoredGeometries(const QString& path) {
+  StoredGeometries stored;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT geom FROM objects ORDER BY fid", -1, &query, nullptr),
+            SQLITE_OK);
+  while (query && sqlite3_step(query) == SQLITE_ROW) {
+    stored.blobs.emplace_back(static_cast<const char*>(sqlite3_column_blob(query, 0)),
+                              sqlite3_column_bytes(query, 0));
+  }
+  sqlite3_finalize(query);
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &query, nullptr);
+  if (query && sqlite3_step(query) == SQLITE_ROW)
+    stored.integrity = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return stored;
+}
+
+// A saved drawing is a GeoPackage as GDAL itself writes one: every geometry byte for byte as GDAL
+// encodes it (header, reference system, envelope, WKB), and the extent, object count and
+// reference system a GIS program reads without scanning the rows.
+TEST_F(DrawingFileTest, SavedGeoPackageIsWhatGdalWouldHaveWritten) {
+  formats::EnsureGdalRegistered();
+  for (const QString& crs : {QString(), QStringLiteral("EPSG:5254")}) {
+    SCOPED_TRACE(crs.toStdString());
+    Document document = RichDocument();
+    document.SetCrs(crs);
+    // Enough objects for rows written many at a time and the odd ones after them, with gaps.
+    for (int i = 0; i < 150; ++i) {
+      const int kinds[] = {host::kPointKind, host::kTextKind, host::kPolylineKind,
+                           host::kCircleKind};
+      ObjectData object = Make(kinds[i % 4], i % 2, {{4519000.0 + i, 421000.5 - i}});
+      if (object.kind == host::kPolylineKind) {
+        object.path = Square(4519000.0 + i, 421000.5 - i, 1 + i % 3);
+        object.flags = i % 8 == 2 ? 1 : 0;
+      }
+      object.name = i % 3 == 0 ? QString() : QStringLiteral("%1/ğ%2").arg(i / 20).arg(i);
+      object.tag_value = i % 5 == 0 ? QStringLiteral("YPARSEL") : QString();
+      object.text = object.kind == host::kTextKind ? QStringLiteral("Ç %1").arg(i) : QString();
+      object.radius = object.kind == host::kCircleKind ? 0.5 * i : 0.0;
+      object.int_property = i % 7;
+      const int pos = document.AddObject(object);
+      if (i % 11 == 10) document.EraseObject(pos);
+    }
+    const QString ours = PathOf(QStringLiteral("ours.gpkg"));
+    SaveDrawing(document, ours);
+    ExpectSameDocument(document, LoadDrawing(ours));
+
+    // The same geometries through GDAL's own writer.
+    const QString reference = PathOf(QStringLiteral("gdal.gpkg"));
+    QFile::remove(reference);
+    OGREnvelope expected_extent;
+    {
+      GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+      GDALDatasetUniquePtr dataset(
+          driver->Create(reference.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+      ASSERT_TRUE(dataset);
+      const auto srs = formats::SpatialReferenceOf(crs);
+      const char* const options[] = {"SPATIAL_INDEX=NO", "GEOMETRY_NAME=geom", nullptr};
+      OGRLayer* layer = dataset->CreateLayer("objects", srs.get(), wkbUnknown,
+                                             const_cast<char**>(options));
+      ASSERT_NE(layer, nullptr);
+      for (const auto& entry : document.Objects()) {
+        if (!entry) continue;
+        OGRFeature feature(layer->GetLayerDefn());
+        if (auto geometry = formats::GeometryOf(*entry)) {
+          OGREnvelope bounds;
+          geometry->getEnvelope(&bounds);
+          expected_extent.Merge(bounds);
+          feature.SetGeometryDirectly(geometry.release());
+        }
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+      }
+    }
+    const StoredGeometries written = ReadStoredGeometries(ours);
+    const StoredGeometries gdal = ReadStoredGeometries(reference);
+    EXPECT_EQ(written.integrity, QStringLiteral("ok"));
+    ASSERT_EQ(written.blobs.size(), static_cast<size_t>(document.ObjectCount()));
+    ASSERT_EQ(written.blobs.size(), gdal.blobs.size());
+    for (size_t i = 0; i < written.blobs.size(); ++i)
+      EXPECT_EQ(written.blobs[i].toHex(), gdal.blobs[i].toHex()) << "row " << i + 1;
+
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(ours.toUtf8().constData(),
+                                                   GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_TRUE(dataset);
+    OGRLayer* objects = dataset->GetLayerByName("objects");
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(objects->GetFeatureCount(FALSE), document.ObjectCount());
+    OGREnvelope extent;
+    ASSERT_EQ(objects->GetExtent(&extent, FALSE), OGRERR_NONE);
+    EXPECT_EQ(std::tie(extent.MinX, extent.MaxX, extent.MinY, extent.MaxY),
+              std::tie(expected_extent.MinX, expected_extent.MaxX, expected_extent.MinY,
+                       expected_extent.MaxY));
+    EXPECT_EQ(formats::CrsOf(objects->GetSpatialRef()), crs);
+    // A GIS program's window finds the line, circle, text and parcel inside it through the
+    // stored geometries.
+    objects->SetSpatialFilterRect(420000, 4520000 - 60, 420060, 4520000);
+    EXPECT_EQ(objects->GetFeatureCount(TRUE), 4);
   }
 }
 

@@ -1,0 +1,402 @@
+#include "drawing/formats/GeoPackageRows.h"
+
+#include <sqlite3.h>
+
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "drawing/formats/OgrSupport.h"
+
+namespace parvex::drawing::formats {
+
+namespace {
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+/// The byte-order mark of WKB and of the GeoPackage header flags: the machine's own order.
+constexpr char kByteOrder = kLittleEndian ? 1 : 0;
+
+constexpr std::uint32_t kWkbPoint = 1;
+constexpr std::uint32_t kWkbLineString = 2;
+constexpr std::uint32_t kWkbPolygon = 3;
+
+template <typename T>
+void Append(QByteArray& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+/// Bounds in file coordinates (x = easting).
+struct Envelope {
+  double min_x = std::numeric_limits<double>::infinity();
+  double max_x = -std::numeric_limits<double>::infinity();
+  double min_y = std::numeric_limits<double>::infinity();
+  double max_y = -std::numeric_limits<double>::infinity();
+
+  void Add(const Vertex& v) {
+    min_x = std::min(min_x, v.y);
+    max_x = std::max(max_x, v.y);
+    min_y = std::min(min_y, v.x);
+    max_y = std::max(max_y, v.x);
+  }
+  void Add(const Envelope& e) {
+    min_x = std::min(min_x, e.min_x);
+    max_x = std::max(max_x, e.max_x);
+    min_y = std::min(min_y, e.min_y);
+    max_y = std::max(max_y, e.max_y);
+  }
+  bool IsEmpty() const { return min_x > max_x; }
+};
+
+/// "GP", version 0, the flags (byte order; envelope [minx, maxx, miny, maxy] or none), srs_id.
+void AppendHeader(QByteArray& out, int srs_id, const Envelope* envelope) {
+  out.append('G');
+  out.append('P');
+  out.append('\0');
+  out.append(static_cast<char>(kByteOrder | (envelope ? 0x02 : 0x00)));
+  Append<std::int32_t>(out, srs_id);
+  if (envelope) {
+    Append(out, envelope->min_x);
+    Append(out, envelope->max_x);
+    Append(out, envelope->min_y);
+    Append(out, envelope->max_y);
+  }
+}
+
+void AppendVertex(QByteArray& out, const Vertex& v) {
+  Append(out, v.y);
+  Append(out, v.x);
+}
+
+void AppendRing(QByteArray& out, const Path& ring) {
+  Append<std::uint32_t>(out, static_cast<std::uint32_t>(ring.size() + 1));
+  for (const Vertex& v : ring) AppendVertex(out, v);
+  AppendVertex(out, ring.front());
+}
+
+bool IsOutline(const ObjectData& object) {
+  switch (object.kind) {
+    case host::kPointKind:
+    case host::kCircleKind:
+    case host::kTextKind:
+      return false;
+    case host::kSheetKind:
+      return true;
+    default:
+      return object.IsClosed();
+  }
+}
+
+/// Owns an SQLite connection and says what went wrong in terms of the file.
+class Connection {
+ public:
+  explicit Connection(const QString& path) {
+    const int opened =
+        sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) Fail(QStringLiteral("could not open the new file for its rows"));
+  }
+  ~Connection() { sqlite3_close_v2(db_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* Get() const { return db_; }
+
+  void Execute(const char* sql, const QString& what) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(what);
+  }
+
+  [[noreturn]] void Fail(const QString& what) const {
+    const char* message = db_ ? sqlite3_errmsg(db_) : nullptr;
+    throw Problem(message ? what + QStringLiteral(" (") + QString::fromUtf8(message) +
+                                QLatin1Char(')')
+                          : what);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement Prepare(Connection& connection, const char* sql, const QString& what) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(connection.Get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+    connection.Fail(what);
+  return Statement(statement);
+}
+
+/// The triggers on `objects` (GDAL's feature count): taken off while the rows go in, as GDAL
+/// itself does, and put back as they were.
+struct Trigger {
+  QByteArray name;
+  QByteArray sql;
+};
+
+std::vector<Trigger> TriggersOnObjects(Connection& connection) {
+  Statement query = Prepare(
+      connection,
+      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'objects'",
+      QStringLiteral("could not read the triggers of the table 'objects'"));
+  std::vector<Trigger> triggers;
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(query.get())) == SQLITE_ROW) {
+    triggers.push_back(
+        Trigger{QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0))),
+                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 1)))});
+  }
+  if (step != SQLITE_DONE) connection.Fail(QStringLiteral("could not read the triggers"));
+  return triggers;
+}
+
+int GeometrySrsId(Connection& connection) {
+  Statement query = Prepare(connection,
+                            "SELECT srs_id FROM gpkg_geometry_columns WHERE table_name = 'objects'",
+                            QStringLiteral("could not read the reference system of 'objects'"));
+  if (sqlite3_step(query.get()) != SQLITE_ROW)
+    connection.Fail(QStringLiteral("the table 'objects' has no geometry column"));
+  return sqlite3_column_int(query.get(), 0);
+}
+
+constexpr int kColumns = 15;
+/// Rows per INSERT: one statement for many rows spares SQLite its per-statement work (the
+/// sequence of the row ids, opening the table) on every row.
+constexpr int kRowsPerInsert = 64;
+
+QByteArray InsertStatement(int rows) {
+  QByteArray sql =
+      "INSERT INTO objects (geom, pos, layer, kind, name, tag_name, tag_value, flags, colour, "
+      "text, height, radius, measure, int_property, real_property) VALUES ";
+  for (int r = 0; r < rows; ++r) {
+    if (r > 0) sql += ", ";
+    sql += "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  }
+  return sql;
+}
+
+/// Binds objects to the rows of an INSERT. What it binds lives in its buffers (one set per row of
+/// the statement) until the statement has run.
+class RowBinder {
+ public:
+  RowBinder(const Document& document, const std::vector<QByteArray>& layer_names, int srs_id)
+      : document_(document),
+        layer_names_(layer_names),
+        srs_id_(srs_id),
+        geometries_(kRowsPerInsert),
+        texts_(kRowsPerInsert * 4) {}
+
+  /// Binds the object at `pos` to row `row` of `insert`; its vertices widen `extent`.
+  void Bind(sqlite3_stmt* insert, int row, int pos, const ObjectData& object) {
+    const int base = row * kColumns;
+    QByteArray& geometry = geometries_[row];
+    geometry.resize(0);
+    if (AppendGeoPackageGeometry(object, srs_id_, geometry)) {
+      sqlite3_bind_blob(insert, base + 1, geometry.constData(), static_cast<int>(geometry.size()),
+                        SQLITE_STATIC);
+      for (const Vertex& v : object.path) extent.Add(v);
+      for (const Path& ring : object.outers) {
+        for (const Vertex& v : ring) extent.Add(v);
+      }
+    } else {
+      sqlite3_bind_null(insert, base + 1);
+    }
+    sqlite3_bind_int(insert, base + 2, pos);
+    if (object.layer >= 0 && object.layer < static_cast<int>(layer_names_.size()) &&
+        document_.LayerAt(object.layer)) {
+      const QByteArray& name = layer_names_[object.layer];
+      sqlite3_bind_text(insert, base + 3, name.constData(), static_cast<int>(name.size()),
+                        SQLITE_STATIC);
+    } else {
+      sqlite3_bind_null(insert, base + 3);
+    }
+    sqlite3_bind_int(insert, base + 4, object.kind);
+    BindText(insert, base + 5, object.name, texts_[row * 4]);
+    BindText(insert, base + 6, object.tag_name, texts_[row * 4 + 1]);
+    BindText(insert, base + 7, object.tag_value, texts_[row * 4 + 2]);
+    sqlite3_bind_int(insert, base + 8, object.flags);
+    sqlite3_bind_int(insert, base + 9, object.colour);
+    BindText(insert, base + 10, object.text, texts_[row * 4 + 3]);
+    BindReal(insert, base + 11, object.height);
+    BindReal(insert, base + 12, object.radius);
+    BindReal(insert, base + 13, object.measure);
+    BindInt(insert, base + 14, object.int_property);
+    BindReal(insert, base + 15, object.real_property);
+  }
+
+  Envelope extent;
+
+ private:
+  /// An empty text is stored as NULL, as GDAL stores an unset field.
+  void BindText(sqlite3_stmt* insert, int column, const QString& text, QByteArray& buffer) {
+    if (text.isEmpty()) {
+      sqlite3_bind_null(insert, column);
+      return;
+    }
+    // Encoded into the row's own buffer, which keeps its memory from row to row.
+    buffer.resize(encoder_.requiredSpace(text.size()));
+    char* end = encoder_.appendToBuffer(buffer.data(), text);
+    buffer.resize(end - buffer.data());
+    sqlite3_bind_text(insert, column, buffer.constData(), static_cast<int>(buffer.size()),
+                      SQLITE_STATIC);
+  }
+
+  static void BindReal(sqlite3_stmt* insert, int column, double value) {
+    if (value == 0) {
+      sqlite3_bind_null(insert, column);
+    } else {
+      sqlite3_bind_double(insert, column, value);
+    }
+  }
+
+  static void BindInt(sqlite3_stmt* insert, int column, int value) {
+    if (value == 0) {
+      sqlite3_bind_null(insert, column);
+    } else {
+      sqlite3_bind_int(insert, column, value);
+    }
+  }
+
+  const Document& document_;
+  const std::vector<QByteArray>& layer_names_;
+  const int srs_id_;
+  std::vector<QByteArray> geometries_;
+  std::vector<QByteArray> texts_;
+  QStringEncoder encoder_{QStringEncoder::Utf8};
+};
+
+}  // namespace
+
+bool AppendGeoPackageGeometry(const ObjectData& object, int srs_id, QByteArray& out) {
+  if (object.path.empty()) return false;
+  if (!IsOutline(object)) {
+    if (object.kind == host::kPointKind || object.kind == host::kCircleKind ||
+        object.kind == host::kTextKind) {
+      AppendHeader(out, srs_id, nullptr);  // GDAL gives a point no envelope
+      out.append(kByteOrder);
+      Append(out, kWkbPoint);
+      AppendVertex(out, object.path.front());
+      return true;
+    }
+    Envelope envelope;
+    for (const Vertex& v : object.path) envelope.Add(v);
+    AppendHeader(out, srs_id, &envelope);
+    out.append(kByteOrder);
+    Append(out, kWkbLineString);
+    Append<std::uint32_t>(out, static_cast<std::uint32_t>(object.path.size()));
+    for (const Vertex& v : object.path) AppendVertex(out, v);
+    return true;
+  }
+  if (!object.outers.empty()) {
+    // Several outer rings: which hole goes with which ring is decided where GDAL's geometry is
+    // made; rare enough to go that way.
+    const std::unique_ptr<OGRGeometry> geometry = GeometryOf(object);
+    OGREnvelope bounds;
+    geometry->getEnvelope(&bounds);
+    const Envelope envelope{bounds.MinX, bounds.MaxX, bounds.MinY, bounds.MaxY};
+    AppendHeader(out, srs_id, &envelope);
+    const int offset = static_cast<int>(out.size());
+    out.resize(offset + static_cast<int>(geometry->WkbSize()));
+    geometry->exportToWkb(kLittleEndian ? wkbNDR : wkbXDR,
+                          reinterpret_cast<unsigned char*>(out.data() + offset), wkbVariantIso);
+    return true;
+  }
+  Envelope envelope;
+  for (const Vertex& v : object.path) envelope.Add(v);
+  for (const Path& hole : object.holes) {
+    for (const Vertex& v : hole) envelope.Add(v);
+  }
+  AppendHeader(out, srs_id, &envelope);
+  out.append(kByteOrder);
+  Append(out, kWkbPolygon);
+  std::uint32_t rings = 1;
+  for (const Path& hole : object.holes) rings += hole.empty() ? 0 : 1;
+  Append(out, rings);
+  AppendRing(out, object.path);
+  for (const Path& hole : object.holes) {
+    if (!hole.empty()) AppendRing(out, hole);
+  }
+  return true;
+}
+
+void WriteObjectRows(const Document& document, const QString& path,
+                     const std::vector<QByteArray>& layer_names) {
+  Connection connection(path);
+  connection.Execute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
+                     "PRAGMA cache_size = -65536",
+                     QStringLiteral("could not prepare the new file for its rows"));
+  const int srs_id = GeometrySrsId(connection);
+  const std::vector<Trigger> triggers = TriggersOnObjects(connection);
+  connection.Execute("BEGIN", QStringLiteral("could not start writing"));
+  for (const Trigger& trigger : triggers) {
+    const QByteArray drop = "DROP TRIGGER \"" + QByteArray(trigger.name).replace("\"", "\"\"") + '"';
+    connection.Execute(drop.constData(), QStringLiteral("could not write the objects"));
+  }
+
+  const QString unexpected = QStringLiteral("the table 'objects' is not as expected");
+  Statement batch = Prepare(connection, InsertStatement(kRowsPerInsert).constData(), unexpected);
+  Statement single = Prepare(connection, InsertStatement(1).constData(), unexpected);
+  RowBinder binder(document, layer_names, srs_id);
+  auto run = [&](sqlite3_stmt* insert, int last_pos) {
+    if (sqlite3_step(insert) != SQLITE_DONE) {
+      connection.Fail(
+          QStringLiteral("could not write the objects up to position %1").arg(last_pos));
+    }
+    sqlite3_reset(insert);
+  };
+  // Objects go in batches of kRowsPerInsert, the rest one by one, all in position order.
+  std::vector<int> pending;
+  pending.reserve(kRowsPerInsert);
+  long long count = 0;
+  const auto& entries = document.Objects();
+  for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
+    if (!entries[pos]) continue;
+    binder.Bind(batch.get(), static_cast<int>(pending.size()), pos, *entries[pos]);
+    pending.push_back(pos);
+    ++count;
+    if (static_cast<int>(pending.size()) == kRowsPerInsert) {
+      run(batch.get(), pos);
+      pending.clear();
+    }
+  }
+  for (int pos : pending) {
+    binder.Bind(single.get(), 0, pos, *entries[pos]);
+    run(single.get(), pos);
+  }
+  batch.reset();
+  single.reset();
+  const Envelope& extent = binder.extent;
+
+  Statement contents = Prepare(
+      connection,
+      "UPDATE gpkg_contents SET min_x = ?, min_y = ?, max_x = ?, max_y = ?, "
+      "last_change = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE table_name = 'objects'",
+      QStringLiteral("could not write the extent of the drawing"));
+  if (!extent.IsEmpty()) {
+    sqlite3_bind_double(contents.get(), 1, extent.min_x);
+    sqlite3_bind_double(contents.get(), 2, extent.min_y);
+    sqlite3_bind_double(contents.get(), 3, extent.max_x);
+    sqlite3_bind_double(contents.get(), 4, extent.max_y);
+  }
+  if (sqlite3_step(contents.get()) != SQLITE_DONE)
+    connection.Fail(QStringLiteral("could not write the extent of the drawing"));
+  contents.reset();
+  Statement feature_count = Prepare(
+      connection, "UPDATE gpkg_ogr_contents SET feature_count = ? WHERE table_name = 'objects'",
+      QStringLiteral("could not write the object count"));
+  sqlite3_bind_int64(feature_count.get(), 1, count);
+  if (sqlite3_step(feature_count.get()) != SQLITE_DONE)
+    connection.Fail(QStringLiteral("could not write the object count"));
+  feature_count.reset();
+  for (const Trigger& trigger : triggers)
+    connection.Execute(trigger.sql.constData(), QStringLiteral("could not write the objects"));
+  connection.Execute("COMMIT", QStringLiteral("could not finish writing"));
+}
+
+}  // namespace parvex::drawing::formats

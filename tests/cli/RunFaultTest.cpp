@@ -1,0 +1,184 @@
+// `parvex run` when the project's files go away or may not be written: the run says what
+// happened, exits non-zero, reports nothing as written that is not, and saves no drawing that
+// claims rows the project does not hold.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct CliRun {
+  int exit_code = -1;
+  QString out;
+  QString err;
+};
+
+CliRun Finish(QProcess& process) {
+  EXPECT_TRUE(process.waitForFinished(180000));
+  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+}
+
+CliRun Parvex(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(PARVEX_CLI), args);
+  return Finish(process);
+}
+
+QByteArray Content(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class RunFaultTest : public ::testing::Test {
+ protected:
+  void MakeSample(int blocks) {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.filePath(QStringLiteral("project"));
+    const CliRun made =
+        Parvex({QStringLiteral("sample"), folder, QStringLiteral("--blocks"),
+                QString::number(blocks), QStringLiteral("--seed"), QStringLiteral("7")});
+    ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+  }
+
+  QStringList RunArgs(const QString& out) const {
+    return {QStringLiteral("run"),       QStringLiteral("--drawing"),
+            folder + QStringLiteral("/sample.gpkg"), QStringLiteral("--project"),
+            QStringLiteral("PVX_SAMPLE"), QStringLiteral("--instance"),
+            QStringLiteral("sqlite://") + folder,    QStringLiteral("--out"),
+            out,                          QStringLiteral("--yes")};
+  }
+
+  QString Database() const { return folder + QStringLiteral("/PVX_SAMPLE.sqlite"); }
+
+  QTemporaryDir dir;
+  QString folder;
+};
+
+// The project database deleted (or its folder removed) while the run writes: SQLite goes on
+// writing into a file no one can open again, so the run must notice, stop, and neither count rows
+// nor save the tagged drawing. The run is held still while the files go, so that they go while
+// its first operation is writing.
+TEST_F(RunFaultTest, AProjectDatabaseDeletedMidRunStopsTheRunAndNothingIsSaved) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& folder)> remove;
+  };
+  const std::vector<Case> cases = {
+      {"database file deleted",
+       [](const QString& folder) {
+         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+           QFile::remove(folder + QStringLiteral("/PVX_SAMPLE.sqlite") + suffix);
+       }},
+      {"project folder removed",
+       [](const QString& folder) { ASSERT_TRUE(QDir(folder).removeRecursively()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeSample(20);
+    const QString out = dir.filePath(QStringLiteral("result.gpkg"));
+    QProcess process;
+    process.start(QStringLiteral(PARVEX_CLI), RunArgs(out));
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray seen;
+    while (!seen.contains("[Ada/Parsel Bilgileri Yazılıyor..]") &&
+           process.state() == QProcess::Running) {
+      process.waitForReadyRead(100);
+      seen += process.readAllStandardOutput();
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGSTOP), 0);
+    c.remove(folder);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGCONT), 0);
+    CliRun run = Finish(process);
+    run.out.prepend(QString::fromUtf8(seen));
+
+    EXPECT_EQ(run.exit_code, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        QStringLiteral("PVX_SAMPLE projesinin veritabanı dosyası çalışma sırasında silindi ya da "
+                       "taşındı (%1); yazılan kayıtlar projeye ulaşmadı")
+            .arg(Database())))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("İşaretli işlemler  Tamamlandı")));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("rows in tbl"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral(
+        "rows: none; the project database was deleted or moved during the run")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("drawing NOT saved")));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(Database()));  // nothing made a new, empty project in its place
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+  }
+}
+
+// A folder the run may not write in. Permissions do not bind root, so as root the program runs
+// as the unprivileged user "nobody".
+TEST_F(RunFaultTest, AReadOnlyFolderForTheOutputOrTheProjectIsRefusedBeforeAnyWork) {
+  QStringList prefix;
+  if (::geteuid() == 0) {
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+      GTEST_SKIP() << "running as root without setpriv: cannot run as an unprivileged user";
+    prefix = {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+              QStringLiteral("--clear-groups")};
+    if (QProcess::execute(setpriv, prefix.mid(1) + QStringList{QStringLiteral("true")}) != 0)
+      GTEST_SKIP() << "setpriv cannot switch to the unprivileged user 65534 here";
+  }
+  prefix << QStringLiteral(PARVEX_CLI);
+  MakeSample(3);
+  const auto chmod = [](const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+  };
+  struct Case {
+    const char* what;
+    mode_t project_folder;
+    const char* out_folder;
+    int exit_code;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {"read-only folder for --out", 0777, "readonly", 2,
+       QStringLiteral("cannot create files in '%1/readonly' (Permission denied)").arg(dir.path())},
+      {"read-only project folder", 0555, "writable", 1,
+       QStringLiteral("PVX_SAMPLE projesinin kilit dosyası oluşturulamadı: %1/PVX_SAMPLE.lock "
+                      "(proje klasörüne yazma izni yok)")
+           .arg(folder)},
+  };
+  chmod(dir.path(), 0755);
+  QDir(dir.path()).mkdir(QStringLiteral("readonly"));
+  QDir(dir.path()).mkdir(QStringLiteral("writable"));
+  chmod(dir.filePath(QStringLiteral("readonly")), 0555);
+  chmod(dir.filePath(QStringLiteral("writable")), 0777);
+  for (const QString& file : QDir(folder).entryList(QDir::Files))
+    chmod(folder + QLatin1Char('/') + file, 0666);
+  const QByteArray before = Content(Database());
+  ASSERT_FALSE(before.isEmpty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    chmod(folder, c.project_folder);
+    const QString out = dir.filePath(QLatin1String(c.out_folder) + QStringLiteral("/result.gpkg"));
+    QProcess process;
+    process.start(prefix.front(), prefix.mid(1) + RunArgs(out));
+    const CliRun run = Finish(process);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE((run.out + run.err).contains(c.message))
+        << run.out.toStdString() << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Yazılıyor"))) << "no operation ran";
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(Content(Database()), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("PVX_SAMPLE.sqlite"), QStringLiteral("sample.gpkg")}));
+  }
+  chmod(folder, 0755);
+}
+
+}  // namespace
