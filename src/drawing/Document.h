@@ -56,6 +56,7 @@ struct LayerData {
 };
 
 class SpatialIndex;
+class EntityHolder;
 
 /// The object slots of a drawing by position. They are kept in blocks, so that adding an object
 /// never moves the objects already there: adding costs the same however large the drawing is.
@@ -124,12 +125,19 @@ class Document {
   /// layer are ignored.
   std::vector<int> ObjectsOnLayers(const std::vector<int>& layers) const;
 
+  /// Holders that read stored objects in place (`EntityHolder::View`). Before the document
+  /// changes or drops a stored object, every holder reading it takes its own copy.
+  void AddViewer(EntityHolder* holder) const;
+  void RemoveViewer(EntityHolder* holder) const;
+
  private:
   void IndexRemove(int position);
   void IndexInsert(int position);
   /// Notes an object's position in its layer's list (lists are built on first use).
   void ListOnLayer(int position);
   void MarkLayerList(int layer) const;
+  /// Lets the holders reading the object at `position` (every object: -1) take their copies.
+  void ReleaseViews(int position) const;
 
   std::vector<std::optional<LayerData>> layers_;
   ObjectSlots objects_;
@@ -142,6 +150,7 @@ class Document {
   mutable std::vector<std::vector<int>> layer_lists_;
   mutable std::vector<char> layer_list_dirty_;
   mutable bool layer_lists_built_ = false;
+  mutable std::vector<EntityHolder*> viewers_;
 };
 
 }  // namespace parvex::drawing

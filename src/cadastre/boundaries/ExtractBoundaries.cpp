@@ -1,8 +1,8 @@
 #include "cadastre/boundaries/ExtractBoundaries.h"
 #include "data/DataError.h"
 
-#include <QHash>
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <map>
@@ -355,12 +355,37 @@ bool ExtractNearBoundary(settings::ModuleContext& context, const host::INCPline&
   return true;
 }
 
-/// The pieces a run has added to the boundary layer, by owner and the first six characters of
-/// their names, with their extents. The run makes the layer anew and is the only one to add to
-/// it, so the book answers the equal-piece search exactly as a scan of the layer would.
+/// The first six characters of a piece name, as the equal-piece test compares them.
+struct NameKey {
+  std::array<char16_t, 6> c{};
+  int size = 0;
+  explicit NameKey(const QString& text) {
+    size = static_cast<int>(std::min<qsizetype>(text.size(), 6));
+    std::copy_n(text.utf16(), size, c.begin());
+  }
+  bool operator==(const NameKey&) const = default;
+};
+
+/// The pieces a run has added to the boundary layer for the parcel in hand, with the first six
+/// characters of their names and their extents. The run makes the layer anew and is the only
+/// one to add to it, and it numbers every parcel anew before it draws a piece, so the pieces of
+/// one owner are all drawn while that owner's parcel is handled: the book answers the
+/// equal-piece search exactly as a scan of the layer would.
 struct PieceBook {
+  struct Piece {
+    NameKey key;
+    host::RegionBounds bounds;
+  };
+
   int layer = -1;
-  QHash<QString, std::vector<host::RegionBounds>> pieces;
+  QString owner;
+  std::vector<Piece> pieces;
+
+  /// Starts the pieces of the next parcel.
+  void Begin(const QString& next_owner) {
+    owner = next_owner;
+    pieces.clear();
+  }
 };
 PieceBook* current_book = nullptr;
 
@@ -477,13 +502,14 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& p
   const QString key = code.left(6);
   auto region = object->GetRegion();
   if (current_book != nullptr && current_book->layer == layer) {
+    if (current_book->owner != owner) current_book->Begin(owner);
     const host::RegionBounds bounds = region->Bounds();
-    auto& known = current_book->pieces[owner + QChar(0x1f) + key];
-    for (const host::RegionBounds& other : known) {
-      if (Meet(bounds, other)) return;
+    const NameKey wanted(key);
+    for (const PieceBook::Piece& other : current_book->pieces) {
+      if (other.key == wanted && Meet(bounds, other.bounds)) return;
     }
     host.AddObject(*object);
-    current_book->pieces[owner + QChar(0x1f) + object->GetName().left(6)].push_back(bounds);
+    current_book->pieces.push_back({NameKey(object->GetName()), bounds});
     return;
   }
   auto layer_set = host.CreateEnumSet();
@@ -566,6 +592,7 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     const int position_a = host.GetScanPosition();
     auto pa = parcel->GetPline();
     const QString owner = parcel->GetTagValue();
+    if (current_book != nullptr) current_book->Begin(owner);
     const std::vector<host::Ref<host::INCPline>> holes_a =
         holed.count(position_a) ? HolesOf(*parcel) : std::vector<host::Ref<host::INCPline>>{};
     auto region = parcel->GetRegion();
