@@ -2,7 +2,6 @@
 #include "data/DataError.h"
 
 #include <algorithm>
-#include <array>
 #include <cfenv>
 #include <cmath>
 #include <map>
@@ -355,26 +354,29 @@ bool ExtractNearBoundary(settings::ModuleContext& context, const host::INCPline&
   return true;
 }
 
-/// The first six characters of a piece name, as the equal-piece test compares them.
-struct NameKey {
-  std::array<char16_t, 6> c{};
-  int size = 0;
-  explicit NameKey(const QString& text) {
-    size = static_cast<int>(std::min<qsizetype>(text.size(), 6));
-    std::copy_n(text.utf16(), size, c.begin());
-  }
-  bool operator==(const NameKey&) const = default;
-};
+/// The neighbour code of a piece name (what comes before the "W" of the direction).
+QString CodeOfPieceName(const QString& name) {
+  const qsizetype separator = name.lastIndexOf(text::kDirectionSeparator);
+  return separator < 0 ? name : name.left(separator);
+}
 
-/// The pieces a run has added to the boundary layer for the parcel in hand, with the first six
-/// characters of their names and their extents. The run makes the layer anew and is the only
-/// one to add to it, and it numbers every parcel anew before it draws a piece, so the pieces of
-/// one owner are all drawn while that owner's parcel is handled: the book answers the
-/// equal-piece search exactly as a scan of the layer would.
+/// Whether two pieces run over the same vertices, either way round.
+bool SameStretch(const Chain& a, const Chain& b) {
+  if (a.size() != b.size()) return false;
+  const auto same = [](Pt p, Pt q) { return p.x == q.x && p.y == q.y; };
+  return std::equal(a.begin(), a.end(), b.begin(), same) ||
+         std::equal(a.begin(), a.end(), b.rbegin(), same);
+}
+
+/// The pieces a run has added to the boundary layer for the parcel in hand, with their
+/// neighbour codes and vertices. The run makes the layer anew and is the only one to add to it,
+/// and it numbers every parcel anew before it draws a piece, so the pieces of one owner are all
+/// drawn while that owner's parcel is handled: the book answers the equal-piece search exactly
+/// as a scan of the layer would.
 struct PieceBook {
   struct Piece {
-    NameKey key;
-    host::RegionBounds bounds;
+    QString code;
+    Chain vertices;
   };
 
   int layer = -1;
@@ -388,10 +390,6 @@ struct PieceBook {
   }
 };
 PieceBook* current_book = nullptr;
-
-bool Meet(const host::RegionBounds& a, const host::RegionBounds& b) {
-  return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
-}
 
 /// Keeps the book of a run open while the run lasts.
 class OpenBook {
@@ -499,19 +497,20 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& p
   host.MarkObject(*object, 3);
   object->SetTagName(owner);
 
-  const QString key = code.left(6);
-  auto region = object->GetRegion();
+  // An equal piece is the same stretch of the same pair drawn before: same owner, same
+  // neighbour code, same vertices. (Names alone, or their first characters, would also match
+  // the other stretches of a pair and the pieces of neighbours whose numbers begin alike.)
+  const Chain vertices = VerticesOf(piece);
   if (current_book != nullptr && current_book->layer == layer) {
     if (current_book->owner != owner) current_book->Begin(owner);
-    const host::RegionBounds bounds = region->Bounds();
-    const NameKey wanted(key);
     for (const PieceBook::Piece& other : current_book->pieces) {
-      if (other.key == wanted && Meet(bounds, other.bounds)) return;
+      if (other.code == code && SameStretch(other.vertices, vertices)) return;
     }
     host.AddObject(*object);
-    current_book->pieces.push_back({NameKey(object->GetName()), bounds});
+    current_book->pieces.push_back({code, vertices});
     return;
   }
+  auto region = object->GetRegion();
   auto layer_set = host.CreateEnumSet();
   layer_set->Add(layer);
   auto kinds = host.CreateEnumSet();
@@ -521,7 +520,8 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& p
   {
     ScopedScan scan(host, region.get(), layer_set->AsVariant(), kinds->AsVariant());
     while (!equal && scan.Next(*existing)) {
-      equal = existing->GetTagName() == owner && existing->GetName().left(6) == key;
+      equal = existing->GetTagName() == owner && CodeOfPieceName(existing->GetName()) == code &&
+              SameStretch(VerticesOf(*existing->GetPline()), vertices);
     }
   }
   if (!equal) host.AddObject(*object);
