@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawing/EntityHolder.h"
 #include "drawing/SpatialIndex.h"
 
 namespace parvex::drawing {
@@ -13,7 +14,7 @@ Document::Document() {
   layer_by_name_.insert(QStringLiteral("0"), 0);
 }
 
-Document::~Document() = default;
+Document::~Document() { ReleaseViews(-1); }
 
 Document::Document(const Document& other)
     : layers_(other.layers_),
@@ -25,6 +26,7 @@ Document::Document(const Document& other)
 
 Document& Document::operator=(const Document& other) {
   if (this != &other) {
+    ReleaseViews(-1);
     layers_ = other.layers_;
     layer_by_name_ = other.layer_by_name_;
     objects_ = other.objects_;
@@ -50,6 +52,8 @@ Document::Document(Document&& other) noexcept
       layer_lists_(std::move(other.layer_lists_)),
       layer_list_dirty_(std::move(other.layer_list_dirty_)),
       layer_lists_built_(other.layer_lists_built_) {
+  // The moved objects keep their places; the holders reading them take copies all the same.
+  other.ReleaseViews(-1);
   other.layer_lists_built_ = false;
   other.layers_.assign(1, LayerData{QStringLiteral("0"), 7});
   other.layer_by_name_ = {{QStringLiteral("0"), 0}};
@@ -59,6 +63,8 @@ Document::Document(Document&& other) noexcept
 
 Document& Document::operator=(Document&& other) noexcept {
   if (this != &other) {
+    ReleaseViews(-1);
+    other.ReleaseViews(-1);
     layers_ = std::move(other.layers_);
     layer_by_name_ = std::move(other.layer_by_name_);
     objects_ = std::move(other.objects_);
@@ -139,6 +145,27 @@ void Document::MarkLayerList(int layer) const {
   }
 }
 
+void Document::AddViewer(EntityHolder* holder) const { viewers_.push_back(holder); }
+
+void Document::RemoveViewer(EntityHolder* holder) const {
+  const auto found = std::find(viewers_.rbegin(), viewers_.rend(), holder);
+  if (found == viewers_.rend()) return;
+  *found = viewers_.back();
+  viewers_.pop_back();
+}
+
+void Document::ReleaseViews(int position) const {
+  for (std::size_t i = 0; i < viewers_.size();) {
+    EntityHolder* holder = viewers_[i];
+    if (position >= 0 && holder->ViewedPosition() != position) {
+      ++i;
+      continue;
+    }
+    // KeepCopy removes the holder from the list: the next one has moved to `i`.
+    holder->KeepCopy();
+  }
+}
+
 void Document::IndexRemove(int position) {
   if (index_ && objects_[position]) index_->Remove(position, *objects_[position]);
 }
@@ -199,6 +226,7 @@ void Document::SetLayerAt(int index, const LayerData& layer) {
 
 void Document::EraseLayer(int index) {
   if (!LayerAt(index)) throw HostError(QStringLiteral("no layer at index %1").arg(index));
+  ReleaseViews(-1);
   if (index_) index_->RemoveLayer(index);
   for (int pos = 0; pos < static_cast<int>(objects_.size()); ++pos) {
     if (objects_[pos] && objects_[pos]->layer == index) {
@@ -232,6 +260,7 @@ int Document::AddObject(ObjectData object) {
 
 void Document::SetObjectAt(int position, ObjectData object) {
   if (position < 0) throw HostError(QStringLiteral("invalid object position %1").arg(position));
+  ReleaseViews(position);
   if (position >= static_cast<int>(objects_.size())) objects_.resize(position + 1);
   if (!objects_[position]) ++object_count_;
   if (objects_[position]) MarkLayerList(objects_[position]->layer);
@@ -245,6 +274,7 @@ void Document::SetObjectAt(int position, ObjectData object) {
 void Document::ReplaceObject(int position, ObjectData object) {
   if (!ObjectAt(position))
     throw HostError(QStringLiteral("no object at position %1").arg(position));
+  ReleaseViews(position);
   const int old_layer = objects_[position]->layer;
   // The index keeps objects by layer: a new layer or a new box moves the entry.
   bool reindex = false;
@@ -273,6 +303,7 @@ void Document::ReplaceObject(int position, ObjectData object) {
 void Document::EraseObject(int position) {
   if (!ObjectAt(position))
     throw HostError(QStringLiteral("no object at position %1").arg(position));
+  ReleaseViews(position);
   IndexRemove(position);
   MarkLayerList(objects_[position]->layer);
   objects_[position].reset();

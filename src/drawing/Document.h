@@ -57,6 +57,7 @@ struct LayerData {
 };
 
 class SpatialIndex;
+class EntityHolder;
 
 /// The object slots of a drawing by position. They are kept in blocks, so that adding an object
 /// never moves the objects already there: adding costs the same however large the drawing is.
@@ -126,6 +127,11 @@ class Document {
   /// layer are ignored.
   std::vector<int> ObjectsOnLayers(const std::vector<int>& layers) const;
 
+  /// Holders that read stored objects in place (`EntityHolder::View`). Before the document
+  /// changes or drops a stored object, every holder reading it takes its own copy.
+  void AddViewer(EntityHolder* holder) const;
+  void RemoveViewer(EntityHolder* holder) const;
+
  private:
   void IndexRemove(int position);
   void IndexInsert(int position);
@@ -136,6 +142,8 @@ class Document {
   void NameLayer(const QString& name, int index);
   /// Takes `index` out of the name lookup; the next layer of that name, if any, takes its place.
   void UnnameLayer(const QString& name, int index);
+  /// Lets the holders reading the object at `position` (every object: -1) take their copies.
+  void ReleaseViews(int position) const;
 
   std::vector<std::optional<LayerData>> layers_;
   /// The lowest index of each layer name (files may give two layers one name).
@@ -150,6 +158,7 @@ class Document {
   mutable std::vector<std::vector<int>> layer_lists_;
   mutable std::vector<char> layer_list_dirty_;
   mutable bool layer_lists_built_ = false;
+  mutable std::vector<EntityHolder*> viewers_;
 };
 
 }  // namespace parvex::drawing

@@ -85,8 +85,8 @@ bool DrawingHost::NextScanObject(host::INetCadObj& holder) {
   Scan& scan = scans_.back();
   while (scan.next < scan.candidates.size()) {
     const int position = scan.candidates[scan.next++];
-    if (const ObjectData* o = state_->document->ObjectAt(position)) {
-      target.Fill(*o, position);
+    if (state_->document->ObjectAt(position) != nullptr) {
+      target.View(*state_->document, position);
       scan.last = position;
       return true;
     }

@@ -21,6 +21,60 @@ host::HostError Foreign() {
 
 }  // namespace
 
+EntityHolder::EntityHolder(const EntityHolder& other)
+    : host::INetCadObj(other), data_(other.Data()), filled_(other.filled_), position_(other.position_) {}
+
+EntityHolder& EntityHolder::operator=(const EntityHolder& other) {
+  if (this != &other) {
+    ObjectData copy = other.Data();
+    StopViewing();
+    data_ = std::move(copy);
+    filled_ = other.filled_;
+    position_ = other.position_;
+  }
+  return *this;
+}
+
+EntityHolder::~EntityHolder() { StopViewing(); }
+
+void EntityHolder::StopViewing() {
+  if (document_ != nullptr) document_->RemoveViewer(this);
+  document_ = nullptr;
+  view_ = nullptr;
+}
+
+void EntityHolder::Fill(const ObjectData& data, int position) {
+  if (view_ == &data) {
+    KeepCopy();
+  } else {
+    StopViewing();
+    data_ = data;
+  }
+  filled_ = true;
+  position_ = position;
+}
+
+void EntityHolder::View(const Document& document, int position) {
+  const ObjectData* object = document.ObjectAt(position);
+  if (object == nullptr) {
+    throw host::HostError(QStringLiteral("no object at position %1").arg(position));
+  }
+  if (document_ != &document) {
+    StopViewing();
+    document.AddViewer(this);
+    document_ = &document;
+  }
+  view_ = object;
+  filled_ = true;
+  position_ = position;
+}
+
+void EntityHolder::KeepCopy() {
+  if (view_ == nullptr) return;
+  data_ = *view_;
+  StopViewing();
+}
+
 const EntityHolder& OwnHolder(const host::INetCadObj& object) {
   if (auto* own = dynamic_cast<const EntityHolder*>(&object)) return *own;
   throw Foreign();
@@ -32,103 +86,114 @@ EntityHolder& OwnHolder(host::INetCadObj& object) {
 }
 
 bool EntityHolder::IsArea() const {
-  return (data_.kind == host::kPolylineKind && data_.IsClosed()) || data_.kind == host::kSheetKind;
+  const ObjectData& d = Data();
+  return (d.kind == host::kPolylineKind && d.IsClosed()) || d.kind == host::kSheetKind;
 }
 
 void EntityHolder::NeedVertices() const {
-  if (!filled_ || data_.path.empty()) {
+  const ObjectData& d = Data();
+  if (!filled_ || d.path.empty()) {
     throw host::HostError(filled_
-                              ? QStringLiteral("the object \"%1\" has no vertices").arg(data_.name)
+                              ? QStringLiteral("the object \"%1\" has no vertices").arg(d.name)
                               : QStringLiteral("the object holder is empty"));
   }
 }
 
 int EntityHolder::GetIntProperty(int which) const {
+  const ObjectData& d = Data();
   switch (which) {
     case 0:
-      return data_.colour;
+      return d.colour;
     case 1:
-      return data_.flags;
+      return d.flags;
     case 2:
-      return data_.int_property;
+      return d.int_property;
     default:
       throw host::HostError(QStringLiteral("unknown integer property %1").arg(which));
   }
 }
 
 host::Ref<host::INCCoor> EntityHolder::GetCoor() const {
+  const ObjectData& d = Data();
   NeedVertices();
-  return Coor::Make(data_.path.front());
+  return Coor::Make(d.path.front());
 }
 
 host::Ref<host::INCCoor> EntityHolder::GetCoor2() const {
+  const ObjectData& d = Data();
   NeedVertices();
-  return Coor::Make(data_.path.back());
+  return Coor::Make(d.path.back());
 }
 
 double EntityHolder::GetArea() const {
-  if (!IsArea() || data_.path.empty()) return 0;
-  const double first = SignedArea(data_.path);
+  const ObjectData& d = Data();
+  if (!IsArea() || d.path.empty()) return 0;
+  const double first = SignedArea(d.path);
   double area = std::abs(first);
-  for (const Path& ring : data_.outers) area += std::abs(SignedArea(ring));
-  for (const Path& ring : data_.holes) area -= std::abs(SignedArea(ring));
+  for (const Path& ring : d.outers) area += std::abs(SignedArea(ring));
+  for (const Path& ring : d.holes) area -= std::abs(SignedArea(ring));
   return first < 0 ? -area : area;
 }
 
 double EntityHolder::GetLength(int) const {
+  const ObjectData& d = Data();
   if (IsArea()) {
-    double length = PathLength(data_.path, true);
-    for (const Path& ring : data_.outers) length += PathLength(ring, true);
+    double length = PathLength(d.path, true);
+    for (const Path& ring : d.outers) length += PathLength(ring, true);
     return length;
   }
-  switch (data_.kind) {
+  switch (d.kind) {
     case host::kLineKind:
     case host::kPolylineKind:
-      return PathLength(data_.path, false);
+      return PathLength(d.path, false);
     case host::kCircleKind:
-      return 2 * std::numbers::pi * std::abs(data_.radius);
+      return 2 * std::numbers::pi * std::abs(d.radius);
     default:
       return 0;
   }
 }
 
 double EntityHolder::GetMeasure() const {
+  const ObjectData& d = Data();
   if (!IsArea()) return GetLength();
   double length = GetLength();
-  for (const Path& ring : data_.holes) length += PathLength(ring, true);
+  for (const Path& ring : d.holes) length += PathLength(ring, true);
   return length;
 }
 
 host::Ref<host::Region> EntityHolder::GetRegion() const {
   NeedVertices();
-  return std::make_shared<SearchRegion>(*ObjectBounds(data_));
+  return std::make_shared<SearchRegion>(*ObjectBounds(Data()));
 }
 
 host::Ref<host::INCPline> EntityHolder::GetPline() const {
-  return std::make_shared<Pline>(data_.path, IsArea());
+  const ObjectData& d = Data();
+  return std::make_shared<Pline>(d.path, IsArea());
 }
 
 host::Ref<host::INCComplexPoly> EntityHolder::GetComplexPoly() const {
+  const ObjectData& d = Data();
   auto poly = std::make_shared<ComplexPoly>();
-  if (!data_.path.empty()) poly->OuterCollection().AddPath(data_.path);
-  for (const Path& ring : data_.outers) poly->OuterCollection().AddPath(ring);
-  for (const Path& ring : data_.holes) poly->HoleCollection().AddPath(ring);
+  if (!d.path.empty()) poly->OuterCollection().AddPath(d.path);
+  for (const Path& ring : d.outers) poly->OuterCollection().AddPath(ring);
+  for (const Path& ring : d.holes) poly->HoleCollection().AddPath(ring);
   return poly;
 }
 
 bool EntityHolder::ContainsPoint(const host::INCCoor& point) const {
+  const ObjectData& d = Data();
   const Vertex p = VertexOf(point);
-  if (data_.kind == host::kCircleKind && !data_.path.empty()) {
-    const Vertex c = data_.path.front();
-    return std::hypot(p.x - c.x, p.y - c.y) <= std::abs(data_.radius) + kEqualTolerance;
+  if (d.kind == host::kCircleKind && !d.path.empty()) {
+    const Vertex c = d.path.front();
+    return std::hypot(p.x - c.x, p.y - c.y) <= std::abs(d.radius) + kEqualTolerance;
   }
-  if (!IsArea() || data_.path.empty()) return false;
-  bool in_outer = PointInRing(data_.path, p, kEqualTolerance);
-  for (std::size_t i = 0; !in_outer && i < data_.outers.size(); ++i) {
-    in_outer = PointInRing(data_.outers[i], p, kEqualTolerance);
+  if (!IsArea() || d.path.empty()) return false;
+  bool in_outer = PointInRing(d.path, p, kEqualTolerance);
+  for (std::size_t i = 0; !in_outer && i < d.outers.size(); ++i) {
+    in_outer = PointInRing(d.outers[i], p, kEqualTolerance);
   }
   if (!in_outer) return false;
-  for (const Path& hole : data_.holes) {
+  for (const Path& hole : d.holes) {
     if (PointInRing(hole, p, 0) && !PointOnPath(hole, p, true, kEqualTolerance)) return false;
   }
   return true;

@@ -8,6 +8,11 @@ namespace parvex::drawing {
 /// An object as the module holds it: a detached copy of the drawing's data. A new holder is
 /// empty (kind 0) until a scan, a pick or a maker fills it.
 ///
+/// A scan does not copy the object: the holder reads it where the document stores it (`View`),
+/// and takes its own copy only when it is changed, or when the document is about to change or
+/// drop that object (the document tells the holders reading it). Either way the holder shows
+/// the object as it was when it was delivered.
+///
 /// Closed outlines (kind 7 with odd flags) and sheet-index objects (kind 11) are areas: they
 /// have an area, contain points and are read as rings. A circle contains the points within its
 /// radius.
@@ -15,16 +20,28 @@ class EntityHolder : public host::INetCadObj {
  public:
   EntityHolder() = default;
   explicit EntityHolder(ObjectData data) : data_(std::move(data)), filled_(true) {}
+  /// A copy holds its own data, whatever the original reads.
+  EntityHolder(const EntityHolder& other);
+  EntityHolder& operator=(const EntityHolder& other);
+  ~EntityHolder() override;
 
-  const ObjectData& Data() const { return data_; }
-  ObjectData& MutableData() { return data_; }
+  const ObjectData& Data() const { return view_ != nullptr ? *view_ : data_; }
+  /// The holder's own data (taken from the document first when it only reads it there).
+  ObjectData& MutableData() {
+    KeepCopy();
+    return data_;
+  }
   bool Filled() const { return filled_; }
   /// Copies an object in; `position` is where it was read in the drawing (-1: detached).
-  void Fill(const ObjectData& data, int position = -1) {
-    data_ = data;
-    filled_ = true;
-    position_ = position;
-  }
+  void Fill(const ObjectData& data, int position = -1);
+  /// Reads the object at `position` of `document` in place. \throws host::HostError for an
+  /// empty position.
+  void View(const Document& document, int position);
+  /// The position read in place; -1 when the holder holds its own data.
+  int ViewedPosition() const { return view_ != nullptr ? position_ : -1; }
+  /// Takes the object read in place as the holder's own data, without telling the document
+  /// (which calls this before it changes or drops the object).
+  void KeepCopy();
   /// The drawing position the object was last read from; -1 for a detached object.
   int SourcePosition() const { return position_; }
   /// Marks a holder whose data was set through `MutableData` as holding an object.
@@ -32,26 +49,26 @@ class EntityHolder : public host::INetCadObj {
   /// Whether the object is an area (closed outline or sheet-index object).
   bool IsArea() const;
 
-  QString GetName() const override { return data_.name; }
-  void SetName(const QString& name) override { data_.name = name; }
-  QString GetTagName() const override { return data_.tag_name; }
-  void SetTagName(const QString& tag_name) override { data_.tag_name = tag_name; }
-  QString GetTagValue() const override { return data_.tag_value; }
-  void SetTagValue(const QString& tag_value) override { data_.tag_value = tag_value; }
-  int GetLayerIndex() const override { return data_.layer; }
-  void SetLayerIndex(int layer) override { data_.layer = layer; }
-  int GetKind() const override { return filled_ ? data_.kind : 0; }
-  int GetFlags() const override { return data_.flags; }
+  QString GetName() const override { return Data().name; }
+  void SetName(const QString& name) override { MutableData().name = name; }
+  QString GetTagName() const override { return Data().tag_name; }
+  void SetTagName(const QString& tag_name) override { MutableData().tag_name = tag_name; }
+  QString GetTagValue() const override { return Data().tag_value; }
+  void SetTagValue(const QString& tag_value) override { MutableData().tag_value = tag_value; }
+  int GetLayerIndex() const override { return Data().layer; }
+  void SetLayerIndex(int layer) override { MutableData().layer = layer; }
+  int GetKind() const override { return filled_ ? Data().kind : 0; }
+  int GetFlags() const override { return Data().flags; }
   int GetIntProperty(int which) const override;
-  int GetColour() const override { return data_.colour; }
-  void SetColour(int colour) override { data_.colour = colour; }
+  int GetColour() const override { return Data().colour; }
+  void SetColour(int colour) override { MutableData().colour = colour; }
   /// \throws host::HostError for an object without vertices.
   host::Ref<host::INCCoor> GetCoor() const override;
   /// \throws host::HostError for an object without vertices.
   host::Ref<host::INCCoor> GetCoor2() const override;
-  double GetRadius() const override { return data_.radius; }
-  QString GetText() const override { return data_.text; }
-  double GetTextHeight() const override { return data_.height; }
+  double GetRadius() const override { return Data().radius; }
+  QString GetText() const override { return Data().text; }
+  double GetTextHeight() const override { return Data().height; }
   /// Areas: outer rings minus holes, with the sign of the first outer ring. 0 otherwise.
   double GetArea() const override;
   /// Areas: perimeter of the outer rings; lines and open polylines: their length; circles:
@@ -70,9 +87,13 @@ class EntityHolder : public host::INetCadObj {
 
  private:
   void NeedVertices() const;
+  /// Stops reading in place (the own data is left as it is).
+  void StopViewing();
   ObjectData data_;
   bool filled_ = false;
   int position_ = -1;
+  const Document* document_ = nullptr;  ///< whose object `view_` is
+  const ObjectData* view_ = nullptr;
 };
 
 /// The engine's holder behind a host object reference. \throws host::HostError for an object

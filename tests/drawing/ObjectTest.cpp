@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "drawing/Coor.h"
@@ -55,6 +56,83 @@ INSTANTIATE_TEST_SUITE_P(Points, OutlineInside,
                                          InsideCase{"on_outer_edge", {0, 5}, true},
                                          InsideCase{"outside", {-1, 5}, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A scan's holder reads the object in place; whatever the document then does to it, the holder
+// shows it as it was delivered, and the holder's own changes stay its own.
+struct DocumentChange {
+  const char* label;
+  std::function<void(DrawingSession&, Document&, int position)> change;
+};
+
+class HolderAfterChange : public testing::TestWithParam<DocumentChange> {};
+
+TEST_P(HolderAfterChange, KeepsTheObjectAsDelivered) {
+  DrawingBuilder b;
+  b.Layer("PARSEL").Outline("101/1", kOuterClockwise).Hole(kHole).Tag("YPARSEL", "7");
+  const int position = b.Last();
+  auto session = b.Session();
+  auto holder = Fetch(*session->Main(), position);
+  auto second = Fetch(*session->Main(), position);
+  second->SetName("changed");  // the second holder's own change
+  EXPECT_EQ(b.Doc()->ObjectAt(position)->name, "101/1");
+
+  GetParam().change(*session, *b.Doc(), position);
+
+  EXPECT_EQ(holder->GetName(), "101/1");
+  EXPECT_EQ(holder->GetTagValue(), "7");
+  EXPECT_EQ(holder->GetPline()->VertexCount(), 4);
+  EXPECT_DOUBLE_EQ(std::abs(holder->GetArea()), 96.0);
+  EXPECT_EQ(second->GetName(), "changed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HolderAfterChange,
+    testing::Values(
+        DocumentChange{"rewritten",
+                       [](DrawingSession& s, Document&, int position) {
+                         auto other = Fetch(*s.Main(), position);
+                         other->SetName("101/2");
+                         other->SetTagValue("8");
+                         s.Main()->UpdateObject(position, *other);
+                       }},
+        DocumentChange{"moved_to_another_layer",
+                       [](DrawingSession& s, Document&, int position) {
+                         auto other = Fetch(*s.Main(), position);
+                         other->SetLayerIndex(s.Main()->AddLayer("ESKI", 1));
+                         s.Main()->UpdateObject(position, *other);
+                       }},
+        DocumentChange{"deleted",
+                       [](DrawingSession& s, Document&, int position) {
+                         s.Main()->DeleteObject(position, *Fetch(*s.Main(), position));
+                       }},
+        DocumentChange{"layer_deleted",
+                       [](DrawingSession& s, Document&, int) {
+                         s.Layers()->DeleteLayer(s.Layers()->FindLayer("PARSEL"), -1);
+                       }},
+        DocumentChange{"set_anew",
+                       [](DrawingSession&, Document& d, int position) {
+                         d.SetObjectAt(position, ObjectData{});
+                       }},
+        DocumentChange{"document_replaced",
+                       [](DrawingSession&, Document& d, int) { d = Document(); }},
+        DocumentChange{"many_objects_added",
+                       [](DrawingSession& s, Document&, int position) {
+                         auto other = Fetch(*s.Main(), position);
+                         for (int i = 0; i < 5000; ++i) s.Main()->AddObject(*other);
+                       }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Objects, HolderOutlivesItsDocument) {
+  host::Ref<host::INetCadObj> holder;
+  {
+    DrawingBuilder b;
+    b.Layer("PARSEL").Outline("101/1", kOuterClockwise).Tag("YPARSEL", "7");
+    auto session = b.Session();
+    holder = Fetch(*session->Main(), b.Last());
+  }
+  EXPECT_EQ(holder->GetName(), "101/1");
+  EXPECT_DOUBLE_EQ(std::abs(holder->GetArea()), 100.0);
+}
 
 TEST(Objects, AreaSignMeasureAndLengthByKind) {
   DrawingBuilder b;

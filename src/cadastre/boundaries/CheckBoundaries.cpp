@@ -42,10 +42,13 @@ void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& pa
     host::NCSObj& host = context.Host();
     host::NCMath& math = context.Math();
     const int count = part.VertexCount();
+    std::vector<host::Ref<host::INCCoor>> vertices;
+    vertices.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) vertices.push_back(part.GetVertex(i));
     std::vector<std::pair<int, int>> edges;
     for (int i = 0; i + 1 < count; ++i) edges.emplace_back(i, i + 1);
     // The host's outlines do not repeat their first vertex: the edge back to it is checked too.
-    if (count > 2 && !part.GetVertex(count - 1)->IsEqual(*part.GetVertex(0))) {
+    if (count > 2 && !vertices[count - 1]->IsEqual(*vertices[0])) {
       edges.emplace_back(count - 1, 0);
     }
     if (edges.empty()) return;
@@ -67,7 +70,7 @@ void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& pa
       while (scan.Next(*piece)) pieces.push_back(piece->GetPline());
     }
     for (const auto& [from, to] : edges) {
-      auto mid = math.MidPoint(*part.GetVertex(from), *part.GetVertex(to));
+      auto mid = math.MidPoint(*vertices[from], *vertices[to]);
       bool covered = false;
       for (const auto& piece : pieces) {
         if (piece->IsPointOnLine(0, *mid)) {

@@ -1,7 +1,6 @@
 #include "cadastre/boundaries/ExtractBoundaries.h"
 #include "data/DataError.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -355,18 +354,42 @@ bool ExtractNearBoundary(settings::ModuleContext& context, const host::INCPline&
   return true;
 }
 
-/// The pieces a run has added to the boundary layer, by owner and the first six characters of
-/// their names, with their extents. The run makes the layer anew and is the only one to add to
-/// it, so the book answers the equal-piece search exactly as a scan of the layer would.
+/// The neighbour code of a piece name (what comes before the "W" of the direction).
+QString CodeOfPieceName(const QString& name) {
+  const qsizetype separator = name.lastIndexOf(text::kDirectionSeparator);
+  return separator < 0 ? name : name.left(separator);
+}
+
+/// Whether two pieces run over the same vertices, either way round.
+bool SameStretch(const Chain& a, const Chain& b) {
+  if (a.size() != b.size()) return false;
+  const auto same = [](Pt p, Pt q) { return p.x == q.x && p.y == q.y; };
+  return std::equal(a.begin(), a.end(), b.begin(), same) ||
+         std::equal(a.begin(), a.end(), b.rbegin(), same);
+}
+
+/// The pieces a run has added to the boundary layer for the parcel in hand, with their
+/// neighbour codes and vertices. The run makes the layer anew and is the only one to add to it,
+/// and it numbers every parcel anew before it draws a piece, so the pieces of one owner are all
+/// drawn while that owner's parcel is handled: the book answers the equal-piece search exactly
+/// as a scan of the layer would.
 struct PieceBook {
+  struct Piece {
+    QString code;
+    Chain vertices;
+  };
+
   int layer = -1;
-  QHash<QString, std::vector<host::RegionBounds>> pieces;
+  QString owner;
+  std::vector<Piece> pieces;
+
+  /// Starts the pieces of the next parcel.
+  void Begin(const QString& next_owner) {
+    owner = next_owner;
+    pieces.clear();
+  }
 };
 PieceBook* current_book = nullptr;
-
-bool Meet(const host::RegionBounds& a, const host::RegionBounds& b) {
-  return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
-}
 
 /// Keeps the book of a run open while the run lasts.
 class OpenBook {
@@ -474,18 +497,20 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& p
   host.MarkObject(*object, 3);
   object->SetTagName(owner);
 
-  const QString key = code.left(6);
-  auto region = object->GetRegion();
+  // An equal piece is the same stretch of the same pair drawn before: same owner, same
+  // neighbour code, same vertices. (Names alone, or their first characters, would also match
+  // the other stretches of a pair and the pieces of neighbours whose numbers begin alike.)
+  const Chain vertices = VerticesOf(piece);
   if (current_book != nullptr && current_book->layer == layer) {
-    const host::RegionBounds bounds = region->Bounds();
-    auto& known = current_book->pieces[owner + QChar(0x1f) + key];
-    for (const host::RegionBounds& other : known) {
-      if (Meet(bounds, other)) return;
+    if (current_book->owner != owner) current_book->Begin(owner);
+    for (const PieceBook::Piece& other : current_book->pieces) {
+      if (other.code == code && SameStretch(other.vertices, vertices)) return;
     }
     host.AddObject(*object);
-    current_book->pieces[owner + QChar(0x1f) + object->GetName().left(6)].push_back(bounds);
+    current_book->pieces.push_back({code, vertices});
     return;
   }
+  auto region = object->GetRegion();
   auto layer_set = host.CreateEnumSet();
   layer_set->Add(layer);
   auto kinds = host.CreateEnumSet();
@@ -495,7 +520,8 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& p
   {
     ScopedScan scan(host, region.get(), layer_set->AsVariant(), kinds->AsVariant());
     while (!equal && scan.Next(*existing)) {
-      equal = existing->GetTagName() == owner && existing->GetName().left(6) == key;
+      equal = existing->GetTagName() == owner && CodeOfPieceName(existing->GetName()) == code &&
+              SameStretch(VerticesOf(*existing->GetPline()), vertices);
     }
   }
   if (!equal) host.AddObject(*object);
@@ -566,6 +592,7 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     const int position_a = host.GetScanPosition();
     auto pa = parcel->GetPline();
     const QString owner = parcel->GetTagValue();
+    if (current_book != nullptr) current_book->Begin(owner);
     const std::vector<host::Ref<host::INCPline>> holes_a =
         holed.count(position_a) ? HolesOf(*parcel) : std::vector<host::Ref<host::INCPline>>{};
     auto region = parcel->GetRegion();

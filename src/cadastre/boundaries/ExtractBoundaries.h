@@ -43,8 +43,10 @@ void ExtractSharedBoundary(settings::ModuleContext& context, const host::INCPlin
                            const QString& code);
 
 /// Classifies the piece's direction, makes the piece (name code + "W" + direction, tag name
-/// `owner`) and adds it to `layer` unless a piece with the same owner whose name begins with the
-/// same six characters as `code` lies there already.
+/// `owner`) and adds it to `layer` unless the same piece lies there already: one with the same
+/// owner and neighbour code over the same vertices (either way round). Other stretches of the
+/// same pair, and pieces of neighbours whose codes merely begin alike (P100000, P100001), are
+/// pieces of their own.
 void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& piece, int layer,
                        const QString& owner, const QString& code);
 

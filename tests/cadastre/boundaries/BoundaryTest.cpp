@@ -158,6 +158,44 @@ TEST_P(BoundaryTest, InterruptedSideGivesOnePiecePerStretch) {
   EXPECT_EQ(Circles().count(QStringLiteral("110.00,105.00")), 1);
 }
 
+// A piece is left out only when its owner already has the same stretch towards the same
+// neighbour. Neighbour codes that begin alike and a pair's further stretches whose extents
+// meet are pieces of their own.
+TEST_P(BoundaryTest, OnlyTheSameStretchOfTheSamePairIsAnEqualPiece) {
+  Attach();
+  const int layer = cadastre::RenewLayer(context, QStringLiteral("SINIRLAR"), 5, 1);
+  struct Emitted {
+    QString owner;
+    QString code;
+    Path vertices;
+  };
+  const Emitted emitted[] = {
+      // Neighbours numbered 100000 and 100001 meeting at a corner of parcel 5.
+      {"5", "P100000", {{100, 110}, {100, 100}}},
+      {"5", "P100001", {{110, 110}, {100, 110}}},
+      // Two stretches of one pair whose extents meet, with a code of six characters.
+      {"6", "P10000", {{200, 100}, {200, 110}, {205, 110}}},
+      {"6", "P10000", {{204, 100}, {204, 104}}},
+      // The same stretch again, also the other way round: left out.
+      {"7", "P17", {{300, 100}, {300, 110}, {310, 110}}},
+      {"7", "P17", {{300, 100}, {300, 110}, {310, 110}}},
+      {"7", "P17", {{310, 110}, {300, 110}, {300, 100}}},
+      // The same stretch for another owner or towards another neighbour: kept.
+      {"8", "P17", {{300, 100}, {300, 110}, {310, 110}}},
+      {"7", "KN1", {{300, 100}, {300, 110}, {310, 110}}},
+  };
+  host::NCSObj& host = context.Host();
+  for (const Emitted& e : emitted) {
+    auto line = host.CreatePline();
+    for (const auto& v : e.vertices) line->AddVertex(*host.CreateCoor(v.y, v.x, 0));
+    cadastre::EmitBoundaryPiece(context, *line, layer, e.owner, e.code);
+  }
+  QStringList codes;
+  for (const QString& piece : Pieces(false)) codes << piece.section(QLatin1Char('W'), 0, 0);
+  EXPECT_EQ(codes, (QStringList{"5|P100000", "5|P100001", "6|P10000", "6|P10000", "7|P17",
+                                "8|P17", "7|KN1"}));
+}
+
 TEST_P(BoundaryTest, NoPieceForATouchingCornerAMissingVertexOrAParcelInsideAnother) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   Parcel(QStringLiteral("7/2"), Box(110, 110, 120, 120));                      // corner only

@@ -18,7 +18,10 @@
 namespace parvex::testing {
 
 /// One parcel of the French land-tax plan mapped into a renewal drawing: section → block
-/// (sections numbered 1, 2, ... in sorted order of their codes), `numero` → parcel number.
+/// (sections numbered 1, 2, ... in sorted order of their codes), `numero` → parcel number. A
+/// section is known by its code and the prefix of the former commune it belongs to (the
+/// characters after the commune code in the parcel's `id`): the commune took in another whose
+/// sections repeat its own codes ("A" twice), and the parcel names stay unique this way.
 /// Coordinates are host coordinates (X the northing = the file's y).
 struct RealParcel {
   QString name;
@@ -42,16 +45,20 @@ inline std::vector<RealParcel> LoadRealParcels(const QString& file) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return {};
   const QJsonArray features = QJsonDocument::fromJson(in.readAll()).object()[QStringLiteral("features")].toArray();
+  const auto section_of = [](const QJsonObject& properties) {
+    return properties[QStringLiteral("id")].toString().mid(5, 3) + QLatin1Char(' ') +
+           properties[QStringLiteral("section")].toString();
+  };
   std::set<QString> sections;
   for (const auto& feature : features) {
-    sections.insert(feature.toObject()[QStringLiteral("properties")].toObject()[QStringLiteral("section")].toString());
+    sections.insert(section_of(feature.toObject()[QStringLiteral("properties")].toObject()));
   }
   const std::vector<QString> ordered(sections.begin(), sections.end());
   std::vector<RealParcel> result;
   for (const auto& value : features) {
     const QJsonObject feature = value.toObject();
     const QJsonObject properties = feature[QStringLiteral("properties")].toObject();
-    const QString section = properties[QStringLiteral("section")].toString();
+    const QString section = section_of(properties);
     const int block = static_cast<int>(std::find(ordered.begin(), ordered.end(), section) - ordered.begin()) + 1;
     RealParcel parcel;
     parcel.name = QString::number(block) + QLatin1Char('/') + properties[QStringLiteral("numero")].toString();

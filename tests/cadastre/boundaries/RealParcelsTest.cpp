@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <chrono>
 #include <iostream>
 #include <climits>
@@ -7,6 +8,7 @@
 #include "cadastre/boundaries/BoundaryFixture.h"
 #include "cadastre/boundaries/Direction.h"
 #include "cadastre/boundaries/RealParcels.h"
+#include "cadastre/neighbours/WriteNeighbours.h"
 
 namespace parvex::testing {
 namespace {
@@ -121,6 +123,106 @@ class RealParcelsTest : public BoundaryFixture {
     EXPECT_GT(matched, between_parcels * 9 / 10);
     EXPECT_EQ(wrong, 0) << "of " << matched;
   }
+
+  /// Extraction, then the parcel neighbours of "Komşuları Yaz" for parcels that all have their
+  /// `tblParsel` row (neighbourhood 1, type 1); returns the rows between two parcels (kind 1)
+  /// as (parcel name, neighbour name) → directions.
+  std::map<std::pair<QString, QString>, QStringList> WriteNeighbourRows(
+      const std::vector<RealParcel>& parcels) {
+    {
+      QSqlQuery insert(dm->ConParvex());
+      insert.prepare(QStringLiteral(
+          "INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, PARSELTIP) VALUES (1, ?, ?, 1)"));
+      for (const RealParcel& parcel : parcels) {
+        insert.addBindValue(parcel.name.section(QLatin1Char('/'), 0, 0));
+        insert.addBindValue(parcel.name.section(QLatin1Char('/'), 1));
+        EXPECT_TRUE(insert.exec());
+      }
+    }
+    window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("1"));
+    cadastre::ExtractBoundaries(context);
+    cadastre::WriteParcelNeighbours(context);
+    std::map<std::pair<QString, QString>, QStringList> rows;
+    QSqlQuery query(dm->ConParvex());
+    EXPECT_TRUE(query.exec(QStringLiteral(
+        "SELECT P.ADANO || '/' || P.PARSELNO, K.KOMSUAD, K.YON FROM tblParselKomsu K "
+        "JOIN tblParsel P ON P.ID = K.PARSELID WHERE K.TIP = 1")));
+    while (query.next()) {
+      rows[{query.value(0).toString(), query.value(1).toString()}] << query.value(2).toString();
+    }
+    return rows;
+  }
+
+  /// Every pair sharing an exact edge has its rows both ways; every row has its counterpart
+  /// naming the opposite side; pairs that only touch at a point have none. Returns the pairs
+  /// with rows that share no exact edge (near misses of the data).
+  int ExpectNeighbourRows(const std::vector<RealParcel>& parcels,
+                          const std::map<std::pair<QString, QString>, QStringList>& rows) {
+    const auto pairs = ExactNeighbourPairs(parcels);
+    std::set<std::pair<QString, QString>> exact;
+    int missing = 0;
+    for (const auto& [i, j] : pairs) {
+      const QString a = parcels[i].name, b = parcels[j].name;
+      exact.insert({a, b});
+      exact.insert({b, a});
+      if (!rows.count({a, b}) || !rows.count({b, a})) {
+        ++missing;
+        ADD_FAILURE() << "no rows both ways for " << a.toStdString() << " and " << b.toStdString();
+      }
+    }
+    EXPECT_EQ(missing, 0) << "of " << pairs.size() << " pairs";
+    int unpaired = 0;
+    for (const auto& [pair, directions] : rows) {
+      const auto other = rows.find({pair.second, pair.first});
+      QStringList opposite;
+      if (other != rows.end()) {
+        for (const QString& direction : other->second) opposite << Opposite(direction);
+      }
+      QStringList own = directions;
+      own.sort();
+      opposite.sort();
+      if (own != opposite) {
+        ++unpaired;
+        ADD_FAILURE() << pair.first.toStdString() << " > " << pair.second.toStdString() << " "
+                      << own.join(QLatin1Char(',')).toStdString() << " / "
+                      << opposite.join(QLatin1Char(',')).toStdString();
+      }
+    }
+    EXPECT_EQ(unpaired, 0) << "of " << rows.size() << " rows";
+    // Pairs that share a vertex and no edge.
+    std::map<std::pair<double, double>, std::set<int>> at_vertex;
+    for (int k = 0; k < static_cast<int>(parcels.size()); ++k) {
+      std::vector<drawing::Path> rings{parcels[k].outer};
+      rings.insert(rings.end(), parcels[k].holes.begin(), parcels[k].holes.end());
+      for (const auto& ring : rings) {
+        for (const auto& v : ring) at_vertex[{v.x, v.y}].insert(k);
+      }
+    }
+    std::set<std::pair<int, int>> touching;
+    for (const auto& [vertex, owners] : at_vertex) {
+      for (int a : owners) {
+        for (int b : owners) {
+          if (a < b && !pairs.count({a, b})) touching.insert({a, b});
+        }
+      }
+    }
+    EXPECT_GT(touching.size(), 0u);
+    for (const auto& [a, b] : touching) {
+      EXPECT_FALSE(rows.count({parcels[a].name, parcels[b].name}) ||
+                   rows.count({parcels[b].name, parcels[a].name}))
+          << parcels[a].name.toStdString() << " and " << parcels[b].name.toStdString()
+          << " only touch at a point";
+    }
+    int near = 0;
+    for (const auto& [pair, directions] : rows) {
+      if (!exact.count(pair) && pair.first < pair.second) ++near;
+    }
+    std::cout << parcels.size() << " parcels: " << pairs.size() << " pairs sharing an exact edge, "
+              << touching.size() << " touching at a point only, " << rows.size()
+              << " parcel-to-parcel row groups, " << near << " pairs with rows beyond the exact "
+              << "edges\n";
+    return near;
+  }
 };
 
 TEST_P(RealParcelsTest, ExtractHasPiecesForEveryPairAndOppositeSidesFromBothParcels) {
@@ -220,6 +322,32 @@ TEST_P(RealParcelsTest, WholeCommune) {
   const std::vector<Piece> backward = ReadPieces();
   ExpectEveryPairHasPieces(backward, pairs, parcels.size(), true);
   ExpectOppositeSides(forward, backward, parcels.size());
+}
+
+// "Komşuları Yaz" after extraction on the extract: the neighbour rows are the shared-edge pairs,
+// both ways round with opposite sides, and nothing for parcels meeting at a corner.
+TEST_P(RealParcelsTest, NeighbourRowsAreTheSharedEdgePairsBothWays) {
+  const auto parcels = LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  State(parcels, false, AreasAround(parcels));
+  const auto rows = WriteNeighbourRows(parcels);
+  EXPECT_EQ(ExpectNeighbourRows(parcels, rows), 0);
+  EXPECT_EQ(window.Failures(), 0);
+}
+
+/// The same on the whole commune, when the real data set is at hand.
+TEST_P(RealParcelsTest, WholeCommuneNeighbourRows) {
+  const QString file = qEnvironmentVariable("PARVEX_REAL_DATA", QStringLiteral("/work/shared/data/real")) +
+                       QStringLiteral("/terresdebord/parcelles.geojson");
+  if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " is not at hand";
+  const auto parcels = LoadRealParcels(file);
+  State(parcels, false, AreasAround(parcels));
+  const auto started = std::chrono::steady_clock::now();
+  const auto rows = WriteNeighbourRows(parcels);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  ExpectNeighbourRows(parcels, rows);
+  EXPECT_EQ(window.Failures(), 0);
+  std::cout << "whole commune: extraction and parcel neighbours "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RealParcelsTest, ::testing::Values("sqlite"),
