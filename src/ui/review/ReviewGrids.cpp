@@ -117,8 +117,8 @@ ReviewGrids::ReviewGrids(settings::ModuleContext& module, settings::WindowState&
 ReviewGrids::~ReviewGrids() { Detach(); }
 
 void ReviewGrids::Detach() {
-  for (GridView* grid : {parcel_grid_, boundary_grid_, parcel_list_, neighbour_grid_})
-    if (grid != nullptr) grid->setModel(nullptr);
+  for (const QPointer<GridView>& grid : {parcel_grid_, boundary_grid_, parcel_list_, neighbour_grid_})
+    if (grid) grid->setModel(nullptr);
   neighbours_.reset();
   boundaries_.reset();
   parcels_.reset();

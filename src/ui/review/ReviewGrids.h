@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,9 +13,7 @@ struct ModuleContext;
 class WindowState;
 }  // namespace parvex::settings
 
-namespace parvex::ui::grid {
-class GridView;
-}
+#include "ui/grid/GridView.h"
 
 namespace parvex::ui::review {
 
@@ -86,10 +85,11 @@ class ReviewGrids : public QObject {
   settings::WindowState& messages_;
   QWidget& window_;
   Guarded guarded_;
-  grid::GridView* parcel_grid_ = nullptr;
-  grid::GridView* boundary_grid_ = nullptr;
-  grid::GridView* parcel_list_ = nullptr;
-  grid::GridView* neighbour_grid_ = nullptr;
+  // The window destroys its widgets in its own order: the grids may go before this object.
+  QPointer<grid::GridView> parcel_grid_;
+  QPointer<grid::GridView> boundary_grid_;
+  QPointer<grid::GridView> parcel_list_;
+  QPointer<grid::GridView> neighbour_grid_;
   NavigatorBar* boundary_nav_ = nullptr;
   NavigatorBar* neighbour_nav_ = nullptr;
   std::unique_ptr<DatasetModel> parcels_;
