@@ -221,8 +221,10 @@ void ReviewGrids::BindParcelList() {
   grid.setModel(parcels_.get());
   const int button = grid.addButtonColumn(kButtonWidth);
   grid.setColumnWidth(button, kButtonWidth, true);
-  grid.addColumn(QStringLiteral("Ada"), QStringLiteral("ADANO"));
-  grid.addColumn(QStringLiteral("Parsel"), QStringLiteral("PARSELNO"));
+  // Both numbers fit beside the button in the 144 pixels of the list.
+  grid.setColumnWidth(grid.addColumn(QStringLiteral("Ada"), QStringLiteral("ADANO")), 48);
+  grid.setColumnWidth(grid.addColumn(QStringLiteral("Parsel"), QStringLiteral("PARSELNO")), 48);
+  grid.setIndicatorVisible(false);
   grid.setDeletingAllowed(false);
   grid.setNewItemRowVisible(false);
   grid.setGroupByBoxVisible(false);
