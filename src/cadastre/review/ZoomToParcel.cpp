@@ -35,6 +35,8 @@ int ZoomToParcel(host::NCSObj& host, const host::NetcadLayerManagerMC& layers, i
   ScopedScan scan(host, nullptr, layer_set->AsVariant(), kind_set->AsVariant());
   while (scan.Next(*object)) {
     if (object->GetName() != name) continue;
+    // The parcel shown before is no longer marked (the host clears its marks on a new check).
+    if (found == 0) host.StartCheck();
     auto region = object->GetRegion();
     host.ZoomToRegion(*region, kZoomMode);
     host.MarkObject(*object, kMarkMode);

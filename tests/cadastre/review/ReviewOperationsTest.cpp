@@ -47,6 +47,7 @@ class ReviewOperations : public testing::OperationFixture {
     session->Viewer().mark = [this](int position, const drawing::ObjectData&, int) {
       marks.push_back(position);
     };
+    session->Viewer().clear_marks = [this] { marks.clear(); };
   }
 
   void AddParcels() {
@@ -177,9 +178,14 @@ TEST_F(ReviewOperations, ZoomShowsEveryOutlineOfTheNameAndEndsOnTheLast) {
     EXPECT_EQ(static_cast<int>(marks.size()), c.found);
   }
   zooms.clear();
+  ZoomToParcel(*context.host, *context.layers, host::kPolylineKind, QStringLiteral("101/1"),
+               QStringLiteral("PARSEL"));
+  zooms.clear();
   ZoomToParcel(*context.host, *context.layers, host::kPolylineKind, QStringLiteral("101/2"),
                QStringLiteral("PARSEL"));
   ASSERT_EQ(zooms.size(), 2u);
+  // Marks left from the zoom before are gone: only the two outlines of this name stay marked.
+  EXPECT_EQ(marks.size(), 2u);
   // The view ends on the copy far away, delivered last.
   EXPECT_GE(std::min(zooms.back().min_x, zooms.back().min_y), 99.0);
 }
