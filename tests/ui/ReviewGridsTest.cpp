@@ -17,6 +17,13 @@
 #include "ui/review/DatasetModel.h"
 #include "ui/review/NavigatorBar.h"
 #include "ui/review/ReviewGrids.h"
+#include "WindowWorld.h"
+#include "drawing/Document.h"
+#include "settings/Controls.h"
+#include "ui/ProjectCombo.h"
+#include <QPushButton>
+#include <QTabWidget>
+#include <deque>
 
 namespace parvex::ui::review {
 namespace {
@@ -311,6 +318,66 @@ TEST_P(ReviewGridsTest, TheWheelOverTheBoundaryTypeEditorScrollsAndKeepsTheValue
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReviewGridsTest, ::testing::Values("sqlite", "postgresql"),
                          data::test::BackendName);
+
+}  // namespace
+}  // namespace parvex::ui::review
+
+namespace parvex::ui::review {
+namespace {
+
+/// The review tabs inside the real window: a project opened through the project box, its
+/// tabs shown by clicking them, "Komşu Seç" pressed with picks answered by the drawing.
+TEST(ReviewTabsInTheWindowTest, TabsReadTheListsAndKomsuSecFillsTheNeighbourGrid) {
+  testing::WindowWorld world({QStringLiteral("PARSEL"), QStringLiteral("KOMSU")});
+  world.CreateProject(QStringLiteral("PVX_GOZDEN"));
+  TfrmKadGun& window = world.MakeWindow();
+  window.show();
+  auto* box = window.findChild<ProjectCombo*>(QStringLiteral("cxProje"));
+  box->showPopup();
+  box->setCurrentIndex(box->findText(QStringLiteral("PVX_GOZDEN")));
+  box->hidePopup();
+  ASSERT_TRUE(world.module.dm->Connected());
+  {
+    QSqlQuery sql(world.module.dm->ConParvex());
+    ASSERT_TRUE(sql.exec(QStringLiteral(
+        "INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA) VALUES (1, '7', '1', 'PARSEL'), "
+        "(2, '7', '2', 'PARSEL')")));
+  }
+  window.SetValue(QStringLiteral("cbLYRYENIPARSEL"), QStringLiteral("PARSEL"));
+  window.SetValue(QStringLiteral("cbLYRKOMSUALAN"), QStringLiteral("KOMSU"));
+  auto& doc = *world.Session().Doc();
+  drawing::ObjectData area;
+  area.layer = doc.FindLayer(QStringLiteral("KOMSU"));
+  area.kind = host::kPolylineKind;
+  area.flags = 1;
+  area.name = QStringLiteral("HAZİNE");
+  area.path = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
+  const int area_position = world.Session().Doc()->AddObject(area);
+  std::deque<int> picks = {area_position};
+  world.Session().Viewer().pick = [&picks](const QString&, const host::EnumSetVariant&) {
+    std::optional<int> next;
+    if (!picks.empty()) next = picks.front(), picks.pop_front();
+    return next;
+  };
+
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+  pages->setCurrentIndex(3);  // "Kontrol": the rows written after the project opened show
+  auto* parcels = window.findChild<GridView*>(QStringLiteral("GridParselListe"));
+  EXPECT_EQ(parcels->rowCount(), 2);
+
+  pages->setCurrentIndex(2);  // "Manuel Komşu Belirle"
+  auto* list = window.findChild<GridView*>(QStringLiteral("GridManuelParsel"));
+  auto* neighbours = window.findChild<GridView*>(QStringLiteral("GridManuelKomsu"));
+  list->setCurrentRow(1);
+  EXPECT_EQ(window.Value(settings::ctl::GridManuelParsel), QStringLiteral("7/2"));
+  window.findChild<QPushButton*>(settings::ctl::btnKomsuSec)->click();
+  ASSERT_EQ(neighbours->rowCount(), 1);
+  EXPECT_EQ(neighbours->cellText(0, 0), QStringLiteral("HAZİNE"));
+  EXPECT_EQ(neighbours->cellText(0, 3), QStringLiteral("2"));
+  list->setCurrentRow(0);
+  EXPECT_EQ(neighbours->rowCount(), 0);
+  EXPECT_EQ(world.unexpected_dialogs, QStringList());
+}
 
 }  // namespace
 }  // namespace parvex::ui::review
