@@ -139,6 +139,21 @@ void BM_ShowReviewTab(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowReviewTab)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// Reading the two lists alone (the data side of showing the tab).
+void BM_ReadLists(benchmark::State& state) {
+  World& w = Shared();
+  data::TDM& dm = *w.module.dm;
+  const bool boundaries = state.range(0) == 1;
+  for (auto _ : state) {
+    data::Dataset& list = boundaries ? dm.qrKomsuListe() : dm.qrParselListe();
+    list.Close();
+    list.Open();
+    benchmark::DoNotOptimize(list.RecordCount());
+  }
+  state.SetLabel(boundaries ? "qrKomsuListe" : "qrParselListe");
+}
+BENCHMARK(BM_ReadLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 /// Filters the 400,000 boundary rows by one direction and then drops the filter.
 void BM_FilterBoundaries(benchmark::State& state) {
   World& w = Shared();
