@@ -9,6 +9,7 @@
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "cadastre/structures/StructureOperations.h"
 #include "cadastre/points/PointOperations.h"
+#include "cadastre/review/SelectNeighbours.h"
 #include "settings/Controls.h"
 
 namespace parvex::cadastre {
@@ -41,6 +42,7 @@ const std::vector<Operation>& Operations() {
       {QStringLiteral("etiket"), {btnEtiket}, {}, WriteLabels, {}, {cbEtiket, cxMalikLCase}},
       {QStringLiteral("malik"), {BtnMalikYaz}, {}, WriteOwnerAttributesButton, {}, {cxMalikLCase, cxEmahAdi}},
       {QStringLiteral("muhdesat"), {cxButton3}, {}, ReadStructureTexts, {}, {cbMuhNitelik, cbMuhMalik, cbTcKimlik, cbMuhYil, cbMuhMevki, cxMahGeo, cxYmahAdi}},
+      {QStringLiteral("komsusec"), {btnKomsuSec}, {}, review::SelectNeighbours, {}, {GridManuelParsel}},
   };
   return operations;
 }

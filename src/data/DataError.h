@@ -22,4 +22,11 @@ class CommitError : public DataError {
   using DataError::DataError;
 };
 
+/// A row could not be posted because it was changed or deleted elsewhere (another window, another
+/// program) since it was read; nothing was written.
+class ConflictError : public DataError {
+ public:
+  using DataError::DataError;
+};
+
 }  // namespace parvex::data

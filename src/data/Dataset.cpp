@@ -230,6 +230,11 @@ QVariant Dataset::FieldValue(int index) const {
   return rows_[row_][index];
 }
 
+QVariant Dataset::ValueAt(int row, int field) const {
+  if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount()) return {};
+  return rows_[row][field];
+}
+
 QVariant Dataset::FieldByName(const QString& name) const {
   const int index = FieldIndex(name);
   if (index < 0) throw DataError(QStringLiteral("%1 has no field %2").arg(name_, name));
@@ -316,14 +321,17 @@ void Dataset::Post() {
   const int key_index = FieldIndex(target_.keyField);
   QStringList columns;
   Params values;
+  Params originals;
   for (int i = 0; i < FieldCount(); ++i) {
     if (!changed_[i]) continue;
     columns << fields_[i].name;
     values << edit_row_[i];
+    if (state_ == DatasetState::Edit) originals << rows_[row_][i];
   }
   if (state_ == DatasetState::Edit) {
     if (!columns.isEmpty()) {
-      dm_.UpdateRow(*this, columns, values, rows_[row_][key_index]);
+      dm_.UpdateRow(*this, columns, values, rows_[row_][key_index],
+                    target_.checkOriginal ? &originals : nullptr);
     }
     rows_[row_] = edit_row_;
   } else {

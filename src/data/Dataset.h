@@ -80,6 +80,8 @@ class Dataset {
   bool Locate(const QString& field, const QVariant& value);
 
   const QList<FieldDef>& Fields() const { return fields_; }
+  /// The fields a fixed dataset is declared with, known before it is opened (empty for others).
+  const QList<FieldDef>& DeclaredFields() const { return declared_; }
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   /// Index of a field by name, ignoring case; -1 when there is none.
   int FieldIndex(const QString& name) const;
@@ -91,6 +93,9 @@ class Dataset {
   /// field or when there is no current row.
   QVariant FieldByName(const QString& name) const;
   QVariant FieldValue(int index) const;
+  /// Value of a field in any row as read or last posted (null for NULL or out of range); the
+  /// cursor does not move. For views that show many rows at once.
+  QVariant ValueAt(int row, int field) const;
   QString FieldText(const QString& name) const;
   QString FieldText(int index) const;
 
@@ -114,6 +119,9 @@ class Dataset {
     QString keyField;     ///< dataset field holding the row key
     QString keyColumn;    ///< the key's column in the table
     QStringList columns;  ///< editable fields (same names as the table's columns)
+    /// Post changes a row only while its changed columns still hold the values read: a row
+    /// changed elsewhere meanwhile is a conflict (DataError), not overwritten.
+    bool checkOriginal = false;
   };
   enum class Kind { Fixed, Work, ProjectList };
 

@@ -124,14 +124,16 @@ TDM::TDM(Instance instance) : instance_(std::move(instance)) {
   qrParselListe_->target_ = {QStringLiteral("tblParsel"),
                              QStringLiteral("ID"),
                              QStringLiteral("ID"),
-                             {QStringLiteral("ONAY"), QStringLiteral("TUTANAK")}};
+                             {QStringLiteral("ONAY"), QStringLiteral("TUTANAK")},
+                             true};
   make(qrKomsuListe_, "qrKomsuListe", Dataset::Kind::Fixed);
   qrKomsuListe_->declared_ = KomsuListeFields();
   qrKomsuListe_->target_ = {
       QStringLiteral("tblParselKomsu"),
       QStringLiteral("KOMSUID"),
       QStringLiteral("ID"),
-      {QStringLiteral("SINIRTIP"), QStringLiteral("YON"), QStringLiteral("TIP")}};
+      {QStringLiteral("SINIRTIP"), QStringLiteral("YON"), QStringLiteral("TIP")},
+      true};
   make(qrMalik_, "qrMalik", Dataset::Kind::Fixed);
   qrMalik_->declared_ = MalikFields();
   make(qrEtiket_, "qrEtiket", Dataset::Kind::Fixed);
@@ -139,6 +141,7 @@ TDM::TDM(Instance instance) : instance_(std::move(instance)) {
   make(qrYetiket_, "qrYetiket", Dataset::Kind::Fixed);
   qrYetiket_->declared_ = EtiketFields(false);
 
+  tblKomsu_->target_.checkOriginal = true;
   tblKomsu_->master_ = qrParselListe_.get();
   tblKomsu_->master_field_ = QStringLiteral("ID");
   qrParselListe_->details_ << tblKomsu_.get();
@@ -538,15 +541,30 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
 }
 
 void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
-                    const QVariant& key) {
+                    const QVariant& key, const Params* originals) {
   QStringList sets;
   for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
-  const QString sql =
+  QString sql =
       QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
           .arg(ds.target_.table, sets.join(QStringLiteral(", ")), ds.target_.keyColumn);
   Params all = values;
   all << key;
-  Run(QStringLiteral("cannot post %1").arg(ds.Name()), sql, all, false, nullptr, nullptr);
+  if (originals != nullptr) {
+    // NULL-safe comparison with the values the row had when it was read.
+    const QString same = instance_.GetBackend() == Backend::SQLite
+                             ? QStringLiteral(" AND %1 IS ?")
+                             : QStringLiteral(" AND %1 IS NOT DISTINCT FROM ?");
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+      sql += same.arg(columns[i]);
+      all << (*originals)[i];
+    }
+  }
+  int affected = -1;
+  Run(QStringLiteral("cannot post %1").arg(ds.Name()), sql, all, false, nullptr,
+      originals != nullptr ? &affected : nullptr);
+  if (originals != nullptr && affected == 0)
+    throw ConflictError(QStringLiteral("%1: row %2 was changed or deleted elsewhere since it was read")
+                        .arg(ds.Name(), key.toString()));
   NoteWrite(sql, all);
 }
 

@@ -160,8 +160,10 @@ class TDM {
   void FinalizeDirect();
   void RunStatement(const QString& statement, const Params& params, bool rows,
                     QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected);
+  // With `originals`, the row is changed only while those columns still hold them; otherwise
+  // a DataError says that the row was changed elsewhere.
   void UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
-                 const QVariant& key);
+                 const QVariant& key, const Params* originals = nullptr);
   QVariant InsertRow(Dataset& ds, const QStringList& columns, const Params& values);
   void DeleteRow(Dataset& ds, const QVariant& key);
   const Catalogue& GetCatalogue() const;

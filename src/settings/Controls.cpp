@@ -14,7 +14,8 @@ const QStringList& WindowCheckBoxes() {
 
 const QStringList& WindowValueControls() {
   using namespace ctl;
-  static const QStringList names = {cxProje, cxEmahAdi, cxYmahAdi, editOlcek, cbEtiket};
+  static const QStringList names = {cxProje, cxEmahAdi, cxYmahAdi, editOlcek, cbEtiket,
+                                    GridManuelParsel};
   return names;
 }
 

@@ -38,6 +38,8 @@ inline constexpr QLatin1String cxEmahAdi{"cxEmahAdi"};  ///< "Eski Mahalle Adı"
 inline constexpr QLatin1String cxYmahAdi{"cxYmahAdi"};  ///< "Yeni Mahalle Adı" (its TAKBISID)
 inline constexpr QLatin1String editOlcek{"editOlcek"};  ///< "Ölçek"
 inline constexpr QLatin1String cbEtiket{"cbEtiket"};    ///< label items: checked indices "0,5,7"
+/// The parcel list of "Manuel Komşu Belirle": its current parcel as "ada/parsel".
+inline constexpr QLatin1String GridManuelParsel{"GridManuelParsel"};
 
 // Operation buttons.
 inline constexpr QLatin1String BtnAdaparselYaz{"BtnAdaparselYaz"};    ///< "Ada/Parsel Bilgilerini Yaz"

@@ -17,6 +17,7 @@
 #include "data/TDM.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
+#include "settings/Controls.h"
 #include "settings/RoleControls.h"
 #include "ui/CheckListCombo.h"
 #include "ui/ListeLayerBinding.h"
@@ -26,6 +27,7 @@
 #include "ui/ProjectCombo.h"
 #include "ui/RoleBinding.h"
 #include "ui/grid/TurkishGridTexts.h"
+#include "ui/review/ReviewGrids.h"
 
 namespace parvex::ui {
 
@@ -86,6 +88,13 @@ TfrmKadGun::TfrmKadGun(settings::ModuleContext& module, QWidget* parent)
   connect(findChild<QPushButton*>(QStringLiteral("cxButton7")), &QPushButton::clicked, this,
           [this] { RunGuarded([this] { UpdateLayers(); }); });
   WireOperationButtons();
+  review_ = new review::ReviewGrids(module_, *this, *this,
+                                    [this](const std::function<void()>& action) {
+                                      RunGuarded(action);
+                                    });
+  // After "Komşu Seç" (wired above, so it has run by now) the neighbour grid shows its rows.
+  if (auto* pick = findChild<QPushButton*>(settings::ctl::btnKomsuSec))
+    connect(pick, &QPushButton::clicked, this, [this] { review_->NeighboursChanged(); });
 
   // Outer size as given; the frame is the window manager's, so the client area is what we size.
   resize(kWidth, kHeight);
@@ -176,6 +185,7 @@ void TfrmKadGun::SetChecked(const QString& control, bool checked) {
 }
 
 QString TfrmKadGun::Value(const QString& control) const {
+  if (control == settings::ctl::GridManuelParsel) return review_->CurrentParcel();
   if (control == kOldNeighbourhood || control == kNewNeighbourhood) {
     const QComboBox* box = control == kOldNeighbourhood ? old_neighbourhood_ : new_neighbourhood_;
     return box->currentIndex() < 0 ? QString() : box->currentData().toString();
@@ -187,6 +197,10 @@ QString TfrmKadGun::Value(const QString& control) const {
 }
 
 void TfrmKadGun::SetValue(const QString& control, const QString& value) {
+  if (control == settings::ctl::GridManuelParsel) {
+    review_->SelectParcel(value);
+    return;
+  }
   if (control == kOldNeighbourhood || control == kNewNeighbourhood) {
     QComboBox* box = control == kOldNeighbourhood ? old_neighbourhood_ : new_neighbourhood_;
     FillNeighbourhoods(*box, module_.dm != nullptr ? &module_.dm->tblMahale() : nullptr);
@@ -235,6 +249,7 @@ void TfrmKadGun::closeEvent(QCloseEvent* event) {
 void TfrmKadGun::ReleaseModule() {
   if (released_) return;
   released_ = true;
+  if (review_ != nullptr) review_->Detach();
   module_.ReleaseAll();
   module_.DropDataModule();
   if (module_.window == this) module_.window = nullptr;
@@ -265,6 +280,7 @@ void TfrmKadGun::ProjectClosedUp() {
   const QString name = project_box_->currentText();
   RunGuarded([this, &name] {
     settings::OpenProject(module_, name);
+    review_->ProjectOpened();
     ShowProjectList();
     FillNeighbourhoods(*old_neighbourhood_,
                        module_.dm != nullptr ? &module_.dm->tblMahale() : nullptr);

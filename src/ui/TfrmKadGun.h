@@ -24,6 +24,9 @@ namespace parvex::ui {
 
 class ProjectCombo;
 class RoleBinding;
+namespace review {
+class ReviewGrids;
+}
 class ListeLayerBinding;
 
 /// The module's main window: the project box, the layer-role controls, the operation buttons,
@@ -103,6 +106,7 @@ class TfrmKadGun : public QWidget, public settings::WindowState {
   QComboBox* new_neighbourhood_ = nullptr;
   QPlainTextEdit* log_ = nullptr;
   QLabel* status_[2] = {nullptr, nullptr};
+  review::ReviewGrids* review_ = nullptr;  // the review tabs (a child of the window)
   bool busy_ = false;
   bool shown_ = false;
   bool released_ = false;

@@ -28,14 +28,23 @@ int Fail(const QString& text) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QStringList args = QCoreApplication::arguments().mid(1);
-  const QString usage =
-      QStringLiteral("usage: parvex_window_screenshot OUT.png [--tab N] [--inner N]");
+  const QString usage = QStringLiteral(
+      "usage: parvex_window_screenshot OUT.png [--tab N] [--inner N] [--instance URL --project "
+      "NAME]");
   if (args.isEmpty()) return Fail(usage);
   const QString out = args.takeFirst();
   int tab = 0;
   int inner = 0;
+  QString instance_url;
+  QString project_name;
   while (!args.isEmpty()) {
     const QString option = args.takeFirst();
+    if (option == QLatin1String("--instance") || option == QLatin1String("--project")) {
+      // An existing project (such as the sample after its operations) instead of a new one.
+      if (args.isEmpty()) return Fail(usage);
+      (option == QLatin1String("--instance") ? instance_url : project_name) = args.takeFirst();
+      continue;
+    }
     bool ok = false;
     const int value = args.isEmpty() ? -1 : args.takeFirst().toInt(&ok);
     if (!ok || value < 0) return Fail(usage);
@@ -52,10 +61,16 @@ int main(int argc, char** argv) {
     parvex::testing::WindowWorld world({QStringLiteral("ADA"), QStringLiteral("PARSEL"),
                                         QStringLiteral("BINA"), QStringLiteral("ESKI_MAHALLE"),
                                         QStringLiteral("YENI_MAHALLE"), QStringLiteral("PINDEX")});
-    const QString project = QStringLiteral("PVX_ORNEK");
-    world.CreateProject(project,
-                        {{QStringLiteral("Merkez"), 1001}, {QStringLiteral("Yeniköy"), 1002}});
-    parvex::ui::TfrmKadGun& window = world.MakeWindow();
+    const QString project = project_name.isEmpty() ? QStringLiteral("PVX_ORNEK") : project_name;
+    if (project_name.isEmpty()) {
+      world.CreateProject(project,
+                          {{QStringLiteral("Merkez"), 1001}, {QStringLiteral("Yeniköy"), 1002}});
+    } else if (!instance_url.isEmpty()) {
+      world.module.AdoptDataModule(std::make_shared<parvex::data::TDM>(
+          parvex::data::Instance::Parse(instance_url)));
+      world.window = new parvex::ui::TfrmKadGun(world.module);
+    }
+    parvex::ui::TfrmKadGun& window = world.window ? *world.window : world.MakeWindow();
     window.show();
     QCoreApplication::processEvents();
 

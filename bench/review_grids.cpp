@@ -1,0 +1,227 @@
+// The review tabs on a project of 100,000 parcels and 400,000 neighbour rows, with the main
+// window offscreen: showing the tab "Kontrol" (both lists read again and their first rows
+// painted), filtering and sorting a column, and zooming the drawing to a parcel.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "CadastreGenerator.h"
+#include "cadastre/review/ZoomToParcel.h"
+#include "data/Instance.h"
+#include "data/TDM.h"
+#include "drawing/Document.h"
+#include "drawing/DrawingSession.h"
+#include "settings/ModuleContext.h"
+#include "settings/OpenProject.h"
+#include "ui/TfrmKadGun.h"
+#include "ui/grid/GridFilterProxy.h"
+#include "ui/grid/GridView.h"
+
+namespace parvex {
+namespace {
+
+constexpr int kParcels = 100'000;
+constexpr int kNeighboursPerParcel = 4;
+const QString kProject = QStringLiteral("PVX_REVIEW");
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_review";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+/// The project rows as the neighbour operation would leave them, written in one transaction.
+void FillProject(const data::Instance& instance) {
+  const QString connection = QStringLiteral("bench-review-fill");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(instance.SqliteFile(kProject));
+    if (!db.open()) throw std::runtime_error("cannot open the project");
+    db.transaction();
+    QSqlQuery parcel(db);
+    parcel.prepare(QStringLiteral(
+        "INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA, YUZOLCUM, ONAY) "
+        "VALUES (?, ?, ?, 'PARSEL', ?, ?)"));
+    QSqlQuery neighbour(db);
+    neighbour.prepare(QStringLiteral(
+        "INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) VALUES (?, ?, ?, ?, 1)"));
+    static const char* const kDirections[] = {"K", "D", "G", "B"};
+    for (int i = 0; i < kParcels; ++i) {
+      const int block = i / 20 + 1;
+      const int number = i % 20 + 1;
+      parcel.addBindValue(i + 1);
+      parcel.addBindValue(QString::number(block));
+      parcel.addBindValue(QString::number(number));
+      parcel.addBindValue(400.0 + (i * 37) % 500);
+      parcel.addBindValue(i % 7 == 0);
+      parcel.exec();
+      for (int n = 0; n < kNeighboursPerParcel; ++n) {
+        neighbour.addBindValue(i + 1);
+        neighbour.addBindValue(QStringLiteral("%1/%2").arg(block).arg((number + n) % 20 + 1));
+        neighbour.addBindValue(n % 15 + 1);
+        neighbour.addBindValue(QString::fromLatin1(kDirections[n]));
+        neighbour.exec();
+      }
+    }
+    db.commit();
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
+
+struct World {
+  QTemporaryDir folder;
+  data::Instance instance;
+  std::shared_ptr<drawing::Document> document;
+  std::shared_ptr<drawing::DrawingSession> session;
+  settings::ModuleContext module;
+  ui::TfrmKadGun* window = nullptr;
+  QTabWidget* pages = nullptr;
+  ui::grid::GridView* parcels = nullptr;
+  ui::grid::GridView* boundaries = nullptr;
+
+  World() {
+    App();
+    instance = data::Instance::Parse(QStringLiteral("sqlite://") + folder.path());
+    instance.CreateProject(kProject);
+    FillProject(instance);
+    document = std::make_shared<drawing::Document>(bench::GenerateCadastre(kParcels, 1));
+    session = drawing::DrawingSession::Open(document);
+    module.host = session->Main();
+    module.layers = session->Layers();
+    module.math = session->Math();
+    module.selection = session->SelectionSet();
+    module.AdoptDataModule(std::make_shared<data::TDM>(instance));
+    window = new ui::TfrmKadGun(module);
+    window->show();
+    if (!settings::OpenProject(module, kProject)) throw std::runtime_error("project not opened");
+    pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    parcels = window->findChild<ui::grid::GridView*>(QStringLiteral("GridParselListe"));
+    boundaries = window->findChild<ui::grid::GridView*>(QStringLiteral("GridKomsuListe"));
+    QCoreApplication::processEvents();
+  }
+
+  int Column(ui::grid::GridView& grid, const QString& caption) {
+    for (int c = 0; c < grid.columnCount(); ++c)
+      if (grid.columnCaption(c) == caption) return c;
+    return -1;
+  }
+};
+
+World& Shared() {
+  static World* world = new World();  // lives until the program ends
+  return *world;
+}
+
+/// Shows "Kontrol" (both lists read again) until its first rows are painted.
+void BM_ShowReviewTab(benchmark::State& state) {
+  World& w = Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.pages->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    w.pages->setCurrentIndex(3);
+    w.parcels->table()->viewport()->repaint();
+    benchmark::DoNotOptimize(w.parcels->rowCount());
+  }
+  state.counters["parcels"] = w.parcels->rowCount();
+  state.counters["boundaries"] = w.boundaries->rowCount();
+}
+BENCHMARK(BM_ShowReviewTab)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Reading the two lists alone (the data side of showing the tab).
+void BM_ReadLists(benchmark::State& state) {
+  World& w = Shared();
+  data::TDM& dm = *w.module.dm;
+  const bool boundaries = state.range(0) == 1;
+  for (auto _ : state) {
+    data::Dataset& list = boundaries ? dm.qrKomsuListe() : dm.qrParselListe();
+    list.Close();
+    list.Open();
+    benchmark::DoNotOptimize(list.RecordCount());
+  }
+  state.SetLabel(boundaries ? "qrKomsuListe" : "qrParselListe");
+}
+BENCHMARK(BM_ReadLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Filters the 400,000 boundary rows by one direction and then drops the filter.
+void BM_FilterBoundaries(benchmark::State& state) {
+  World& w = Shared();
+  w.pages->setCurrentIndex(3);
+  const int field = w.boundaries->fieldIndex(QStringLiteral("YON"));
+  auto* filter = w.boundaries->filterModel();
+  int shown = 0;
+  for (auto _ : state) {
+    filter->setColumnFilter(
+        field, ui::grid::FilterNode::Condition(field, ui::grid::FilterOperator::Equal,
+                                               {QStringLiteral("D")}));
+    w.boundaries->table()->viewport()->repaint();
+    shown = w.boundaries->rowCount();
+    state.PauseTiming();
+    filter->setColumnFilter(field, std::nullopt);
+    state.ResumeTiming();
+  }
+  state.counters["rows_shown"] = shown;
+}
+BENCHMARK(BM_FilterBoundaries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// Sorts the 400,000 boundary rows by the neighbour name, one way and the other.
+void BM_SortBoundaries(benchmark::State& state) {
+  World& w = Shared();
+  w.pages->setCurrentIndex(3);
+  const int column = w.Column(*w.boundaries, QStringLiteral("Komşu Adı"));
+  bool ascending = true;
+  for (auto _ : state) {
+    w.boundaries->table()->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    w.boundaries->table()->viewport()->repaint();
+    ascending = !ascending;
+  }
+}
+BENCHMARK(BM_SortBoundaries)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+/// Sorts the 100,000 parcels by their area.
+void BM_SortParcels(benchmark::State& state) {
+  World& w = Shared();
+  w.pages->setCurrentIndex(3);
+  const int column = w.Column(*w.parcels, QStringLiteral("Yüzölçüm"));
+  bool ascending = true;
+  for (auto _ : state) {
+    w.parcels->table()->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    w.parcels->table()->viewport()->repaint();
+    ascending = !ascending;
+  }
+}
+BENCHMARK(BM_SortParcels)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+/// Zooms the drawing of 100,000 parcel outlines to one parcel, as the button column does.
+void BM_ZoomToParcel(benchmark::State& state) {
+  World& w = Shared();
+  int row = 0;
+  int found = 0;
+  for (auto _ : state) {
+    const int block = (row * 7919) % kParcels / 20 + 1;
+    const int number = (row * 7919) % 20 + 1;
+    found += cadastre::review::ZoomToParcel(
+        *w.module.host, *w.module.layers, host::kPolylineKind,
+        cadastre::review::ParcelName(QString::number(block), QString::number(number)),
+        QStringLiteral("PARSEL"));
+    ++row;
+  }
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_ZoomToParcel)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace parvex
+
+BENCHMARK_MAIN();

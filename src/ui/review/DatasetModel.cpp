@@ -1,0 +1,113 @@
+#include "ui/review/DatasetModel.h"
+
+#include "data/DataError.h"
+
+namespace parvex::ui::review {
+
+DatasetModel::DatasetModel(data::Dataset& dataset, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset) {
+  rows_ = dataset_.Active() ? dataset_.RecordCount() : 0;
+}
+
+const QList<data::FieldDef>& DatasetModel::fields() const {
+  return dataset_.Fields().isEmpty() ? dataset_.DeclaredFields() : dataset_.Fields();
+}
+
+void DatasetModel::reload() {
+  beginResetModel();
+  rows_ = dataset_.Active() ? dataset_.RecordCount() : 0;
+  endResetModel();
+}
+
+void DatasetModel::reopen() {
+  beginResetModel();
+  try {
+    dataset_.Close();
+    dataset_.Open();
+  } catch (...) {
+    rows_ = dataset_.Active() ? dataset_.RecordCount() : 0;
+    endResetModel();
+    throw;
+  }
+  rows_ = dataset_.RecordCount();
+  endResetModel();
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(fields().size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  return dataset_.ValueAt(index.row(), index.column());
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  const auto& list = fields();
+  return section >= 0 && section < list.size() ? QVariant(list[section].name) : QVariant();
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags result = QAbstractTableModel::flags(index);
+  const auto& list = fields();
+  if (index.isValid() && dataset_.CanModify() && index.column() < list.size() &&
+      !list[index.column()].readOnly)
+    result |= Qt::ItemIsEditable;
+  return result;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || index.row() >= rows_) return false;
+  if (!(flags(index) & Qt::ItemIsEditable)) return false;
+  const QString field = fields()[index.column()].name;
+  const QVariant before = dataset_.ValueAt(index.row(), index.column());
+  const bool blank = !value.isValid() || value.isNull() ||
+                     (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+  const bool was_blank = !before.isValid() || before.isNull();
+  if ((blank && was_blank) || (!blank && !was_blank && value == before)) return true;
+  if (validator_) {
+    const QString refusal = validator_(index.row(), field, value);
+    if (!refusal.isEmpty()) {
+      emit editRejected(refusal);
+      return false;
+    }
+  }
+  try {
+    dataset_.MoveTo(index.row());
+    dataset_.Edit();
+    dataset_.SetField(field, blank ? QVariant() : value);
+    dataset_.Post();
+  } catch (const std::exception& error) {
+    // The row stays as it was read; nothing half-written is posted by a later cursor move.
+    dataset_.Cancel();
+    emit editRejected(error_text_ ? error_text_(error) : QString::fromUtf8(error.what()));
+    return false;
+  }
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return true;
+}
+
+bool DatasetModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || !deletable_ || row < 0 || count <= 0 || row + count > rows_)
+    return false;
+  for (int r = row + count - 1; r >= row; --r) {
+    try {
+      dataset_.MoveTo(r);
+      dataset_.Delete();
+    } catch (const std::exception& error) {
+      emit editRejected(error_text_ ? error_text_(error) : QString::fromUtf8(error.what()));
+      return false;
+    }
+    beginRemoveRows({}, r, r);
+    --rows_;
+    endRemoveRows();
+  }
+  return true;
+}
+
+}  // namespace parvex::ui::review

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <functional>
+
+#include "data/Dataset.h"
+
+namespace parvex::ui::review {
+
+/// A data module dataset as a flat table for the grids: one row per record, one column per
+/// field, headed by the field's name. Values are read in place from the dataset's rows (nothing
+/// is copied, so a list of hundreds of thousands of rows is shown as soon as it is read), and the
+/// dataset's cursor does not move for reading.
+///
+/// An edit of a cell is checked first (`SetValidator`), then written at once: the dataset moves
+/// to the row, the field is set and the row posted. A refused or failing edit leaves the row as
+/// it was read and is reported through `editRejected` with a message for the user; the row is
+/// never lost. Deleting rows deletes them from the table behind the dataset.
+class DatasetModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  /// Says why `value` may not go into `field` of `row`; empty when it may.
+  using Validator = std::function<QString(int row, const QString& field, const QVariant& value)>;
+  /// Turns a failure of posting into a message for the user.
+  using ErrorText = std::function<QString(const std::exception& error)>;
+
+  explicit DatasetModel(data::Dataset& dataset, QObject* parent = nullptr);
+
+  data::Dataset& dataset() const { return dataset_; }
+  /// Tells the views that the dataset was opened, closed or re-read.
+  void reload();
+  /// Closes and re-opens the dataset, then reloads.
+  void reopen();
+  void setValidator(Validator validator) { validator_ = std::move(validator); }
+  void setErrorText(ErrorText text) { error_text_ = std::move(text); }
+  /// Whether rows may be deleted (only for datasets that can be changed).
+  void setDeletable(bool deletable) { deletable_ = deletable; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+ signals:
+  /// An edit was refused or could not be written; `message` says why, for the user.
+  void editRejected(const QString& message);
+
+ private:
+  const QList<data::FieldDef>& fields() const;
+  int rows_ = 0;
+
+  data::Dataset& dataset_;
+  Validator validator_;
+  ErrorText error_text_;
+  bool deletable_ = false;
+};
+
+}  // namespace parvex::ui::review

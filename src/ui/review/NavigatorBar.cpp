@@ -1,0 +1,128 @@
+#include "ui/review/NavigatorBar.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+
+#include "ui/grid/GridView.h"
+
+namespace parvex::ui::review {
+
+namespace {
+
+struct ButtonLook {
+  NavigatorBar::Button button;
+  const char* name;
+  QStyle::StandardPixmap icon;
+  const char* text;  // shown when the style has no icon
+  const char* hint;
+};
+
+const ButtonLook kButtons[] = {
+    {NavigatorBar::Button::First, "NavFirst", QStyle::SP_MediaSkipBackward, "|<", "İlk kayıt"},
+    {NavigatorBar::Button::PriorPage, "NavPriorPage", QStyle::SP_MediaSeekBackward, "<<",
+     "Önceki sayfa"},
+    {NavigatorBar::Button::Prior, "NavPrior", QStyle::SP_ArrowLeft, "<", "Önceki kayıt"},
+    {NavigatorBar::Button::Next, "NavNext", QStyle::SP_ArrowRight, ">", "Sonraki kayıt"},
+    {NavigatorBar::Button::NextPage, "NavNextPage", QStyle::SP_MediaSeekForward, ">>",
+     "Sonraki sayfa"},
+    {NavigatorBar::Button::Last, "NavLast", QStyle::SP_MediaSkipForward, ">|", "Son kayıt"},
+    {NavigatorBar::Button::Delete, "NavDelete", QStyle::SP_TrashIcon, "-", "Kaydı sil"},
+    {NavigatorBar::Button::Edit, "NavEdit", QStyle::SP_FileDialogDetailedView, "E",
+     "Düzenle"},
+    {NavigatorBar::Button::Post, "NavPost", QStyle::SP_DialogApplyButton, "✓", "Kaydet"},
+    {NavigatorBar::Button::Cancel, "NavCancel", QStyle::SP_DialogCancelButton, "x",
+     "Düzenlemeyi iptal et"},
+    {NavigatorBar::Button::Refresh, "NavRefresh", QStyle::SP_BrowserReload, "↻", "Yenile"},
+    {NavigatorBar::Button::Filter, "NavFilter", QStyle::SP_FileDialogContentsView, "F",
+     "Filtre"},
+};
+
+}  // namespace
+
+NavigatorBar::NavigatorBar(grid::GridView& grid, std::function<void()> refresh, QWidget* parent)
+    : QWidget(parent), grid_(grid), refresh_(std::move(refresh)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(1);
+  for (const ButtonLook& look : kButtons) {
+    auto* tool = new QToolButton(this);
+    tool->setObjectName(QString::fromLatin1(look.name));
+    const QIcon icon = style()->standardIcon(look.icon);
+    if (icon.isNull())
+      tool->setText(QString::fromUtf8(look.text));
+    else
+      tool->setIcon(icon);
+    tool->setToolTip(QString::fromUtf8(look.hint));
+    tool->setAutoRaise(true);
+    connect(tool, &QToolButton::clicked, this, [this, b = look.button] { trigger(b); });
+    row->addWidget(tool);
+    buttons_[look.button] = tool;
+  }
+  row->addStretch(1);
+}
+
+void NavigatorBar::setButtonVisible(Button which, bool visible) {
+  buttons_.at(which)->setVisible(visible);
+}
+
+bool NavigatorBar::isButtonVisible(Button which) const {
+  return !buttons_.at(which)->isHidden();
+}
+
+int NavigatorBar::pageRows() const {
+  QTableView* table = grid_.table();
+  const int row_height = std::max(1, table->verticalHeader()->defaultSectionSize());
+  return std::max(1, table->viewport()->height() / row_height);
+}
+
+void NavigatorBar::moveTo(int view_row) {
+  if (grid_.rowCount() == 0) return;
+  view_row = std::clamp(view_row, 0, grid_.rowCount() - 1);
+  grid_.setCurrentRow(grid_.boundRow(view_row));
+  grid_.table()->scrollTo(grid_.table()->currentIndex());
+}
+
+void NavigatorBar::trigger(Button which) {
+  QTableView* table = grid_.table();
+  const int current = table->currentIndex().row();
+  switch (which) {
+    case Button::First: moveTo(0); break;
+    case Button::PriorPage: moveTo(current - pageRows()); break;
+    case Button::Prior: moveTo(current - 1); break;
+    case Button::Next: moveTo(current + 1); break;
+    case Button::NextPage: moveTo(current + pageRows()); break;
+    case Button::Last: moveTo(grid_.rowCount() - 1); break;
+    case Button::Delete: grid_.deleteSelectedRows(); break;
+    case Button::Edit:
+      if (table->currentIndex().isValid()) table->edit(table->currentIndex());
+      break;
+    case Button::Post:
+      // An open editor hands its value over when it loses the focus.
+      if (QWidget* focus = QApplication::focusWidget();
+          focus != nullptr && table->isAncestorOf(focus) && focus != table) {
+        table->setFocus();
+        focus->clearFocus();
+      }
+      break;
+    case Button::Cancel:
+      if (QWidget* focus = QApplication::focusWidget();
+          focus != nullptr && table->isAncestorOf(focus) && focus != table) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focus, &escape);
+      }
+      break;
+    case Button::Refresh:
+      if (refresh_) refresh_();
+      break;
+    case Button::Filter: grid_.showFilterBuilder(); break;
+  }
+}
+
+}  // namespace parvex::ui::review

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class QToolButton;
+
+namespace parvex::ui::grid {
+class GridView;
+}
+
+namespace parvex::ui::review {
+
+/// The bar of record buttons under a review grid: moving through the rows, deleting, editing,
+/// posting or cancelling the edit of the current cell, reading the rows again, and the filter
+/// builder. Each button is a tool button named "Nav" + its name (`NavFirst`, `NavDelete`, ...).
+class NavigatorBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Button {
+    First,
+    PriorPage,
+    Prior,
+    Next,
+    NextPage,
+    Last,
+    Delete,
+    Edit,
+    Post,
+    Cancel,
+    Refresh,
+    Filter,
+  };
+
+  /// `refresh` reads the grid's rows again (the Refresh button).
+  NavigatorBar(grid::GridView& grid, std::function<void()> refresh, QWidget* parent = nullptr);
+
+  void setButtonVisible(Button button, bool visible);
+  bool isButtonVisible(Button button) const;
+  QToolButton* button(Button button) const { return buttons_.at(button); }
+  /// Does what the button does, as a click on it would.
+  void trigger(Button button);
+
+ private:
+  void moveTo(int view_row);
+  int pageRows() const;
+
+  grid::GridView& grid_;
+  std::function<void()> refresh_;
+  std::map<Button, QToolButton*> buttons_;
+};
+
+}  // namespace parvex::ui::review
