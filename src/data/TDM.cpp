@@ -291,6 +291,7 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
     RunDirect(what, sql, values, affected);
     return {};
   }
+  if (sqlite_) return RunDirectRows(what, sql, values, fields, affected);
   QSqlQuery& query = PreparedQuery(what, sql);
   for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(static_cast<int>(i), values[i]);
   if (!query.exec()) {
@@ -436,6 +437,112 @@ bool TDM::RunDirect(const QString& what, const QString& sql, const Params& value
   }
   if (affected) *affected = sqlite3_changes(sqlite_);
   return row;
+}
+
+namespace {
+
+// The column type the Qt SQLite driver reports for a declared column type.
+QMetaType::Type DeclaredColumnType(const char* declared) {
+  const QString name = QString::fromUtf8(declared).toLower();
+  if (name == u"integer" || name == u"int") return QMetaType::Int;
+  if (name == u"double" || name == u"float" || name == u"real" || name.startsWith(u"numeric"))
+    return QMetaType::Double;
+  if (name == u"blob") return QMetaType::QByteArray;
+  if (name == u"boolean" || name == u"bool") return QMetaType::Bool;
+  return QMetaType::QString;
+}
+
+// The column type the Qt SQLite driver reports for an undeclared column: that of its value in
+// the first row (unknown when there is no row or the value is NULL).
+QMetaType::Type StoredColumnType(sqlite3_stmt* stmt, int column, bool has_row) {
+  if (!has_row) return QMetaType::UnknownType;
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return QMetaType::Int;
+    case SQLITE_FLOAT:
+      return QMetaType::Double;
+    case SQLITE_BLOB:
+      return QMetaType::QByteArray;
+    case SQLITE_TEXT:
+      return QMetaType::QString;
+    default:
+      return QMetaType::UnknownType;
+  }
+}
+
+// One value of the current row as the Qt SQLite driver delivers it.
+QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt, column);
+      return QVariant(
+          QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_NULL:
+      return QVariant(QMetaType::fromType<QString>());
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    }
+  }
+}
+
+}  // namespace
+
+QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString& sql,
+                                              const Params& values, QList<FieldDef>* fields,
+                                              int* affected) {
+  sqlite3_stmt* stmt = DirectStatement(what, sql);
+  if (fields) fields->clear();
+  if (!stmt) {  // nothing but blanks or comments
+    if (affected) *affected = 0;
+    return {};
+  }
+  QString message;
+  if (sqlite3_bind_parameter_count(stmt) != values.size()) {
+    message = QStringLiteral("Parameter count mismatch");
+  } else {
+    for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
+      if (BindValue(stmt, int(i + 1), values[i]) != SQLITE_OK) message = SqliteMessage(sqlite_);
+  }
+  QVector<QVector<QVariant>> out;
+  const int columns = sqlite3_column_count(stmt);
+  bool first = true;
+  while (message.isEmpty()) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      message = SqliteMessage(sqlite_);
+      break;
+    }
+    if (first && fields) {
+      for (int i = 0; i < columns; ++i) {
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        *fields << FieldDef{QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(u'"'),
+                            declared && *declared ? DeclaredColumnType(declared)
+                                                  : StoredColumnType(stmt, i, rc == SQLITE_ROW),
+                            0, true};
+      }
+    }
+    first = false;
+    if (rc == SQLITE_DONE) break;
+    QVector<QVariant> row(columns);
+    for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt, i);
+    out.push_back(std::move(row));
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (!message.isEmpty()) {
+    if (fields) fields->clear();
+    Recover();
+    throw DataError(message.startsWith(what) ? message
+                                             : QStringLiteral("%1: %2").arg(what, message));
+  }
+  if (affected) *affected = sqlite3_changes(sqlite_);
+  return out;
 }
 
 void TDM::FinalizeDirect() {

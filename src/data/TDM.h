@@ -150,6 +150,11 @@ class TDM {
   // SQLite: runs a statement that returns no rows the caller reads, through a prepared statement
   // kept for the connection; true when it delivered a row. Same errors and recovery as Run.
   bool RunDirect(const QString& what, const QString& sql, const Params& values, int* affected);
+  // SQLite: runs a statement whose rows the caller reads through a kept prepared statement,
+  // with the values and column types the Qt driver would give. Same errors and recovery as Run.
+  QVector<QVector<QVariant>> RunDirectRows(const QString& what, const QString& sql,
+                                           const Params& values, QList<FieldDef>* fields,
+                                           int* affected);
   sqlite3_stmt* DirectStatement(const QString& what, const QString& sql);
   void FinalizeDirect();
   void RunStatement(const QString& statement, const Params& params, bool rows,
