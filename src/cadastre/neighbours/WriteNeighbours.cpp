@@ -188,7 +188,8 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
       while (count.Next(*piece)) ++context.ParcelCount;
     }
     const int total = context.ParcelCount;
-    dm.qrParselListe().Open();
+    // The parcel list stays as it is when it is open: this run changes no parcel row.
+    if (!dm.qrParselListe().Active()) dm.qrParselListe().Open();
     const ParcelTypes parcel_types(dm);
     progress.Begin(total, text::kParcelProgress);
 
