@@ -7,9 +7,12 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QTime>
 #include <QtGlobal>
 #include <sqlite3.h>
+
+#include <string>
 
 #include "data/Catalogue.h"
 #include "data/ProjectLock.h"
@@ -342,8 +345,19 @@ bool IsNullValue(const QVariant& v) {
   }
 }
 
+// Binds a text as UTF-8, the database's own encoding, from `buffer`, which must stay untouched
+// until the statement is reset: SQLite then neither copies nor converts it at each use.
+int BindUtf8(sqlite3_stmt* stmt, int index, const QString& str, std::string& buffer) {
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  buffer.resize(size_t(str.size()) * 3);
+  char* const end = encoder.appendToBuffer(buffer.data(), str);
+  buffer.resize(size_t(end - buffer.data()));
+  return sqlite3_bind_text(stmt, index, buffer.data(), int(buffer.size()), SQLITE_STATIC);
+}
+
 // Binds one value the way the Qt SQLite driver does, so that a row written either way is the same.
-int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+// Texts are bound from `text_buffer` (see BindUtf8).
+int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v, std::string& text_buffer) {
   if (IsNullValue(v)) return sqlite3_bind_null(stmt, index);
   const auto text = [&](const QString& str) {
     return sqlite3_bind_text16(stmt, index, str.utf16(), int(str.size() * sizeof(QChar)),
@@ -366,11 +380,8 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
       return text(v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime:
       return text(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-    case QMetaType::QString: {
-      const QString* str = static_cast<const QString*>(v.constData());
-      return sqlite3_bind_text16(stmt, index, str->utf16(), int(str->size() * sizeof(QChar)),
-                                 SQLITE_TRANSIENT);
-    }
+    case QMetaType::QString:
+      return BindUtf8(stmt, index, *static_cast<const QString*>(v.constData()), text_buffer);
     default:
       return text(v.toString());
   }
@@ -416,8 +427,10 @@ bool TDM::RunDirect(const QString& what, const QString& sql, const Params& value
   if (sqlite3_bind_parameter_count(stmt) != values.size()) {
     message = QStringLiteral("Parameter count mismatch");
   } else {
+    if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
     for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
-      if (BindValue(stmt, int(i + 1), values[i]) != SQLITE_OK) message = SqliteMessage(sqlite_);
+      if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
+        message = SqliteMessage(sqlite_);
   }
   bool row = false;
   if (message.isEmpty()) {
@@ -506,8 +519,10 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
   if (sqlite3_bind_parameter_count(stmt) != values.size()) {
     message = QStringLiteral("Parameter count mismatch");
   } else {
+    if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
     for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
-      if (BindValue(stmt, int(i + 1), values[i]) != SQLITE_OK) message = SqliteMessage(sqlite_);
+      if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
+        message = SqliteMessage(sqlite_);
   }
   QVector<QVector<QVariant>> out;
   const int columns = sqlite3_column_count(stmt);

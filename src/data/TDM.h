@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/DataError.h"
 #include "data/Dataset.h"
@@ -183,6 +185,8 @@ class TDM {
   QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
   sqlite3* sqlite_ = nullptr;  // the SQLite handle behind ConParvex, for RunDirect
   QHash<QString, sqlite3_stmt*> direct_;
+  // The UTF-8 texts bound to the kept statement being run, one per value (see RunDirect).
+  std::vector<std::string> bound_text_;
   // For each body statement of a procedure: the procedure value bound to each of its marks.
   QHash<const void*, QVector<int>> body_marks_;
   int batch_depth_ = 0;
