@@ -2,8 +2,8 @@
 // already on "SINIRLAR", as boundary extraction leaves them: "Tabakadan Sınır Belirle" with one
 // type line on each piece across the seven type layers, and "Komşuları Yaz" (block and parcel
 // neighbours). Blocks of 2 x 10 parcels touch each other; four neighbour areas ring the grid.
-// 20x25 / 50x50 / 50x100 blocks are 10,000 / 50,000 / 100,000 parcels; the cost per row should
-// stay flat. PostgreSQL runs too when PARVEX_TEST_PG names a server.
+// 20x25 / 40x50 / 50x50 / 50x100 blocks are 10,000 / 40,000 / 50,000 / 100,000 parcels; the cost
+// per row should stay flat. PostgreSQL runs too when PARVEX_TEST_PG names a server.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -248,7 +248,7 @@ void Neighbours(benchmark::State& state, const data::Instance& instance) {
 
 void Register(const std::string& backend, const data::Instance& instance) {
   const auto sizes = [](benchmark::internal::Benchmark* b) {
-    b->Args({20, 25})->Args({50, 50})->Args({50, 100});
+    b->Args({20, 25})->Args({40, 50})->Args({50, 50})->Args({50, 100});
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   };
   sizes(benchmark::RegisterBenchmark(

@@ -1,7 +1,7 @@
 // "Noktaları Yaz" on the sample project, end to end: opening the project, building the layer
 // sets, the corner, block-point and control-point phases. Blocks hold about 20 parcels, so
-// 500 / 5000 blocks are 10,000 / 100,000 parcels (about 40,000 / 400,000 parcel corners); the
-// cost per parcel should stay flat. On SQLite always; on PostgreSQL too when PARVEX_TEST_PG
+// 500 / 2000 / 5000 blocks are 10,000 / 40,000 / 100,000 parcels (about 40,000 / 160,000 /
+// 400,000 parcel corners); the cost per parcel should stay flat. On SQLite always; on PostgreSQL too when PARVEX_TEST_PG
 // names a server (argument 1 of the second benchmark).
 #include <benchmark/benchmark.h>
 
@@ -96,6 +96,7 @@ void BM_WritePointsPostgresql(benchmark::State& state) { WritePointsOn(state, tr
 
 BENCHMARK(BM_WritePointsSqlite)
     ->Arg(500)
+    ->Arg(2000)
     ->Arg(5000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

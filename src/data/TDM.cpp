@@ -8,10 +8,13 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QTime>
 #include <QtGlobal>
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <string>
 
 #include "data/Catalogue.h"
 #include "data/ProjectLock.h"
@@ -322,6 +325,7 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
     RunDirect(what, sql, values, affected);
     return {};
   }
+  if (sqlite_) return RunDirectRows(what, sql, values, fields, affected);
   QSqlQuery& query = PreparedQuery(what, sql);
   for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(static_cast<int>(i), values[i]);
   if (!query.exec()) {
@@ -372,8 +376,19 @@ bool IsNullValue(const QVariant& v) {
   }
 }
 
+// Binds a text as UTF-8, the database's own encoding, from `buffer`, which must stay untouched
+// until the statement is reset: SQLite then neither copies nor converts it at each use.
+int BindUtf8(sqlite3_stmt* stmt, int index, const QString& str, std::string& buffer) {
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  buffer.resize(size_t(str.size()) * 3);
+  char* const end = encoder.appendToBuffer(buffer.data(), str);
+  buffer.resize(size_t(end - buffer.data()));
+  return sqlite3_bind_text(stmt, index, buffer.data(), int(buffer.size()), SQLITE_STATIC);
+}
+
 // Binds one value the way the Qt SQLite driver does, so that a row written either way is the same.
-int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+// Texts are bound from `text_buffer` (see BindUtf8).
+int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v, std::string& text_buffer) {
   if (IsNullValue(v)) return sqlite3_bind_null(stmt, index);
   const auto text = [&](const QString& str) {
     return sqlite3_bind_text16(stmt, index, str.utf16(), int(str.size() * sizeof(QChar)),
@@ -396,11 +411,8 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
       return text(v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime:
       return text(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-    case QMetaType::QString: {
-      const QString* str = static_cast<const QString*>(v.constData());
-      return sqlite3_bind_text16(stmt, index, str->utf16(), int(str->size() * sizeof(QChar)),
-                                 SQLITE_TRANSIENT);
-    }
+    case QMetaType::QString:
+      return BindUtf8(stmt, index, *static_cast<const QString*>(v.constData()), text_buffer);
     default:
       return text(v.toString());
   }
@@ -446,8 +458,10 @@ bool TDM::RunDirect(const QString& what, const QString& sql, const Params& value
   if (sqlite3_bind_parameter_count(stmt) != values.size()) {
     message = QStringLiteral("Parameter count mismatch");
   } else {
+    if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
     for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
-      if (BindValue(stmt, int(i + 1), values[i]) != SQLITE_OK) message = SqliteMessage(sqlite_);
+      if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
+        message = SqliteMessage(sqlite_);
   }
   bool row = false;
   if (message.isEmpty()) {
@@ -467,6 +481,114 @@ bool TDM::RunDirect(const QString& what, const QString& sql, const Params& value
   }
   if (affected) *affected = sqlite3_changes(sqlite_);
   return row;
+}
+
+namespace {
+
+// The column type the Qt SQLite driver reports for a declared column type.
+QMetaType::Type DeclaredColumnType(const char* declared) {
+  const QString name = QString::fromUtf8(declared).toLower();
+  if (name == u"integer" || name == u"int") return QMetaType::Int;
+  if (name == u"double" || name == u"float" || name == u"real" || name.startsWith(u"numeric"))
+    return QMetaType::Double;
+  if (name == u"blob") return QMetaType::QByteArray;
+  if (name == u"boolean" || name == u"bool") return QMetaType::Bool;
+  return QMetaType::QString;
+}
+
+// The column type the Qt SQLite driver reports for an undeclared column: that of its value in
+// the first row (unknown when there is no row or the value is NULL).
+QMetaType::Type StoredColumnType(sqlite3_stmt* stmt, int column, bool has_row) {
+  if (!has_row) return QMetaType::UnknownType;
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return QMetaType::Int;
+    case SQLITE_FLOAT:
+      return QMetaType::Double;
+    case SQLITE_BLOB:
+      return QMetaType::QByteArray;
+    case SQLITE_TEXT:
+      return QMetaType::QString;
+    default:
+      return QMetaType::UnknownType;
+  }
+}
+
+// One value of the current row as the Qt SQLite driver delivers it.
+QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt, column);
+      return QVariant(
+          QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_NULL:
+      return QVariant(QMetaType::fromType<QString>());
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    }
+  }
+}
+
+}  // namespace
+
+QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString& sql,
+                                              const Params& values, QList<FieldDef>* fields,
+                                              int* affected) {
+  sqlite3_stmt* stmt = DirectStatement(what, sql);
+  if (fields) fields->clear();
+  if (!stmt) {  // nothing but blanks or comments
+    if (affected) *affected = 0;
+    return {};
+  }
+  QString message;
+  if (sqlite3_bind_parameter_count(stmt) != values.size()) {
+    message = QStringLiteral("Parameter count mismatch");
+  } else {
+    if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
+    for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
+      if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
+        message = SqliteMessage(sqlite_);
+  }
+  QVector<QVector<QVariant>> out;
+  const int columns = sqlite3_column_count(stmt);
+  bool first = true;
+  while (message.isEmpty()) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      message = SqliteMessage(sqlite_);
+      break;
+    }
+    if (first && fields) {
+      for (int i = 0; i < columns; ++i) {
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        *fields << FieldDef{QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(u'"'),
+                            declared && *declared ? DeclaredColumnType(declared)
+                                                  : StoredColumnType(stmt, i, rc == SQLITE_ROW),
+                            0, true};
+      }
+    }
+    first = false;
+    if (rc == SQLITE_DONE) break;
+    QVector<QVariant> row(columns);
+    for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt, i);
+    out.push_back(std::move(row));
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (!message.isEmpty()) {
+    if (fields) fields->clear();
+    Recover();
+    throw DataError(message.startsWith(what) ? message
+                                             : QStringLiteral("%1: %2").arg(what, message));
+  }
+  if (affected) *affected = sqlite3_changes(sqlite_);
+  return out;
 }
 
 void TDM::FinalizeDirect() {

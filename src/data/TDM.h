@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/DataError.h"
 #include "data/Dataset.h"
@@ -156,6 +158,11 @@ class TDM {
   // SQLite: runs a statement that returns no rows the caller reads, through a prepared statement
   // kept for the connection; true when it delivered a row. Same errors and recovery as Run.
   bool RunDirect(const QString& what, const QString& sql, const Params& values, int* affected);
+  // SQLite: runs a statement whose rows the caller reads through a kept prepared statement,
+  // with the values and column types the Qt driver would give. Same errors and recovery as Run.
+  QVector<QVector<QVariant>> RunDirectRows(const QString& what, const QString& sql,
+                                           const Params& values, QList<FieldDef>* fields,
+                                           int* affected);
   sqlite3_stmt* DirectStatement(const QString& what, const QString& sql);
   void FinalizeDirect();
   void RunStatement(const QString& statement, const Params& params, bool rows,
@@ -191,6 +198,8 @@ class TDM {
   quint64 sqlite_device_ = 0;
   quint64 sqlite_inode_ = 0;
   QHash<QString, sqlite3_stmt*> direct_;
+  // The UTF-8 texts bound to the kept statement being run, one per value (see RunDirect).
+  std::vector<std::string> bound_text_;
   // For each body statement of a procedure: the procedure value bound to each of its marks.
   QHash<const void*, QVector<int>> body_marks_;
   int batch_depth_ = 0;

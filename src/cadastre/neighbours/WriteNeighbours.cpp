@@ -41,6 +41,20 @@ QString OppositeDirection(const QString& direction) {
 
 namespace {
 
+/// Both tables are rebuilt from the drawing at every run, so the rows are committed in large
+/// groups: a commit (and its wait for the disk) per thousand rows cost more than the rows did.
+constexpr int kRowsPerCommit = 10000;
+
+/// Commits what a run wrote before an error stopped it, so that the rows written so far stay
+/// (rows a refused commit took are already counted as lost).
+void KeepWritten(std::optional<data::TDM::WriteBatch>& batch, const std::exception& error) {
+  if (!batch || dynamic_cast<const data::CommitError*>(&error) != nullptr) return;
+  try {
+    batch->Commit();
+  } catch (const std::exception&) {
+  }
+}
+
 /// The new-neighbourhood outlines that contain a reference point, in the order the scan
 /// delivers them (the last one wins).
 class NeighbourhoodsAt {
@@ -114,8 +128,9 @@ void WriteBlockNeighbours(settings::ModuleContext& context) {
   dm.qrSorgu().Execute(QStringLiteral("DeleteTblAdaKomsu"));
 
   ScopedProgress progress(host);
+  std::optional<data::TDM::WriteBatch> batch;
   try {
-    data::TDM::WriteBatch batch(dm);
+    batch.emplace(dm, kRowsPerCommit);
     auto outlines = context.sets.YeniAda->Clone();
     for (int i = 0; i < context.sets.KomsuAlan->Count(); ++i) {
       outlines->Add(context.sets.KomsuAlan->Item(i));
@@ -155,8 +170,9 @@ void WriteBlockNeighbours(settings::ModuleContext& context) {
         dm.CallProcedure(QStringLiteral("spAdaKomsulari"), {id, name, other_name, direction, kind});
       }
     }
-    batch.Commit();
+    batch->Commit();
   } catch (const std::exception& error) {
+    KeepWritten(batch, error);
     window.ReportFailure(Shown::Log, text::kBlockFailure + ErrorMessage(error));
   }
 }
@@ -170,6 +186,7 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
   const auto show_undefined = [&] {
     if (undefined > 0) window.ShowMessage(text::kUndefinedCount.arg(undefined));
   };
+  std::optional<data::TDM::WriteBatch> batch;
   try {
     auto pieces = host.CreateEnumSet();
     pieces->Add(context.Layers().FindLayer(text::kBoundaryLayer));
@@ -188,11 +205,12 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
       while (count.Next(*piece)) ++context.ParcelCount;
     }
     const int total = context.ParcelCount;
-    dm.qrParselListe().Open();
+    // The parcel list stays as it is when it is open: this run changes no parcel row.
+    if (!dm.qrParselListe().Active()) dm.qrParselListe().Open();
     const ParcelTypes parcel_types(dm);
     progress.Begin(total, text::kParcelProgress);
 
-    data::TDM::WriteBatch batch(dm);
+    batch.emplace(dm, kRowsPerCommit);
     const bool from_drawing = window.IsChecked(settings::ctl::cxMahGeo);
     QString id;
     int k = 0;
@@ -303,8 +321,12 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
             window.ReportFailure(Shown::Message, ErrorMessage(error));
           }
         });
-    batch.Commit();
+    batch->Commit();
     window.ShowMessage(text::kParcelNeighboursWritten);
+  } catch (const std::exception& error) {
+    KeepWritten(batch, error);
+    show_undefined();
+    throw;
   } catch (...) {
     show_undefined();
     throw;

@@ -26,6 +26,9 @@ namespace {
 constexpr qlonglong kCornerMillimetres = 10;
 constexpr double kVertexInflate = 0.01;
 const QString kNewPointRole = QStringLiteral("cbLYRNOKTATABAKA");
+/// The registry is rebuilt from the drawing at every run, so its rows are committed in large
+/// groups: a commit (and its wait for the disk) per thousand rows cost more than the rows did.
+constexpr int kRowsPerCommit = 10000;
 
 QString Now() {
   const QDateTime now = QDateTime::currentDateTime();
@@ -259,7 +262,7 @@ void WritePoints(settings::ModuleContext& context) {
   window.SetStatus(0, points::Now());
   window.AddLog(text::kWriting);
   ScopedProgress progress(host);
-  data::TDM::WriteBatch batch(context.DM());
+  data::TDM::WriteBatch batch(context.DM(), points::kRowsPerCommit);
   try {
     points::PointRegistry registry(context);
     registry.Prepare();

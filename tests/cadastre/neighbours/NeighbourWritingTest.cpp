@@ -199,6 +199,23 @@ TEST_P(NeighbourWriting, EmptyNeighbourhoodIdIsReportedPerPairAndPerBlockRun) {
   EXPECT_EQ(window.Failures(), 4);
 }
 
+TEST_P(NeighbourWriting, AFailingBlockCallKeepsTheRowsWrittenBeforeIt) {
+  StateBlocksAndParcels();
+  // North of 102, a block whose name is too long for a neighbour row: its call is refused.
+  drawing.Layer(QStringLiteral("ADA"));
+  drawing.Outline(QString(600, QLatin1Char('9')), Box(0, 40, 20, 60));
+  AttachWithRoles();
+
+  cadastre::WriteBlockNeighbours(context);
+
+  const QStringList rows = Rows("SELECT ADANO, KOMSUAD FROM tblAdaKomsu WHERE ADANO = '101' "
+                                "ORDER BY KOMSUAD");
+  EXPECT_EQ(rows, (QStringList{"101|102", "101|Mera"}));
+  ASSERT_EQ(window.added_log.size(), 1);
+  EXPECT_TRUE(window.added_log[0].startsWith(text::kBlockFailure));
+  EXPECT_FALSE(dm->WritesLost());
+}
+
 TEST_P(NeighbourWriting, NoBoundaryLayerWritesNothing) {
   StateBlocksAndParcels();
   AttachWithRoles();
