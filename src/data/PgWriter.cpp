@@ -1,0 +1,317 @@
+#include "data/PgWriter.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlError>
+#include <QTime>
+#include <cmath>
+#include <libpq-fe.h>
+
+#include "data/Connections.h"
+#include "data/DataError.h"
+
+namespace parvex::data {
+namespace {
+
+const QString kSavepoint = QStringLiteral("SAVEPOINT parvex_call");
+const QString kRelease = QStringLiteral("RELEASE parvex_call");
+const QString kRollback = QStringLiteral("ROLLBACK TO parvex_call");
+
+// "?" marks outside quotes become "$1", "$2", ... as the server's protocol wants them.
+QByteArray Numbered(const QString& sql) {
+  QString out;
+  out.reserve(sql.size() + 16);
+  int n = 0;
+  QChar quote;
+  for (const QChar c : sql) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      out += c;
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+      out += c;
+    } else if (c == u'?') {
+      out += u'$' + QString::number(++n);
+    } else {
+      out += c;
+    }
+  }
+  return out.toUtf8();
+}
+
+// The message of a failed result, cleaned as the Qt driver's messages are.
+QString ResultMessage(const PGresult* result) {
+  const QString text = QString::fromUtf8(PQresultErrorMessage(result));
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  const QString code = state ? QString::fromLatin1(state) : QString();
+  return DriverMessage(QSqlError(QString(), text + QStringLiteral("(%1)").arg(code),
+                                 QSqlError::StatementError, code));
+}
+
+bool Succeeded(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+}  // namespace
+
+PgWriter::PgWriter(PGconn* conn, int window) : conn_(conn), window_(qMax(1, window)) {}
+
+PgWriter::~PgWriter() {
+  try {
+    Release();
+  } catch (const DataError&) {
+  }
+}
+
+bool PgWriter::ConnectionGone(PGconn* conn, const QString& code) {
+  // Class 08: connection exception; 57P01-57P03: the server is shutting the session down.
+  if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+      code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+    return true;
+  if (!conn) return false;
+  if (PQstatus(conn) == CONNECTION_BAD) return true;
+  return false;
+}
+
+bool PgWriter::Broken() const { return !broken_reason_.isEmpty() || PQstatus(conn_) == CONNECTION_BAD; }
+
+QByteArray PgWriter::ValueText(const QVariant& v) {
+  if (v.isNull()) return {};
+  switch (v.typeId()) {
+    case QMetaType::QString: {
+      const QString& s = *static_cast<const QString*>(v.constData());
+      if (s.isNull()) return {};
+      QByteArray utf8 = s.toUtf8();
+      if (utf8.isNull()) utf8 = QByteArray("");
+      return utf8;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = v.toDouble();
+      if (std::isnan(d)) return QByteArrayLiteral("NaN");
+      if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+      return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return QByteArray::number(v.toLongLong());
+    case QMetaType::Bool:
+      return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QMetaType::QDateTime: {
+      const QDateTime t = v.toDateTime();
+      return t.isValid() ? t.toString(Qt::ISODateWithMs).toUtf8() : QByteArray();
+    }
+    case QMetaType::QDate: {
+      const QDate d = v.toDate();
+      return d.isValid() ? d.toString(Qt::ISODate).toUtf8() : QByteArray();
+    }
+    default: {
+      QByteArray utf8 = v.toString().toUtf8();
+      if (utf8.isNull()) utf8 = QByteArray("");
+      return utf8;
+    }
+  }
+}
+
+const QByteArray& PgWriter::Prepared(const QString& sql, int values) {
+  auto it = prepared_.constFind(sql);
+  if (it != prepared_.cend()) return *it;
+  // Preparing is one round trip of its own, done once per statement outside the pipeline.
+  Release();
+  const QByteArray name = QByteArrayLiteral("parvex_w") + QByteArray::number(prepared_.size());
+  PGresult* result = PQprepare(conn_, name.constData(), Numbered(sql).constData(), values, nullptr);
+  const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
+  const QString message = result ? ResultMessage(result) : QString::fromUtf8(PQerrorMessage(conn_));
+  PQclear(result);
+  if (!ok) {
+    if (PQstatus(conn_) == CONNECTION_BAD) {
+      broken_reason_ = message;
+      throw DataError(message);
+    }
+    throw DataError(message);
+  }
+  return *prepared_.insert(sql, name);
+}
+
+void PgWriter::EnterPipeline() {
+  if (pipeline_) return;
+  if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) != 1)
+    throw DataError(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+  pipeline_ = true;
+}
+
+void PgWriter::Transmit(const Call& call) {
+  std::vector<const char*> values(call.values.size());
+  for (size_t i = 0; i < call.values.size(); ++i)
+    values[i] = call.nulls[i] ? nullptr : call.values[i].constData();
+  auto send = [&](const QByteArray& name, int count, const char* const* data) {
+    if (PQsendQueryPrepared(conn_, name.constData(), count, data, nullptr, nullptr, 0) != 1)
+      Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+  };
+  if (call.savepoint) send(prepared_.value(kSavepoint), 0, nullptr);
+  send(call.statement, int(values.size()), values.data());
+  if (call.savepoint) send(prepared_.value(kRelease), 0, nullptr);
+  if (PQpipelineSync(conn_) != 1) Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+}
+
+void PgWriter::Send(const QString& sql, const Params& params, bool in_transaction, Done done) {
+  if (Broken()) {
+    done({broken_reason_.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
+                                   : broken_reason_,
+          true});
+    return;
+  }
+  Call call;
+  call.statement = Prepared(sql, int(params.size()));
+  call.savepoint = in_transaction;
+  if (in_transaction) {
+    Prepared(kSavepoint, 0);
+    Prepared(kRelease, 0);
+    Prepared(kRollback, 0);
+  }
+  call.values.reserve(params.size());
+  call.nulls.reserve(params.size());
+  for (const QVariant& v : params) {
+    QByteArray text = ValueText(v);
+    call.nulls.push_back(text.isNull());
+    call.values.push_back(std::move(text));
+  }
+  call.done = std::move(done);
+  EnterPipeline();
+  Transmit(call);
+  pending_.push_back(std::move(call));
+  while (!pending_.empty() && InFlight() >= window_) ReceiveOne();
+}
+
+void PgWriter::Release() {
+  while (!pending_.empty()) ReceiveOne();
+  if (pipeline_) {
+    pipeline_ = false;
+    if (PQstatus(conn_) != CONNECTION_BAD && PQexitPipelineMode(conn_) != 1)
+      throw DataError(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+  }
+}
+
+PGresult* PgWriter::NextResult() {
+  PGresult* result = PQgetResult(conn_);
+  if (!result && PQstatus(conn_) == CONNECTION_BAD) return nullptr;
+  return result;
+}
+
+void PgWriter::Fail(const QString& reason) {
+  BreakAll(reason);
+  throw DataError(reason);
+}
+
+void PgWriter::BreakAll(const QString& reason) {
+  if (broken_reason_.isEmpty()) broken_reason_ = reason.isEmpty() ? QStringLiteral("?") : reason;
+  std::deque<Call> lost;
+  lost.swap(pending_);
+  pipeline_ = false;
+  for (Call& call : lost) call.done({broken_reason_, true});
+}
+
+void PgWriter::ReceiveOne() {
+  // The answers of one call: [savepoint] call [release] sync. Each answer but the sync ends with
+  // a null result.
+  QString error;
+  bool ok = true;
+  auto take = [&](bool is_call) -> bool {
+    PGresult* result = NextResult();
+    if (!result) {
+      BreakAll(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+      return false;
+    }
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_FATAL_ERROR) {
+      if (ok) error = ResultMessage(result);
+      ok = false;
+      const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+      if (ConnectionGone(conn_, QString::fromLatin1(state ? state : ""))) {
+        PQclear(result);
+        BreakAll(error);
+        return false;
+      }
+    } else if (status != PGRES_PIPELINE_ABORTED && !Succeeded(result)) {
+      if (ok) error = ResultMessage(result);
+      ok = false;
+    }
+    (void)is_call;
+    PQclear(result);
+    PGresult* end = NextResult();  // the null result after the answer
+    if (end) PQclear(end);
+    if (PQstatus(conn_) == CONNECTION_BAD) {
+      BreakAll(error.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : error);
+      return false;
+    }
+    return true;
+  };
+  Call& call = pending_.front();
+  if (call.savepoint && !take(false)) return;
+  if (!take(true)) return;
+  if (call.savepoint && !take(false)) return;
+  PGresult* sync = NextResult();
+  if (!sync || PQresultStatus(sync) != PGRES_PIPELINE_SYNC) {
+    const QString reason = sync ? ResultMessage(sync) : QString::fromUtf8(PQerrorMessage(conn_));
+    PQclear(sync);
+    BreakAll(reason.trimmed());
+    return;
+  }
+  PQclear(sync);
+
+  Call done = std::move(pending_.front());
+  pending_.pop_front();
+  if (!ok && done.savepoint) {
+    // Every call sent after this one was refused only because the transaction is spoilt: read
+    // their answers, undo this call, and send them again.
+    const size_t later = pending_.size();
+    for (size_t i = 0; i < later; ++i) {
+      for (int answers = pending_[i].savepoint ? 3 : 1; answers > 0; --answers) {
+        PGresult* r = NextResult();
+        if (!r) {
+          BreakAll(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+          done.done({broken_reason_, true});
+          return;
+        }
+        PQclear(r);
+        if (PGresult* end = NextResult()) PQclear(end);
+      }
+      PGresult* s = NextResult();
+      PQclear(s);
+    }
+    if (PQsendQueryPrepared(conn_, prepared_.value(kRollback).constData(), 0, nullptr, nullptr,
+                            nullptr, 0) != 1 ||
+        PQsendQueryPrepared(conn_, prepared_.value(kRelease).constData(), 0, nullptr, nullptr,
+                            nullptr, 0) != 1 ||
+        PQpipelineSync(conn_) != 1) {
+      BreakAll(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+      done.done({broken_reason_, true});
+      return;
+    }
+    QString undo_error;
+    for (int answers = 2; answers > 0; --answers) {
+      PGresult* r = NextResult();
+      if (!r) break;
+      if (!Succeeded(r) && undo_error.isEmpty()) undo_error = ResultMessage(r);
+      PQclear(r);
+      if (PGresult* end = NextResult()) PQclear(end);
+    }
+    PGresult* s = NextResult();
+    const bool synced = s && PQresultStatus(s) == PGRES_PIPELINE_SYNC;
+    PQclear(s);
+    if (!synced || !undo_error.isEmpty() || PQstatus(conn_) == CONNECTION_BAD) {
+      BreakAll(undo_error.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
+                                    : undo_error);
+      done.done({broken_reason_, true});
+      return;
+    }
+    for (const Call& again : pending_) Transmit(again);
+  }
+  done.done({ok ? QString() : error, false});
+}
+
+}  // namespace parvex::data
