@@ -152,13 +152,14 @@ void PgWriter::Transmit(const Call& call) {
     if (PQsendQueryPrepared(conn_, name.constData(), count, data, nullptr, nullptr, 0) != 1)
       Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
   };
-  if (call.savepoint) send(prepared_.value(kSavepoint), 0, nullptr);
+  if (call.begin_segment) send(prepared_.value(kSavepoint), 0, nullptr);
   send(call.statement, int(values.size()), values.data());
-  if (call.savepoint) send(prepared_.value(kRelease), 0, nullptr);
+  if (call.end_segment) send(prepared_.value(kRelease), 0, nullptr);
   if (PQpipelineSync(conn_) != 1) Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
 }
 
-void PgWriter::Send(const QString& sql, const Params& params, bool in_transaction, Done done) {
+void PgWriter::Send(const QString& sql, const Params& params, bool in_transaction, Done done,
+                    bool end_segment) {
   if (Broken()) {
     done({broken_reason_.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
                                    : broken_reason_,
@@ -167,11 +168,20 @@ void PgWriter::Send(const QString& sql, const Params& params, bool in_transactio
   }
   Call call;
   call.statement = Prepared(sql, int(params.size()));
-  call.savepoint = in_transaction;
   if (in_transaction) {
     Prepared(kSavepoint, 0);
     Prepared(kRelease, 0);
     Prepared(kRollback, 0);
+    call.in_segment = true;
+    if (!segment_open_) {
+      call.begin_segment = true;
+      segment_open_ = true;
+      segment_calls_ = 0;
+    }
+    if (end_segment || ++segment_calls_ >= kSegment) {
+      call.end_segment = true;
+      segment_open_ = false;
+    }
   }
   call.values.reserve(params.size());
   call.nulls.reserve(params.size());
@@ -189,6 +199,17 @@ void PgWriter::Send(const QString& sql, const Params& params, bool in_transactio
 
 void PgWriter::Release() {
   while (!pending_.empty()) ReceiveOne();
+  if (segment_open_ && !Broken()) {
+    // The savepoint must not outlive the writer's turn: what runs next on the connection is
+    // not the writer's to roll back.
+    segment_open_ = false;
+    Call release;
+    release.statement = prepared_.value(kRelease);
+    EnterPipeline();
+    if (!RunNow({&release}) && broken_reason_.isEmpty())
+      BreakAll(QStringLiteral("RELEASE parvex_call"));
+  }
+  segment_.clear();
   if (pipeline_) {
     pipeline_ = false;
     if (PQstatus(conn_) != CONNECTION_BAD && PQexitPipelineMode(conn_) != 1)
@@ -212,106 +233,115 @@ void PgWriter::BreakAll(const QString& reason) {
   std::deque<Call> lost;
   lost.swap(pending_);
   pipeline_ = false;
-  for (Call& call : lost) call.done({broken_reason_, true});
+  segment_open_ = false;
+  segment_.clear();
+  for (Call& call : lost)
+    if (call.done) call.done({broken_reason_, true});
 }
 
-void PgWriter::ReceiveOne() {
+bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
   // The answers of one call: [savepoint] call [release] sync. Each answer but the sync ends with
   // a null result.
-  QString error;
-  bool ok = true;
-  auto take = [&](bool is_call) -> bool {
+  *ok = true;
+  auto take = [&]() -> bool {
     PGresult* result = NextResult();
     if (!result) {
       BreakAll(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
       return false;
     }
     const ExecStatusType status = PQresultStatus(result);
-    if (status == PGRES_FATAL_ERROR) {
-      if (ok) error = ResultMessage(result);
-      ok = false;
+    if (status != PGRES_PIPELINE_ABORTED && !Succeeded(result)) {
+      if (*ok) *error = ResultMessage(result);
+      *ok = false;
       const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
       if (ConnectionGone(conn_, QString::fromLatin1(state ? state : ""))) {
         PQclear(result);
-        BreakAll(error);
+        BreakAll(*error);
         return false;
       }
-    } else if (status != PGRES_PIPELINE_ABORTED && !Succeeded(result)) {
-      if (ok) error = ResultMessage(result);
-      ok = false;
     }
-    (void)is_call;
     PQclear(result);
-    PGresult* end = NextResult();  // the null result after the answer
-    if (end) PQclear(end);
+    if (PGresult* end = NextResult()) PQclear(end);  // the null result after the answer
     if (PQstatus(conn_) == CONNECTION_BAD) {
-      BreakAll(error.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : error);
+      BreakAll(error->isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : *error);
       return false;
     }
     return true;
   };
-  Call& call = pending_.front();
-  if (call.savepoint && !take(false)) return;
-  if (!take(true)) return;
-  if (call.savepoint && !take(false)) return;
+  if (call.begin_segment && !take()) return false;
+  if (!take()) return false;
+  if (call.end_segment && !take()) return false;
   PGresult* sync = NextResult();
   if (!sync || PQresultStatus(sync) != PGRES_PIPELINE_SYNC) {
     const QString reason = sync ? ResultMessage(sync) : QString::fromUtf8(PQerrorMessage(conn_));
     PQclear(sync);
     BreakAll(reason.trimmed());
-    return;
+    return false;
   }
   PQclear(sync);
+  return true;
+}
 
-  Call done = std::move(pending_.front());
-  pending_.pop_front();
-  if (!ok && done.savepoint) {
-    // Every call sent after this one was refused only because the transaction is spoilt: read
-    // their answers, undo this call, and send them again.
-    const size_t later = pending_.size();
-    for (size_t i = 0; i < later; ++i) {
-      for (int answers = pending_[i].savepoint ? 3 : 1; answers > 0; --answers) {
-        PGresult* r = NextResult();
-        if (!r) {
-          BreakAll(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
-          done.done({broken_reason_, true});
-          return;
-        }
-        PQclear(r);
-        if (PGresult* end = NextResult()) PQclear(end);
-      }
-      PGresult* s = NextResult();
-      PQclear(s);
-    }
-    if (PQsendQueryPrepared(conn_, prepared_.value(kRollback).constData(), 0, nullptr, nullptr,
-                            nullptr, 0) != 1 ||
-        PQsendQueryPrepared(conn_, prepared_.value(kRelease).constData(), 0, nullptr, nullptr,
-                            nullptr, 0) != 1 ||
-        PQpipelineSync(conn_) != 1) {
-      BreakAll(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
-      done.done({broken_reason_, true});
-      return;
-    }
-    QString undo_error;
-    for (int answers = 2; answers > 0; --answers) {
-      PGresult* r = NextResult();
-      if (!r) break;
-      if (!Succeeded(r) && undo_error.isEmpty()) undo_error = ResultMessage(r);
-      PQclear(r);
-      if (PGresult* end = NextResult()) PQclear(end);
-    }
-    PGresult* s = NextResult();
-    const bool synced = s && PQresultStatus(s) == PGRES_PIPELINE_SYNC;
-    PQclear(s);
-    if (!synced || !undo_error.isEmpty() || PQstatus(conn_) == CONNECTION_BAD) {
-      BreakAll(undo_error.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
-                                    : undo_error);
-      done.done({broken_reason_, true});
-      return;
-    }
-    for (const Call& again : pending_) Transmit(again);
+bool PgWriter::RunNow(const std::vector<const Call*>& calls) {
+  for (const Call* call : calls) Transmit(*call);
+  bool all = true;
+  for (const Call* call : calls) {
+    bool ok = true;
+    QString error;
+    if (!Read(*call, &ok, &error)) return false;
+    all = all && ok;
   }
-  done.done({ok ? QString() : error, false});
+  return all;
+}
+
+bool PgWriter::Recover(const Call& failed) {
+  for (const Call& later : pending_) {
+    bool ok = true;
+    QString error;
+    if (!Read(later, &ok, &error)) return false;
+  }
+  Call rollback;
+  rollback.statement = prepared_.value(kRollback);
+  Call release;
+  release.statement = prepared_.value(kRelease);
+  std::vector<const Call*> steps = {&rollback};
+  for (const Call& again : segment_) steps.push_back(&again);
+  if (failed.end_segment) steps.push_back(&release);
+  if (!RunNow(steps)) return false;
+  if (failed.end_segment) segment_.clear();
+  for (const Call& again : pending_) Transmit(again);
+  return true;
+}
+
+void PgWriter::ReceiveOne() {
+  bool ok = true;
+  QString error;
+  if (!Read(pending_.front(), &ok, &error)) return;
+  Call call = std::move(pending_.front());
+  pending_.pop_front();
+  if (call.begin_segment) segment_.clear();
+  if (!ok && call.in_segment) {
+    // Every call sent after this one was refused only because the transaction is spoilt.
+    if (!Recover(call)) {
+      if (broken_reason_.isEmpty())
+        BreakAll(QStringLiteral("işlem geri alınamadı: %1").arg(error));
+      else
+        BreakAll(broken_reason_);
+      call.done({broken_reason_, true});
+      return;
+    }
+  } else if (ok && call.in_segment) {
+    if (call.end_segment) {
+      segment_.clear();
+    } else {
+      Call kept;
+      kept.statement = call.statement;
+      kept.values = call.values;
+      kept.nulls = call.nulls;
+      segment_.push_back(std::move(kept));
+    }
+  }
+  call.done({ok ? QString() : error, false});
 }
 
 }  // namespace parvex::data

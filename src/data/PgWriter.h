@@ -18,10 +18,12 @@ namespace parvex::data {
 /// its own, as if it had been sent alone:
 ///
 /// - every call is followed by a sync point; outside a transaction each call is then its own
-///   transaction, inside one it runs under a savepoint that is released when it succeeds;
-/// - when call k fails inside a transaction, the calls sent after it were refused by the server
-///   only because of call k; the savepoint of call k is rolled back and those calls are sent
-///   again, so rows and outcomes are those of the calls run one after another;
+///   transaction;
+/// - inside a transaction the calls run in segments of up to `kSegment` calls under one savepoint;
+///   when call k fails, the calls sent after it were refused by the server only because of call
+///   k: the segment is rolled back to its savepoint, the calls of the segment acknowledged before
+///   call k are run again, and the calls after call k are sent again, so rows and outcomes are
+///   those of the calls run one after another;
 /// - outcomes are delivered to each call's `Done` in the order the calls were made.
 ///
 /// The writer shares the connection of the Qt driver (`PQ` handle of `ConParvex`): whatever else
@@ -45,7 +47,13 @@ class PgWriter {
   /// Sends `sql` ("?" marks) with its values. `in_transaction` says whether an explicit
   /// transaction is open. Outcomes of earlier calls may be delivered before this returns; when the
   /// window is full, this waits for the oldest answer.
-  void Send(const QString& sql, const Params& values, bool in_transaction, Done done);
+  /// `end_segment` releases the savepoint right after the call (a caller that waits for this one
+  /// call gets it in the same round trip).
+  void Send(const QString& sql, const Params& values, bool in_transaction, Done done,
+            bool end_segment = false);
+
+  /// Calls under one savepoint at most: the most calls run again when one fails.
+  static constexpr int kSegment = 50;
   /// Waits for every call in flight and delivers its outcome; leaves pipeline mode.
   void Release();
   /// Calls sent whose outcome is not delivered yet.
@@ -68,7 +76,9 @@ class PgWriter {
     QByteArray statement;  // prepared statement name
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
-    bool savepoint = false;
+    bool in_segment = false;     // sent inside a transaction
+    bool begin_segment = false;  // a savepoint is taken right before the call
+    bool end_segment = false;    // and released right after it
     Done done;
   };
 
@@ -78,8 +88,17 @@ class PgWriter {
   void Flush();
   /// Reads the answers of the oldest call and delivers its outcome.
   void ReceiveOne();
+  /// Reads the answers of one call; false when the connection broke.
+  bool Read(const Call& call, bool* ok, QString* error);
   PGresult* NextResult();
   void BreakAll(const QString& reason);
+  /// After call `failed` failed inside a transaction: reads the answers of the calls sent after
+  /// it, rolls the segment back, runs its acknowledged calls again and sends the later calls
+  /// again. False when that did not succeed (the transaction can no longer be trusted).
+  bool Recover(const Call& failed);
+  /// Sends control statements and calls as one pipeline and reads every answer; false when any
+  /// of them failed.
+  bool RunNow(const std::vector<const Call*>& calls);
   void Fail(const QString& reason);
 
   PGconn* conn_;
@@ -87,6 +106,9 @@ class PgWriter {
   bool pipeline_ = false;
   QHash<QString, QByteArray> prepared_;
   std::deque<Call> pending_;
+  bool segment_open_ = false;     // as sent: a savepoint of the writer is open
+  int segment_calls_ = 0;         // calls sent in the open segment
+  std::vector<Call> segment_;     // calls acknowledged since the savepoint was taken
   QString broken_reason_;
 };
 

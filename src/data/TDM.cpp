@@ -484,8 +484,9 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   if (instance_.GetBackend() == Backend::PostgreSQL) {
     if (PgWriter* writer = Writer()) {
       PgWriter::Outcome outcome;
-      writer->Send(def.call, converted, InBatch(),
-                   [&outcome](const PgWriter::Outcome& o) { outcome = o; });
+      writer->Send(
+          def.call, converted, InBatch(), [&outcome](const PgWriter::Outcome& o) { outcome = o; },
+          true);
       ReleaseWriter();
       if (outcome.lost) ConnectionLost(outcome.error);
       if (!outcome.error.isEmpty())

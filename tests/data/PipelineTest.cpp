@@ -23,7 +23,7 @@ struct FailureCase {
   int batch_every;        // 0 = no write batch (every call commits on its own)
 };
 
-constexpr int kParcels = 10;
+constexpr int kParcels = 60;  // more calls than one savepoint segment of the writer holds
 
 const FailureCase kFailureCases[] = {
     {"none", {}, 0},
@@ -33,8 +33,13 @@ const FailureCase kFailureCases[] = {
     {"consecutive", {3, 4, 5}, 0},
     {"first_middle_last_in_batch", {0, 5, kParcels - 1}, 1000},
     {"consecutive_across_commits", {2, 3, 4, 7}, 3},
-    {"every_call_in_batch", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 4},
+    {"run_of_ten_in_batch", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 4},
+    // The neighbour calls of parcels 24 and 25 are the 50th and 51st calls: the last of a
+    // savepoint segment and the first of the next.
+    {"segment_edges_in_batch", {24, 25, 49}, 1000},
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 struct Written {
   QStringList outcomes;  // one per call: "ok" or the error
@@ -162,6 +167,8 @@ struct LostCase {
   int window;       // 0 = one round trip per call through the Qt driver
   int batch_every;  // 0 = no write batch
 };
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectionLostTest : public testing::TestWithParam<LostCase> {};
 
