@@ -172,7 +172,7 @@ void TDM::Connect(const QString& project) {
   if (!names.contains(project))
     throw DataError(QStringLiteral("project '%1' is not in the project list of %2")
                         .arg(project, instance_.Url()));
-  lock_ = ProjectLock::Acquire(instance_, project);
+  lock_ = ProjectLock::Acquire(instance_, project, lock_timeout_ms_, lock_wait_);
   connection_name_ = NewConnectionName(QStringLiteral("ConParvex"));
   QSqlDatabase db = AddConnection(
       instance_, connection_name_,

@@ -59,6 +59,11 @@ class TDM {
   /// message saying so (PostgreSQL; SQLite waits through its busy timeout). Takes effect at the
   /// next `Connect`; 30 s unless set.
   void SetLockTimeout(int milliseconds) { lock_timeout_ms_ = milliseconds; }
+  /// Called while `Connect` waits, up to the lock timeout, for a project another run holds
+  /// (PostgreSQL): a text naming the holder, the milliseconds waited and the timeout.
+  void SetLockWait(std::function<void(const QString&, int, int)> wait) {
+    lock_wait_ = std::move(wait);
+  }
   bool Connected() const;
   /// Name of the connected project (empty when none).
   const QString& ProjectName() const { return project_; }
@@ -219,6 +224,7 @@ class TDM {
   PGconn* pg_ = nullptr;  // the libpq handle behind ConParvex, for the writer
   std::unique_ptr<PgWriter> writer_;
   int call_window_ = 256;
+  std::function<void(const QString&, int, int)> lock_wait_;
   bool calls_lost_ = false;
   QString lost_reason_;
 };
