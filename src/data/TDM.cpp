@@ -96,6 +96,11 @@ QString Describe(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL")
 }  // namespace
 
 TDM::TDM(Instance instance) : instance_(std::move(instance)) {
+  // PARVEX_PG_CALL_WINDOW sets the call window (see SetCallWindow); an office whose connection
+  // pooler cannot carry pipelined calls turns them off with 0.
+  bool window_ok = false;
+  const int window = qEnvironmentVariableIntValue("PARVEX_PG_CALL_WINDOW", &window_ok);
+  if (window_ok && window >= 0) call_window_ = window;
   const Catalogue& catalogue = GetCatalogue();
   auto make = [this](std::unique_ptr<Dataset>& slot, const char* name, Dataset::Kind kind) {
     slot.reset(new Dataset(*this, QString::fromLatin1(name), kind));
