@@ -18,8 +18,8 @@
 
 namespace {
 
-using parvex::data::Instance;
 using parvex::data::DataError;
+using parvex::data::Instance;
 using parvex::data::Params;
 using parvex::data::TDM;
 
@@ -58,8 +58,8 @@ void WriteParcelsAndNeighbours(benchmark::State& state, const Instance& instance
         const QString ada = QString::number(100 + i / kPerBlock);
         const QString parsel = QString::number(1 + i % kPerBlock);
         call(QStringLiteral("spParselYaz"),
-             {12, ada, parsel, QStringLiteral("F21-c-12"), 512.25 + i, QStringLiteral("YENI_PARSEL"),
-              7, ada, parsel, 96.5});
+             {12, ada, parsel, QStringLiteral("F21-c-12"), 512.25 + i,
+              QStringLiteral("YENI_PARSEL"), 7, ada, parsel, 96.5});
       }
       batch.Commit();
       for (int i = 0; i < kParcels; ++i) {
@@ -89,10 +89,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const Instance sqlite = Instance::Parse(QStringLiteral("sqlite://") + dir.path());
-  benchmark::RegisterBenchmark("SQLite/100k spParselYaz + 100k spParselKomsulari",
-                               [&](benchmark::State& s) {
-                                 WriteParcelsAndNeighbours(s, sqlite, Calls::Writer, "SQLite");
-                               })
+  benchmark::RegisterBenchmark(
+      "SQLite/100k spParselYaz + 100k spParselKomsulari",
+      [&](benchmark::State& s) { WriteParcelsAndNeighbours(s, sqlite, Calls::Writer, "SQLite"); })
       ->Iterations(1)
       ->Unit(benchmark::kSecond);
   const QString pg = qEnvironmentVariable("PARVEX_TEST_PG");
@@ -105,11 +104,11 @@ int main(int argc, char** argv) {
         {Calls::InFlight, "PostgreSQL calls in flight"}};
     for (const auto& [calls, label] : ways) {
       const std::string title = std::string(label) + "/100k spParselYaz + 100k spParselKomsulari";
-      benchmark::RegisterBenchmark(title.c_str(),
-                                   [&, calls = calls, label = std::string(label)](
-                                       benchmark::State& s) {
-                                     WriteParcelsAndNeighbours(s, *postgres, calls, label);
-                                   })
+      benchmark::RegisterBenchmark(
+          title.c_str(),
+          [&, calls = calls, label = std::string(label)](benchmark::State& s) {
+            WriteParcelsAndNeighbours(s, *postgres, calls, label);
+          })
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
     }

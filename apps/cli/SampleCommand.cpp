@@ -14,9 +14,9 @@ namespace {
 
 const char kUsage[] =
     "parvex sample DIR [--blocks N] [--seed S] [--instance URL] [--project NAME]\n"
-    "    Writes a synthetic renewal project: DIR/sample.gpkg and the project PVX_SAMPLE (or NAME)\n"
-    "    in the SQLite instance DIR, or in the instance URL when given (postgresql://user@host:port)\n"
-    "    (a block holds about 20 parcels; default 5 blocks, seed 1).";
+    "    Writes a synthetic renewal project: DIR/sample.gpkg and the project PVX_SAMPLE (or\n"
+    "    NAME) in the SQLite instance DIR, or in the instance URL when given\n"
+    "    (postgresql://user@host:port); a block holds about 20 parcels; default 5 blocks, seed 1.";
 
 int Run(const QStringList& args) {
   QTextStream out(stdout);

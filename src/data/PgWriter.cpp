@@ -1,12 +1,12 @@
 #include "data/PgWriter.h"
 
+#include <libpq-fe.h>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlError>
 #include <QTime>
 #include <cmath>
-#include <libpq-fe.h>
 
 #include "data/Connections.h"
 #include "data/DataError.h"
@@ -75,7 +75,9 @@ bool PgWriter::ConnectionGone(PGconn* conn, const QString& code) {
   return false;
 }
 
-bool PgWriter::Broken() const { return !broken_reason_.isEmpty() || PQstatus(conn_) == CONNECTION_BAD; }
+bool PgWriter::Broken() const {
+  return !broken_reason_.isEmpty() || PQstatus(conn_) == CONNECTION_BAD;
+}
 
 QByteArray PgWriter::ValueText(const QVariant& v) {
   if (v.isNull()) return {};
@@ -91,7 +93,8 @@ QByteArray PgWriter::ValueText(const QVariant& v) {
     case QMetaType::Float: {
       const double d = v.toDouble();
       if (std::isnan(d)) return QByteArrayLiteral("NaN");
-      if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+      if (std::isinf(d))
+        return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
       return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::Int:

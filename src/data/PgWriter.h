@@ -106,9 +106,9 @@ class PgWriter {
   bool pipeline_ = false;
   QHash<QString, QByteArray> prepared_;
   std::deque<Call> pending_;
-  bool segment_open_ = false;     // as sent: a savepoint of the writer is open
-  int segment_calls_ = 0;         // calls sent in the open segment
-  std::vector<Call> segment_;     // calls acknowledged since the savepoint was taken
+  bool segment_open_ = false;  // as sent: a savepoint of the writer is open
+  int segment_calls_ = 0;      // calls sent in the open segment
+  std::vector<Call> segment_;  // calls acknowledged since the savepoint was taken
   QString broken_reason_;
 };
 

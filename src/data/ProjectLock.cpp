@@ -79,7 +79,8 @@ class AdvisoryLock : public ProjectLock {
       if (wait) wait(Waiting(project, holder, waited, timeout_ms), waited, timeout_ms);
       QThread::msleep(static_cast<unsigned long>(qMin(250, timeout_ms - waited)));
     }
-    if (wait && timeout_ms > 0) wait(Waiting(project, holder, timeout_ms, timeout_ms), timeout_ms, timeout_ms);
+    if (wait && timeout_ms > 0)
+      wait(Waiting(project, holder, timeout_ms, timeout_ms), timeout_ms, timeout_ms);
     throw DataError(Busy(project, holder));
   }
 

@@ -489,10 +489,17 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   if (instance_.GetBackend() == Backend::PostgreSQL) {
     if (PgWriter* writer = Writer()) {
       PgWriter::Outcome outcome;
-      writer->Send(
-          def.call, converted, InBatch(), [&outcome](const PgWriter::Outcome& o) { outcome = o; },
-          true);
-      ReleaseWriter();
+      try {
+        writer->Send(
+            def.call, converted, InBatch(),
+            [&outcome](const PgWriter::Outcome& o) { outcome = o; }, true);
+        ReleaseWriter();
+      } catch (const CommitError&) {
+        throw;
+      } catch (const DataError& e) {
+        if (PgBroken() || writer->Broken()) ConnectionLost(e.Message());
+        throw;
+      }
       if (outcome.lost) ConnectionLost(outcome.error);
       if (!outcome.error.isEmpty())
         throw DataError(outcome.error.startsWith(name)
@@ -549,7 +556,8 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
 void TDM::CallProcedureLater(const QString& name, const Params& values,
                              std::function<void(const DataError*)> done) {
   if (calls_lost_) ConnectionLost(lost_reason_);
-  PgWriter* writer = instance_.GetBackend() == Backend::PostgreSQL && Connected() ? Writer() : nullptr;
+  PgWriter* writer =
+      instance_.GetBackend() == Backend::PostgreSQL && Connected() ? Writer() : nullptr;
   if (!writer) {
     try {
       CallProcedure(name, values);
@@ -572,26 +580,33 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
     return;
   }
   const QString sql = def.call;
-  writer->Send(sql, converted, InBatch(),
-               [this, name, sql, converted, done = std::move(done)](const PgWriter::Outcome& o) {
-                 if (o.lost) {
-                   calls_lost_ = true;
-                   if (lost_reason_.isEmpty()) lost_reason_ = o.error;
-                   return;
-                 }
-                 if (!o.error.isEmpty()) {
-                   const DataError error(o.error.startsWith(name)
-                                             ? o.error
-                                             : QStringLiteral("%1: %2").arg(name, o.error));
-                   done(&error);
-                   return;
-                 }
-                 if (batch_depth_ > 0 && !recovering_) {
-                   batch_replay_.push_back({sql, converted});
-                   ++batch_count_;
-                 }
-                 done(nullptr);
-               });
+  try {
+    writer->Send(sql, converted, InBatch(),
+                 [this, name, sql, converted, done = std::move(done)](const PgWriter::Outcome& o) {
+                   if (o.lost) {
+                     calls_lost_ = true;
+                     if (lost_reason_.isEmpty()) lost_reason_ = o.error;
+                     return;
+                   }
+                   if (!o.error.isEmpty()) {
+                     const DataError error(o.error.startsWith(name)
+                                               ? o.error
+                                               : QStringLiteral("%1: %2").arg(name, o.error));
+                     done(&error);
+                     return;
+                   }
+                   if (batch_depth_ > 0 && !recovering_) {
+                     batch_replay_.push_back({sql, converted});
+                     ++batch_count_;
+                   }
+                   done(nullptr);
+                 });
+  } catch (const CommitError&) {
+    throw;
+  } catch (const DataError& e) {
+    if (PgBroken() || writer->Broken()) ConnectionLost(e.Message());
+    throw;
+  }
   if (calls_lost_) ConnectionLost(lost_reason_);
   if (batch_depth_ > 0 && batch_count_ + writer->InFlight() >= batch_every_) CommitBatch(true);
 }

@@ -113,11 +113,12 @@ TEST_P(CliProject, WritesTheSampleToTheInstanceAndRunsTwoProjectsAtOnce) {
     EXPECT_FALSE(QFile::exists(folder + u'/' + name + QStringLiteral(".sqlite")) &&
                  instance_->Get().GetBackend() == Backend::PostgreSQL);
   }
-  Result again = Parvex({QStringLiteral("sample"), dir.filePath(QStringLiteral("again")),
-                         QStringLiteral("--instance"), url_, QStringLiteral("--project"),
-                         names[0]});
+  Result again =
+      Parvex({QStringLiteral("sample"), dir.filePath(QStringLiteral("again")),
+              QStringLiteral("--instance"), url_, QStringLiteral("--project"), names[0]});
   EXPECT_EQ(again.code, 1);
-  EXPECT_TRUE(again.err.contains(QStringLiteral("already holds the project"))) << again.err.toStdString();
+  EXPECT_TRUE(again.err.contains(QStringLiteral("already holds the project")))
+      << again.err.toStdString();
 
   QProcess runs[2];
   for (int i = 0; i < 2; ++i) {

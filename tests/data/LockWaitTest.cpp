@@ -59,7 +59,8 @@ TEST_P(LockWaitTest, WaitsWithProgressNamingTheHolder) {
     ASSERT_GE(texts.size(), 2) << "the wait showed no progress";
     EXPECT_TRUE(std::is_sorted(waited.begin(), waited.end()));
     for (const QString& text : texts) {
-      EXPECT_TRUE(text.contains(name + QStringLiteral(" projesi başka bir çalışmada açık (baska-calisma")))
+      EXPECT_TRUE(
+          text.contains(name + QStringLiteral(" projesi başka bir çalışmada açık (baska-calisma")))
           << text.toStdString();
       EXPECT_TRUE(text.contains(QStringLiteral("bekleniyor"))) << text.toStdString();
     }
@@ -69,7 +70,8 @@ TEST_P(LockWaitTest, WaitsWithProgressNamingTheHolder) {
       EXPECT_LT(waited.last(), c.timeout_ms);
     } else {
       EXPECT_TRUE(refused.contains(QStringLiteral("baska-calisma"))) << refused.toStdString();
-      EXPECT_TRUE(refused.contains(QStringLiteral("tek çalışma yapılabilir"))) << refused.toStdString();
+      EXPECT_TRUE(refused.contains(QStringLiteral("tek çalışma yapılabilir")))
+          << refused.toStdString();
       EXPECT_FALSE(dm.Connected());
       EXPECT_EQ(waited.last(), c.timeout_ms);
     }

@@ -201,15 +201,21 @@ TEST_P(ConnectionLostTest, StopsTheRunAndKeepsWhatWasAcknowledged) {
           QSqlQuery kill(admin.Open(QStringLiteral("test")));
           ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)));
         }
-        const Params values = {12, QStringLiteral("7"), QString::number(i + 1),
-                               QStringLiteral("F21"), 10.0 + i, QStringLiteral("YENI_PARSEL"),
-                               7, QStringLiteral("7"), QString::number(i + 1), 1.0};
+        const Params values = {12,
+                               QStringLiteral("7"),
+                               QString::number(i + 1),
+                               QStringLiteral("F21"),
+                               10.0 + i,
+                               QStringLiteral("YENI_PARSEL"),
+                               7,
+                               QStringLiteral("7"),
+                               QString::number(i + 1),
+                               1.0};
         if (c.window > 0) {
-          dm.CallProcedureLater(QStringLiteral("spParselYaz"), values,
-                                [&](const DataError* error) {
-                                  ASSERT_EQ(error, nullptr);
-                                  ++reported;
-                                });
+          dm.CallProcedureLater(QStringLiteral("spParselYaz"), values, [&](const DataError* error) {
+            ASSERT_EQ(error, nullptr);
+            ++reported;
+          });
         } else {
           dm.CallProcedure(QStringLiteral("spParselYaz"), values);
           ++reported;
@@ -238,14 +244,11 @@ TEST_P(ConnectionLostTest, StopsTheRunAndKeepsWhatWasAcknowledged) {
   instance.Get().DropProject(name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Postgresql, ConnectionLostTest,
-                         testing::Values(LostCase{"one_by_one", 0, 0},
-                                         LostCase{"one_by_one_in_batch", 0, 10},
-                                         LostCase{"in_flight", 8, 0},
-                                         LostCase{"in_flight_in_batch", 8, 10}),
-                         [](const testing::TestParamInfo<LostCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Postgresql, ConnectionLostTest,
+    testing::Values(LostCase{"one_by_one", 0, 0}, LostCase{"one_by_one_in_batch", 0, 10},
+                    LostCase{"in_flight", 8, 0}, LostCase{"in_flight_in_batch", 8, 10}),
+    [](const testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace parvex::data::test
