@@ -75,6 +75,10 @@ bool PgWriter::ConnectionGone(PGconn* conn, const QString& code) {
   return false;
 }
 
+bool PgWriter::CanSend() const {
+  return pipeline_ || PQtransactionStatus(conn_) != PQTRANS_ACTIVE;
+}
+
 bool PgWriter::Broken() const {
   return !broken_reason_.isEmpty() || PQstatus(conn_) == CONNECTION_BAD;
 }
