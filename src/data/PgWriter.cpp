@@ -75,10 +75,6 @@ bool PgWriter::ConnectionGone(PGconn* conn, const QString& code) {
   return false;
 }
 
-bool PgWriter::CanSend() const {
-  return pipeline_ || PQtransactionStatus(conn_) != PQTRANS_ACTIVE;
-}
-
 bool PgWriter::Broken() const {
   return !broken_reason_.isEmpty() || PQstatus(conn_) == CONNECTION_BAD;
 }
@@ -146,6 +142,10 @@ const QByteArray& PgWriter::Prepared(const QString& sql, int values) {
 
 void PgWriter::EnterPipeline() {
   if (pipeline_) return;
+  // A query of the Qt driver may still have its last answers waiting: they are discarded, as
+  // every synchronous libpq call (and the driver's next query) does.
+  if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQtransactionStatus(conn_) == PQTRANS_ACTIVE)
+    while (PGresult* left = PQgetResult(conn_)) PQclear(left);
   if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) != 1)
     throw DataError(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
   pipeline_ = true;
@@ -252,6 +252,12 @@ bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
   *ok = true;
   auto take = [&]() -> bool {
     PGresult* result = NextResult();
+    // The Qt driver's single-row mode may still be set on the connection: the rows of a call
+    // then come one by one before its final answer.
+    while (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+      PQclear(result);
+      result = NextResult();
+    }
     if (!result) {
       BreakAll(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
       return false;

@@ -56,9 +56,6 @@ class PgWriter {
   static constexpr int kSegment = 50;
   /// Waits for every call in flight and delivers its outcome; leaves pipeline mode.
   void Release();
-  /// False while the connection is busy with a command of the Qt driver (a query whose rows were
-  /// not all read): calls must then go through the driver.
-  bool CanSend() const;
   /// Calls sent whose outcome is not delivered yet.
   int InFlight() const { return static_cast<int>(pending_.size()); }
   /// True when the connection is gone (the server ended it or the network broke).

@@ -622,7 +622,7 @@ void TDM::SetCallWindow(int calls) {
 PgWriter* TDM::Writer() {
   if (!pg_ || call_window_ <= 0) return nullptr;
   if (!writer_) writer_ = std::make_unique<PgWriter>(pg_, call_window_);
-  return writer_->CanSend() || writer_->Broken() ? writer_.get() : nullptr;
+  return writer_.get();
 }
 
 void TDM::ReleaseWriter() {
