@@ -13,14 +13,17 @@ namespace parvex::cli {
 namespace {
 
 const char kUsage[] =
-    "parvex sample DIR [--blocks N] [--seed S]\n"
-    "    Writes a synthetic renewal project: DIR/sample.gpkg and the project PVX_SAMPLE in the\n"
-    "    SQLite instance DIR (a block holds about 20 parcels; default 5 blocks, seed 1).";
+    "parvex sample DIR [--blocks N] [--seed S] [--instance URL] [--project NAME]\n"
+    "    Writes a synthetic renewal project: DIR/sample.gpkg and the project PVX_SAMPLE (or\n"
+    "    NAME) in the SQLite instance DIR, or in the instance URL when given\n"
+    "    (postgresql://user@host:port); a block holds about 20 parcels; default 5 blocks, seed 1.";
 
 int Run(const QStringList& args) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   QString dir;
+  QString url;
+  QString name = QStringLiteral("PVX_SAMPLE");
   SampleOptions options;
   for (int i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
@@ -34,6 +37,12 @@ int Run(const QStringList& args) {
       }
       if (arg == QLatin1String("--blocks")) options.blocks = static_cast<int>(value);
       else options.seed = static_cast<unsigned>(value);
+    } else if (arg == QLatin1String("--instance") || arg == QLatin1String("--project")) {
+      if (i + 1 >= args.size()) {
+        err << "parvex sample: " << arg << " needs a value\n" << kUsage << "\n";
+        return 2;
+      }
+      (arg == QLatin1String("--instance") ? url : name) = args[++i];
     } else if (dir.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
       dir = arg;
     } else {
@@ -50,11 +59,17 @@ int Run(const QStringList& args) {
     return 1;
   }
   const QString folder = QFileInfo(dir).absoluteFilePath();
-  const QString name = QStringLiteral("PVX_SAMPLE");
-  const data::Instance instance = data::Instance::Parse(QStringLiteral("sqlite://") + folder);
+  if (!data::Instance::IsValidProjectName(name)) {
+    err << "parvex sample: '" << name
+        << "' is not a project name (PVX_ followed by letters, digits or _)\n";
+    return 2;
+  }
+  const data::Instance instance =
+      data::Instance::Parse(url.isEmpty() ? QStringLiteral("sqlite://") + folder : url);
   if (instance.HasProject(name)) {
-    err << "parvex sample: " << folder << " already holds the project " << name
-        << "; choose an empty folder\n";
+    err << "parvex sample: " << instance.Url() << " already holds the project " << name
+        << (url.isEmpty() ? "; choose an empty folder\n"
+                          : "; choose another name with --project or drop it first\n");
     return 1;
   }
 

@@ -1,6 +1,8 @@
 #include "data/ProjectLock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QLockFile>
 #include <QMap>
 #include <QSqlQuery>
@@ -50,17 +52,44 @@ class FileLock : public ProjectLock {
   QLockFile file_;
 };
 
+QString Waiting(const QString& project, const QString& who, int waited_ms, int timeout_ms) {
+  return QStringLiteral("%1 projesi başka bir çalışmada açık (%2); bırakılması bekleniyor: "
+                        "%3 / %4 sn")
+      .arg(project, who)
+      .arg(waited_ms / 1000)
+      .arg((timeout_ms + 999) / 1000);
+}
+
 class AdvisoryLock : public ProjectLock {
  public:
-  AdvisoryLock(const Instance& instance, const QString& project) : connection_(instance, project) {
+  AdvisoryLock(const Instance& instance, const QString& project, int timeout_ms,
+               const Wait& wait)
+      : connection_(instance, project) {
     QSqlDatabase& db = connection_.Open(QStringLiteral("%1 projesi kilitlenemedi").arg(project));
-    QSqlQuery take(db);
-    if (!take.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kAdvisoryKey)) ||
-        !take.next()) {
-      throw DataError(QStringLiteral("%1 projesi kilitlenemedi: %2")
-                          .arg(project, DriverMessage(take.lastError())));
+    QElapsedTimer clock;
+    clock.start();
+    QString holder;
+    for (;;) {
+      QSqlQuery take(db);
+      if (!take.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kAdvisoryKey)) ||
+          !take.next()) {
+        throw DataError(QStringLiteral("%1 projesi kilitlenemedi: %2")
+                            .arg(project, DriverMessage(take.lastError())));
+      }
+      if (take.value(0).toBool()) return;
+      holder = Holder(db);
+      const int waited = int(clock.elapsed());
+      if (waited >= timeout_ms) break;
+      if (wait) wait(Waiting(project, holder, waited, timeout_ms), waited, timeout_ms);
+      QThread::msleep(static_cast<unsigned long>(qMin(250, timeout_ms - waited)));
     }
-    if (take.value(0).toBool()) return;
+    if (wait && timeout_ms > 0)
+      wait(Waiting(project, holder, timeout_ms, timeout_ms), timeout_ms, timeout_ms);
+    throw DataError(Busy(project, holder));
+  }
+
+ private:
+  static QString Holder(QSqlDatabase& db) {
     QSqlQuery who(db);
     QString holder = QStringLiteral("başka bir bağlantı");
     if (who.exec(QStringLiteral(
@@ -75,10 +104,9 @@ class AdvisoryLock : public ProjectLock {
                    .arg(who.value(0).toString(), who.value(1).toString(),
                         who.value(2).toString(), who.value(3).toString());
     }
-    throw DataError(Busy(project, holder));
+    return holder;
   }
 
- private:
   ScopedConnection connection_;
 };
 
@@ -88,16 +116,24 @@ QMap<QString, std::weak_ptr<ProjectLock>> g_held;
 }  // namespace
 
 std::shared_ptr<ProjectLock> ProjectLock::Acquire(const Instance& instance,
-                                                  const QString& project) {
-  std::lock_guard<std::mutex> guard(g_mutex);
+                                                  const QString& project, int timeout_ms,
+                                                  const Wait& wait) {
   const QString key = instance.Url() + QLatin1Char('|') + project;
-  if (auto held = g_held.value(key).lock()) return held;
-  std::shared_ptr<ProjectLock> lock;
   if (instance.GetBackend() == Backend::SQLite) {
-    lock = std::make_shared<FileLock>(instance, project);
-  } else {
-    lock = std::make_shared<AdvisoryLock>(instance, project);
+    std::lock_guard<std::mutex> guard(g_mutex);
+    if (auto held = g_held.value(key).lock()) return held;
+    auto lock = std::make_shared<FileLock>(instance, project);
+    g_held.insert(key, lock);
+    return lock;
   }
+  {
+    std::lock_guard<std::mutex> guard(g_mutex);
+    if (auto held = g_held.value(key).lock()) return held;
+  }
+  // Waiting for another run must not hold up this process's other projects.
+  auto lock = std::make_shared<AdvisoryLock>(instance, project, timeout_ms, wait);
+  std::lock_guard<std::mutex> guard(g_mutex);
+  if (auto held = g_held.value(key).lock()) return held;
   g_held.insert(key, lock);
   return lock;
 }

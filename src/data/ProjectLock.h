@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "data/Instance.h"
@@ -15,9 +16,16 @@ namespace parvex::data {
 /// process on the same project is no second run.
 class ProjectLock {
  public:
-  /// Takes the lock of a project, or joins this process's hold of it.
-  /// \throws DataError naming who holds the lock when another process does.
-  static std::shared_ptr<ProjectLock> Acquire(const Instance& instance, const QString& project);
+  /// While waiting for a project another run holds: a text naming the holder, the milliseconds
+  /// waited and the milliseconds the wait may last.
+  using Wait = std::function<void(const QString& text, int waited_ms, int timeout_ms)>;
+
+  /// Takes the lock of a project, or joins this process's hold of it. On PostgreSQL a lock that
+  /// another run holds is waited for up to `timeout_ms`, calling `wait` about four times a
+  /// second; SQLite refuses at once.
+  /// \throws DataError naming who holds the lock when another process still does.
+  static std::shared_ptr<ProjectLock> Acquire(const Instance& instance, const QString& project,
+                                              int timeout_ms = 0, const Wait& wait = {});
 
   virtual ~ProjectLock() = default;
 

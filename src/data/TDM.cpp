@@ -11,12 +11,14 @@
 #include <QStringEncoder>
 #include <QTime>
 #include <QtGlobal>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "data/Catalogue.h"
+#include "data/PgWriter.h"
 #include "data/ProjectLock.h"
 #include "data/Connections.h"
 
@@ -99,6 +101,11 @@ QString Describe(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL")
 }  // namespace
 
 TDM::TDM(Instance instance) : instance_(std::move(instance)) {
+  // PARVEX_PG_CALL_WINDOW sets the call window (see SetCallWindow); an office whose connection
+  // pooler cannot carry pipelined calls turns them off with 0.
+  bool window_ok = false;
+  const int window = qEnvironmentVariableIntValue("PARVEX_PG_CALL_WINDOW", &window_ok);
+  if (window_ok && window >= 0) call_window_ = window;
   const Catalogue& catalogue = GetCatalogue();
   auto make = [this](std::unique_ptr<Dataset>& slot, const char* name, Dataset::Kind kind) {
     slot.reset(new Dataset(*this, QString::fromLatin1(name), kind));
@@ -178,7 +185,7 @@ void TDM::Connect(const QString& project) {
   if (!names.contains(project))
     throw DataError(QStringLiteral("project '%1' is not in the project list of %2")
                         .arg(project, instance_.Url()));
-  lock_ = ProjectLock::Acquire(instance_, project);
+  lock_ = ProjectLock::Acquire(instance_, project, lock_timeout_ms_, lock_wait_);
   connection_name_ = NewConnectionName(QStringLiteral("ConParvex"));
   QSqlDatabase db = AddConnection(
       instance_, connection_name_,
@@ -209,6 +216,11 @@ void TDM::Connect(const QString& project) {
     // A lock held elsewhere ends the statement after a while instead of blocking the run.
     QSqlQuery timeout(db);
     timeout.exec(QStringLiteral("SET lock_timeout = %1").arg(lock_timeout_ms_));
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+                               qstrcmp(handle.typeName(), "pg_conn*") == 0))
+      pg_ = *static_cast<PGconn* const*>(handle.constData());
+    calls_lost_ = false;
   }
   project_ = project;
   qrParselListe_->Open();
@@ -238,8 +250,15 @@ void TDM::Disconnect() {
     error = e.Message();
   }
   {
+    try {
+      ReleaseWriter();
+    } catch (const DataError& e) {
+      if (error.isEmpty()) error = e.Message();
+    }
+    writer_.reset();
+    pg_ = nullptr;
     QSqlDatabase db = Db();
-    if (batch_depth_ > 0 && db.isOpen()) db.commit();
+    if (batch_depth_ > 0 && db.isOpen() && !calls_lost_) db.commit();
     batch_depth_ = 0;
     batch_replay_.clear();
     prepared_.clear();
@@ -320,17 +339,21 @@ QSqlQuery& TDM::PreparedQuery(const QString& what, const QString& sql) {
 
 QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, const Params& values,
                                     bool rows, QList<FieldDef>* fields, int* affected) {
+  if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(what);
   if (!rows && sqlite_) {
     RunDirect(what, sql, values, affected);
     return {};
   }
   if (sqlite_) return RunDirectRows(what, sql, values, fields, affected);
+  ReleaseWriter();
   QSqlQuery& query = PreparedQuery(what, sql);
   for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(static_cast<int>(i), values[i]);
   if (!query.exec()) {
     const QString message = DriverMessage(query.lastError());
+    const QString code = query.lastError().nativeErrorCode();
     query.finish();
+    if (PgBroken() || (pg_ && PgWriter::ConnectionGone(pg_, code))) ConnectionLost(message);
     Recover();
     throw DataError(message.startsWith(what) ? message
                                              : QStringLiteral("%1: %2").arg(what, message));
@@ -612,11 +635,32 @@ void TDM::RunStatement(const QString& statement, const Params& params, bool rows
 }
 
 void TDM::CallProcedure(const QString& name, const Params& values) {
+  if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(name);
   const ProcedureDef& def = GetCatalogue().Procedure(name);
   const Params converted = Catalogue::ConvertValues(name, def.params, values);
   if (instance_.GetBackend() == Backend::PostgreSQL) {
-    Run(name, def.call, converted, false, nullptr, nullptr);
+    if (PgWriter* writer = Writer()) {
+      PgWriter::Outcome outcome;
+      try {
+        writer->Send(
+            def.call, converted, InBatch(),
+            [&outcome](const PgWriter::Outcome& o) { outcome = o; }, true);
+        ReleaseWriter();
+      } catch (const CommitError&) {
+        throw;
+      } catch (const DataError& e) {
+        if (PgBroken() || writer->Broken()) ConnectionLost(e.Message());
+        throw;
+      }
+      if (outcome.lost) ConnectionLost(outcome.error);
+      if (!outcome.error.isEmpty())
+        throw DataError(outcome.error.startsWith(name)
+                            ? outcome.error
+                            : QStringLiteral("%1: %2").arg(name, outcome.error));
+    } else {
+      Run(name, def.call, converted, false, nullptr, nullptr);
+    }
     NoteWrite(def.call, converted);
     return;
   }
@@ -660,6 +704,102 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   }
   if (savepoint) RunDirect(name, QStringLiteral("RELEASE parvex_call"), {}, nullptr);
   NoteWrite(QString(), {});
+}
+
+void TDM::CallProcedureLater(const QString& name, const Params& values,
+                             std::function<void(const DataError*)> done) {
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  PgWriter* writer =
+      instance_.GetBackend() == Backend::PostgreSQL && Connected() ? Writer() : nullptr;
+  if (!writer) {
+    try {
+      CallProcedure(name, values);
+    } catch (const CommitError&) {
+      throw;
+    } catch (const DataError& e) {
+      done(&e);
+      return;
+    }
+    done(nullptr);
+    return;
+  }
+  const ProcedureDef& def = GetCatalogue().Procedure(name);
+  Params converted;
+  try {
+    converted = Catalogue::ConvertValues(name, def.params, values);
+  } catch (const DataError& e) {
+    ReleaseWriter();  // the calls before this one are answered first
+    done(&e);
+    return;
+  }
+  const QString sql = def.call;
+  try {
+    writer->Send(sql, converted, InBatch(),
+                 [this, name, sql, converted, done = std::move(done)](const PgWriter::Outcome& o) {
+                   if (o.lost) {
+                     calls_lost_ = true;
+                     if (lost_reason_.isEmpty()) lost_reason_ = o.error;
+                     return;
+                   }
+                   if (!o.error.isEmpty()) {
+                     const DataError error(o.error.startsWith(name)
+                                               ? o.error
+                                               : QStringLiteral("%1: %2").arg(name, o.error));
+                     done(&error);
+                     return;
+                   }
+                   if (batch_depth_ > 0 && !recovering_) {
+                     batch_replay_.push_back({sql, converted});
+                     ++batch_count_;
+                   }
+                   done(nullptr);
+                 });
+  } catch (const CommitError&) {
+    throw;
+  } catch (const DataError& e) {
+    if (PgBroken() || writer->Broken()) ConnectionLost(e.Message());
+    throw;
+  }
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  if (batch_depth_ > 0 && batch_count_ + writer->InFlight() >= batch_every_) CommitBatch(true);
+}
+
+void TDM::FlushCalls() { ReleaseWriter(); }
+
+void TDM::SetCallWindow(int calls) {
+  ReleaseWriter();
+  writer_.reset();
+  call_window_ = qMax(0, calls);
+}
+
+PgWriter* TDM::Writer() {
+  if (!pg_ || call_window_ <= 0) return nullptr;
+  if (!writer_) writer_ = std::make_unique<PgWriter>(pg_, call_window_);
+  return writer_.get();
+}
+
+void TDM::ReleaseWriter() {
+  if (!writer_) return;
+  writer_->Release();
+  if (calls_lost_) ConnectionLost(lost_reason_);
+}
+
+bool TDM::PgBroken() const {
+  return calls_lost_ || (pg_ && PQstatus(pg_) == CONNECTION_BAD);
+}
+
+void TDM::ConnectionLost(const QString& reason) {
+  calls_lost_ = true;
+  if (lost_reason_.isEmpty()) lost_reason_ = reason;
+  if (batch_depth_ > 0) writes_lost_ = true;
+  batch_replay_.clear();
+  batch_count_ = 0;
+  throw CommitError(
+      QStringLiteral("%1:%2 sunucusuyla bağlantı koptu (%3). Çalışma durduruldu: sunucunun "
+                     "onayladığı kayıtlar veritabanında kaldı, sonrakiler yazılmadı.")
+          .arg(instance_.Host())
+          .arg(instance_.Port())
+          .arg(lost_reason_.isEmpty() ? QStringLiteral("?") : lost_reason_));
 }
 
 void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
@@ -724,6 +864,12 @@ void TDM::BeginBatch(int every) {
   batch_every_ = qMax(1, every);
   batch_count_ = 0;
   batch_replay_.clear();
+  try {
+    ReleaseWriter();
+  } catch (...) {
+    batch_depth_ = 0;
+    throw;
+  }
   QSqlDatabase db = Db();
   if (!db.transaction()) {
     batch_depth_ = 0;
@@ -733,13 +879,19 @@ void TDM::BeginBatch(int every) {
 }
 
 void TDM::CommitBatch(bool again) {
+  if (calls_lost_) ConnectionLost(lost_reason_);
   if (!Connected()) return;
+  ReleaseWriter();
   QSqlDatabase db = Db();
   batch_replay_.clear();
   const int uncommitted = batch_count_;
   batch_count_ = 0;
   if (!db.commit()) {
     const QString message = DriverMessage(db.lastError());
+    if (PgBroken()) {
+      writes_lost_ = true;
+      ConnectionLost(message);
+    }
     db.rollback();
     if (uncommitted > 0) writes_lost_ = true;
     if (again) db.transaction();
@@ -755,6 +907,10 @@ void TDM::EndBatch() {
   if (batch_depth_ == 0) return;
   if (--batch_depth_ > 0) return;
   if (!Connected()) return;
+  try {
+    ReleaseWriter();
+  } catch (const DataError&) {
+  }
   QSqlDatabase db = Db();
   batch_replay_.clear();
   if (batch_count_ > 0) writes_lost_ = true;

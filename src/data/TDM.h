@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +16,12 @@
 class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
+typedef struct pg_conn PGconn;
 
 namespace parvex::data {
 
 class Catalogue;
+class PgWriter;
 class ProjectLock;
 
 /// The data module: the connection `ConParvex` to one project database of an instance, the
@@ -58,6 +61,11 @@ class TDM {
   /// message saying so (PostgreSQL; SQLite waits through its busy timeout). Takes effect at the
   /// next `Connect`; 30 s unless set.
   void SetLockTimeout(int milliseconds) { lock_timeout_ms_ = milliseconds; }
+  /// Called while `Connect` waits, up to the lock timeout, for a project another run holds
+  /// (PostgreSQL): a text naming the holder, the milliseconds waited and the timeout.
+  void SetLockWait(std::function<void(const QString&, int, int)> wait) {
+    lock_wait_ = std::move(wait);
+  }
   bool Connected() const;
   /// Name of the connected project (empty when none).
   const QString& ProjectName() const { return project_; }
@@ -109,6 +117,24 @@ class TDM {
   ///   (spParselKomsulari, spAdaKomsulari), crossings (spTescilsizYaz) and structure records
   ///   (spMuhdesatYaz) are written once. Texts longer than their column are refused.
   void CallProcedure(const QString& name, const Params& values);
+
+  /// Runs a procedure as `CallProcedure` does, but its outcome may arrive later: `done` gets null
+  /// when the call succeeded or the error `CallProcedure` would have thrown, for every call in the
+  /// order the calls were made, at the latest when `FlushCalls` returns or before anything else is
+  /// read from or written to the project (a statement, a dataset, a commit). Rows and errors are
+  /// those of the calls run one after another. On PostgreSQL up to the call window's calls travel
+  /// to the server before the first answer is read; elsewhere `done` is called before this
+  /// returns. `done` must not use the data module.
+  /// 	hrows CommitError when the connection to the server is lost (the calls not yet answered
+  /// were not written and get no `done`), or a commit of the batch fails.
+  void CallProcedureLater(const QString& name, const Params& values,
+                          std::function<void(const DataError*)> done);
+  /// Waits for every call of `CallProcedureLater` still in flight and delivers its outcome.
+  /// \throws CommitError as `CallProcedureLater`.
+  void FlushCalls();
+  /// PostgreSQL: how many procedure calls may be in flight at once (default 256). 0 runs every
+  /// call through the Qt driver, one round trip each. Takes effect at the next call.
+  void SetCallWindow(int calls);
 
   /// Names of every statement and procedure of the catalogue.
   QStringList StatementNames() const;
@@ -186,6 +212,10 @@ class TDM {
   QSqlDatabase Db() const;
   void CloseDatasets();
   void LoadProjectList(Dataset& ds);
+  PgWriter* Writer();
+  void ReleaseWriter();
+  [[noreturn]] void ConnectionLost(const QString& reason);
+  bool PgBroken() const;
 
   Instance instance_;
   std::shared_ptr<ProjectLock> lock_;
@@ -213,6 +243,12 @@ class TDM {
   bool recovering_ = false;
   bool writes_lost_ = false;
   int lock_timeout_ms_ = 30000;
+  PGconn* pg_ = nullptr;  // the libpq handle behind ConParvex, for the writer
+  std::unique_ptr<PgWriter> writer_;
+  int call_window_ = 256;
+  std::function<void(const QString&, int, int)> lock_wait_;
+  bool calls_lost_ = false;
+  QString lost_reason_;
 };
 
 using WriteBatch = TDM::WriteBatch;

@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 #include "data/TDM.h"
 #include "host/HostTypes.h"
+#include "host/NCSObj.h"
 #include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
@@ -23,7 +24,27 @@ void OpenSteps(ModuleContext& context, const QString& name) {
   WindowState& window = context.Window();
   context.sets.PreparedFlag = false;
   dm.Disconnect();
-  dm.Connect(name);
+  // Waiting for a project another run holds shows in the progress display, naming the holder.
+  host::Ref<host::NCSObj> host = context.host;
+  bool waiting = false;
+  dm.SetLockWait([&window, host, &waiting](const QString& text, int waited_ms, int timeout_ms) {
+    if (host) {
+      if (!waiting) host->BeginProgress(qMax(1, timeout_ms / 1000), 0, 0, text);
+      host->SetProgress(waited_ms / 1000, text);
+    }
+    waiting = true;
+    window.SetStatus(0, text);
+    window.ProcessMessages();
+  });
+  try {
+    dm.Connect(name);
+  } catch (...) {
+    dm.SetLockWait({});
+    if (waiting && host) host->EndProgress();
+    throw;
+  }
+  dm.SetLockWait({});
+  if (waiting && host) host->EndProgress();
   dm.tblMahale().Open();
   dm.tblListeLayer().Open();
   data::Dataset& mahalle = dm.tblMahale();

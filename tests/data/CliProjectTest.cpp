@@ -1,8 +1,10 @@
 // The project commands of the parvex program.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include "DataTestSupport.h"
+#include "data/Connections.h"
 
 namespace parvex::data::test {
 namespace {
@@ -90,6 +92,54 @@ TEST_P(CliProject, RefusesBadNamesAndArguments) {
   }
   if (GetParam() == "sqlite") {
     EXPECT_TRUE(QDir(instance_->Folder()).entryList(QDir::Files).isEmpty());
+  }
+}
+
+// The sample project goes to the instance given (the drawing to DIR either way), and two runs on
+// two projects of one instance at the same time both complete.
+TEST_P(CliProject, WritesTheSampleToTheInstanceAndRunsTwoProjectsAtOnce) {
+  QTemporaryDir dir;
+  const QString names[] = {UniqueProjectName(), UniqueProjectName()};
+  for (const QString& name : names) {
+    made_ << name;
+    const QString folder = dir.filePath(name);
+    Result sample = Parvex({QStringLiteral("sample"), folder, QStringLiteral("--instance"), url_,
+                            QStringLiteral("--project"), name, QStringLiteral("--blocks"),
+                            QStringLiteral("3")});
+    ASSERT_EQ(sample.code, 0) << sample.err.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sample.gpkg")));
+    EXPECT_TRUE(instance_->Get().HasProject(name));
+    // Only the drawing went to the folder; the project is on the instance.
+    EXPECT_FALSE(QFile::exists(folder + u'/' + name + QStringLiteral(".sqlite")) &&
+                 instance_->Get().GetBackend() == Backend::PostgreSQL);
+  }
+  Result again =
+      Parvex({QStringLiteral("sample"), dir.filePath(QStringLiteral("again")),
+              QStringLiteral("--instance"), url_, QStringLiteral("--project"), names[0]});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_TRUE(again.err.contains(QStringLiteral("already holds the project")))
+      << again.err.toStdString();
+
+  QProcess runs[2];
+  for (int i = 0; i < 2; ++i) {
+    const QString folder = dir.filePath(names[i]);
+    runs[i].start(QStringLiteral(PARVEX_CLI),
+                  {QStringLiteral("run"), QStringLiteral("--drawing"),
+                   folder + QStringLiteral("/sample.gpkg"), QStringLiteral("--project"), names[i],
+                   QStringLiteral("--instance"), url_, QStringLiteral("--out"),
+                   folder + QStringLiteral("/result.gpkg"), QStringLiteral("--yes")});
+  }
+  for (QProcess& run : runs) {
+    ASSERT_TRUE(run.waitForFinished(120000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  }
+  for (const QString& name : names) {
+    ScopedConnection check(instance_->Get(), instance_->Get().GetBackend() == Backend::SQLite
+                                                 ? instance_->Get().SqliteFile(name)
+                                                 : name);
+    QSqlQuery q(check.Open(QStringLiteral("test")));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM tblParsel")) && q.next());
+    EXPECT_GT(q.value(0).toInt(), 40) << name.toStdString();
   }
 }
 

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <deque>
+#include <functional>
+
+#include "data/Dataset.h"
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace parvex::data {
+
+/// Procedure calls on a PostgreSQL connection through libpq's pipeline mode: up to `window` calls
+/// travel to the server before the first answer is read, and each call still succeeds or fails on
+/// its own, as if it had been sent alone:
+///
+/// - every call is followed by a sync point; outside a transaction each call is then its own
+///   transaction;
+/// - inside a transaction the calls run in segments of up to `kSegment` calls under one savepoint;
+///   when call k fails, the calls sent after it were refused by the server only because of call
+///   k: the segment is rolled back to its savepoint, the calls of the segment acknowledged before
+///   call k are run again, and the calls after call k are sent again, so rows and outcomes are
+///   those of the calls run one after another;
+/// - outcomes are delivered to each call's `Done` in the order the calls were made.
+///
+/// The writer shares the connection of the Qt driver (`PQ` handle of `ConParvex`): whatever else
+/// uses the connection first calls `Release`, which waits for every call in flight and leaves
+/// pipeline mode. Statements are prepared once per connection and reused.
+class PgWriter {
+ public:
+  /// The outcome of one call: empty `error` when it succeeded. `lost` is set when the connection
+  /// broke before the call was acknowledged (the call then did not reach the database).
+  struct Outcome {
+    QString error;
+    bool lost = false;
+  };
+  using Done = std::function<void(const Outcome&)>;
+
+  PgWriter(PGconn* conn, int window);
+  ~PgWriter();
+  PgWriter(const PgWriter&) = delete;
+  PgWriter& operator=(const PgWriter&) = delete;
+
+  /// Sends `sql` ("?" marks) with its values. `in_transaction` says whether an explicit
+  /// transaction is open. Outcomes of earlier calls may be delivered before this returns; when the
+  /// window is full, this waits for the oldest answer.
+  /// `end_segment` releases the savepoint right after the call (a caller that waits for this one
+  /// call gets it in the same round trip).
+  void Send(const QString& sql, const Params& values, bool in_transaction, Done done,
+            bool end_segment = false);
+
+  /// Calls under one savepoint at most: the most calls run again when one fails.
+  static constexpr int kSegment = 50;
+  /// Waits for every call in flight and delivers its outcome; leaves pipeline mode.
+  void Release();
+  /// Calls sent whose outcome is not delivered yet.
+  int InFlight() const { return static_cast<int>(pending_.size()); }
+  /// True when the connection is gone (the server ended it or the network broke).
+  bool Broken() const;
+  /// The message the server or libpq gave when the connection broke.
+  QString BrokenReason() const { return broken_reason_; }
+
+  /// True when an error with SQLSTATE `code` (or the connection's state) shows that the
+  /// connection is gone: the server ended the session or the network broke.
+  static bool ConnectionGone(PGconn* conn, const QString& code);
+
+  /// Text form of a value as libpq sends it (C locale; doubles in their shortest exact form).
+  /// Null for NULL.
+  static QByteArray ValueText(const QVariant& value);
+
+ private:
+  struct Call {
+    QByteArray statement;  // prepared statement name
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    bool in_segment = false;     // sent inside a transaction
+    bool begin_segment = false;  // a savepoint is taken right before the call
+    bool end_segment = false;    // and released right after it
+    Done done;
+  };
+
+  const QByteArray& Prepared(const QString& sql, int values);
+  void EnterPipeline();
+  void Transmit(const Call& call);
+  void Flush();
+  /// Reads the answers of the oldest call and delivers its outcome.
+  void ReceiveOne();
+  /// Reads the answers of one call; false when the connection broke.
+  bool Read(const Call& call, bool* ok, QString* error);
+  PGresult* NextResult();
+  void BreakAll(const QString& reason);
+  /// After call `failed` failed inside a transaction: reads the answers of the calls sent after
+  /// it, rolls the segment back, runs its acknowledged calls again and sends the later calls
+  /// again. False when that did not succeed (the transaction can no longer be trusted).
+  bool Recover(const Call& failed);
+  /// Sends control statements and calls as one pipeline and reads every answer; false when any
+  /// of them failed.
+  bool RunNow(const std::vector<const Call*>& calls);
+  void Fail(const QString& reason);
+
+  PGconn* conn_;
+  int window_;
+  bool pipeline_ = false;
+  QHash<QString, QByteArray> prepared_;
+  std::deque<Call> pending_;
+  bool segment_open_ = false;  // as sent: a savepoint of the writer is open
+  int segment_calls_ = 0;      // calls sent in the open segment
+  std::vector<Call> segment_;  // calls acknowledged since the savepoint was taken
+  QString broken_reason_;
+};
+
+}  // namespace parvex::data

@@ -1,0 +1,254 @@
+// Procedure calls in flight: calls whose outcome arrives later must report and write exactly what
+// the same calls run one round trip at a time report and write, wherever calls fail, inside and
+// outside write batches; a connection that breaks mid-run stops the run and keeps only what the
+// server acknowledged.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+#include <set>
+
+#include "DataTestSupport.h"
+#include "data/Connections.h"
+
+namespace parvex::data::test {
+namespace {
+
+// How the calls travel.
+enum class Path { OneByOne, Writer, InFlight };
+
+struct FailureCase {
+  const char* name;
+  std::set<int> failing;  // parcels (0-based) whose spParselYaz is left out, so their
+                          // spParselKomsulari call is refused by the server
+  int batch_every;        // 0 = no write batch (every call commits on its own)
+};
+
+constexpr int kParcels = 60;  // more calls than one savepoint segment of the writer holds
+
+const FailureCase kFailureCases[] = {
+    {"none", {}, 0},
+    {"first", {0}, 0},
+    {"middle", {5}, 0},
+    {"last", {kParcels - 1}, 0},
+    {"consecutive", {3, 4, 5}, 0},
+    {"first_middle_last_in_batch", {0, 5, kParcels - 1}, 1000},
+    {"consecutive_across_commits", {2, 3, 4, 7}, 3},
+    {"run_of_ten_in_batch", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 4},
+    // The neighbour calls of parcels 24 and 25 are the 50th and 51st calls: the last of a
+    // savepoint segment and the first of the next.
+    {"segment_edges_in_batch", {24, 25, 49}, 1000},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+struct Written {
+  QStringList outcomes;  // one per call: "ok" or the error
+  QStringList rows;
+  bool writes_lost = false;
+};
+
+QStringList Rows(QSqlDatabase db) {
+  QStringList rows;
+  for (const char* sql :
+       {"SELECT MAHID, ADANO, PARSELNO, PAFTANO, YUZOLCUM, TABAKA, EMAHID, EADA, EPARSEL, "
+        "IKINCIOLCU, PARSELTIP FROM tblParsel ORDER BY ADANO, PARSELNO",
+        "SELECT P.ADANO, P.PARSELNO, K.KOMSUAD, K.SINIRTIP, K.YON, K.TIP FROM tblParselKomsu K "
+        "JOIN tblParsel P ON P.ID = K.PARSELID ORDER BY P.ADANO, P.PARSELNO, K.KOMSUAD"}) {
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+    while (q.next()) {
+      QStringList values;
+      for (int i = 0; i < q.record().count(); ++i)
+        values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+      rows << values.join(u'|');
+    }
+  }
+  return rows;
+}
+
+Written WriteWithFailures(TestInstance& instance, const FailureCase& c, Path path) {
+  const QString name = UniqueProjectName();
+  instance.Get().CreateProject(name);
+  Written run;
+  {
+    TDM dm(instance.Get());
+    dm.Connect(name);
+    dm.SetCallWindow(path == Path::OneByOne ? 0 : path == Path::Writer ? 256 : 3);
+    std::optional<TDM::WriteBatch> batch;
+    if (c.batch_every > 0) batch.emplace(dm, c.batch_every);
+    auto call = [&](const QString& procedure, const Params& values) {
+      if (path == Path::InFlight) {
+        dm.CallProcedureLater(procedure, values, [&run](const DataError* error) {
+          run.outcomes << (error ? error->Message() : QStringLiteral("ok"));
+        });
+        return;
+      }
+      try {
+        dm.CallProcedure(procedure, values);
+        run.outcomes << QStringLiteral("ok");
+      } catch (const CommitError&) {
+        throw;
+      } catch (const DataError& e) {
+        run.outcomes << e.Message();
+      }
+    };
+    for (int i = 0; i < kParcels; ++i) {
+      const QString parcel = QString::number(i + 1);
+      if (!c.failing.count(i)) {
+        call(QStringLiteral("spParselYaz"),
+             {12, QStringLiteral("101"), parcel, QStringLiteral("F21-c-12"), 512.25 + i / 3.0,
+              QStringLiteral("YENI_PARSEL"), 7, QStringLiteral("101"), parcel, 0.1 * i});
+      }
+      call(QStringLiteral("spParselKomsulari"),
+           {12, QStringLiteral("101"), parcel, 1, QStringLiteral("101/%1").arg(i + 2),
+            QStringLiteral("K"), 1});
+    }
+    dm.FlushCalls();
+    if (batch) {
+      batch->Commit();
+      batch.reset();
+    }
+    run.writes_lost = dm.WritesLost();
+    run.rows = Rows(dm.ConParvex());
+    if (instance.Get().GetBackend() == Backend::PostgreSQL) {
+      // The writer's statements are prepared in the session: proof of the path taken.
+      QSqlQuery q(dm.ConParvex());
+      EXPECT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements "
+                                        "WHERE name LIKE 'parvex_w%'")) &&
+                  q.next());
+      EXPECT_EQ(q.value(0).toInt() > 0, path != Path::OneByOne);
+    }
+  }
+  instance.Get().DropProject(name);
+  return run;
+}
+
+class CallsInFlightTest : public testing::TestWithParam<std::tuple<std::string, FailureCase>> {};
+
+TEST_P(CallsInFlightTest, ReportAndWriteWhatOneCallAtATimeDoes) {
+  TestInstance instance(std::get<0>(GetParam()));
+  if (!instance.Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+  const FailureCase& c = std::get<1>(GetParam());
+
+  const Written one_by_one = WriteWithFailures(instance, c, Path::OneByOne);
+  // The reference itself: the refused calls are exactly the neighbour calls of the left-out
+  // parcels, and the others wrote their rows.
+  int refused = 0;
+  for (const QString& outcome : one_by_one.outcomes) {
+    if (outcome == QLatin1String("ok")) continue;
+    ++refused;
+    EXPECT_TRUE(outcome.startsWith(QStringLiteral("spParselKomsulari"))) << outcome.toStdString();
+  }
+  EXPECT_EQ(refused, int(c.failing.size()));
+  EXPECT_EQ(one_by_one.rows.size(), 2 * (kParcels - int(c.failing.size())));
+  EXPECT_FALSE(one_by_one.writes_lost);
+
+  for (Path path : {Path::Writer, Path::InFlight}) {
+    SCOPED_TRACE(path == Path::Writer ? "writer, one call at a time" : "calls in flight");
+    const Written run = WriteWithFailures(instance, c, path);
+    EXPECT_EQ(run.outcomes, one_by_one.outcomes);
+    EXPECT_EQ(run.rows, one_by_one.rows);
+    EXPECT_EQ(run.writes_lost, one_by_one.writes_lost);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, CallsInFlightTest,
+    testing::Combine(testing::Values("sqlite", "postgresql"), testing::ValuesIn(kFailureCases)),
+    [](const testing::TestParamInfo<std::tuple<std::string, FailureCase>>& info) {
+      return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+    });
+
+// The server ends the connection half-way through (an administrator, a restart): the run stops
+// with a message naming the server, what the server acknowledged stays, and nothing that was
+// reported written is missing.
+struct LostCase {
+  const char* name;
+  int window;       // 0 = one round trip per call through the Qt driver
+  int batch_every;  // 0 = no write batch
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectionLostTest : public testing::TestWithParam<LostCase> {};
+
+TEST_P(ConnectionLostTest, StopsTheRunAndKeepsWhatWasAcknowledged) {
+  TestInstance instance("postgresql");
+  if (!instance.Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+  const LostCase& c = GetParam();
+  const QString name = UniqueProjectName();
+  instance.Get().CreateProject(name);
+  int reported = 0;
+  int committed = 0;
+  QString message;
+  bool lost = false;
+  {
+    TDM dm(instance.Get());
+    dm.Connect(name);
+    dm.SetCallWindow(c.window);
+    QSqlQuery pid_query(dm.ConParvex());
+    ASSERT_TRUE(pid_query.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid_query.next());
+    const int pid = pid_query.value(0).toInt();
+    pid_query.finish();
+    std::optional<TDM::WriteBatch> batch;
+    if (c.batch_every > 0) batch.emplace(dm, c.batch_every);
+    try {
+      for (int i = 0; i < 60; ++i) {
+        if (i == 25) {
+          dm.FlushCalls();
+          committed = c.batch_every > 0 ? reported / c.batch_every * c.batch_every : reported;
+          ScopedConnection admin(instance.Get(), QStringLiteral("postgres"));
+          QSqlQuery kill(admin.Open(QStringLiteral("test")));
+          ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)));
+        }
+        const Params values = {12,
+                               QStringLiteral("7"),
+                               QString::number(i + 1),
+                               QStringLiteral("F21"),
+                               10.0 + i,
+                               QStringLiteral("YENI_PARSEL"),
+                               7,
+                               QStringLiteral("7"),
+                               QString::number(i + 1),
+                               1.0};
+        if (c.window > 0) {
+          dm.CallProcedureLater(QStringLiteral("spParselYaz"), values, [&](const DataError* error) {
+            ASSERT_EQ(error, nullptr);
+            ++reported;
+          });
+        } else {
+          dm.CallProcedure(QStringLiteral("spParselYaz"), values);
+          ++reported;
+        }
+      }
+      dm.FlushCalls();
+      if (batch) batch->Commit();
+    } catch (const CommitError& e) {
+      message = e.Message();
+    }
+    lost = dm.WritesLost();
+    batch.reset();
+  }
+  EXPECT_TRUE(message.contains(QStringLiteral("%1:%2 sunucusuyla bağlantı koptu")
+                                   .arg(instance.Get().Host())
+                                   .arg(instance.Get().Port())))
+      << message.toStdString();
+  EXPECT_EQ(reported, 25);  // nothing after the break is reported written
+  EXPECT_EQ(lost, c.batch_every > 0 && committed < reported);
+  {
+    ScopedConnection check(instance.Get(), name);
+    QSqlQuery count(check.Open(QStringLiteral("test")));
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*) FROM tblParsel")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), committed);
+  }
+  instance.Get().DropProject(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Postgresql, ConnectionLostTest,
+    testing::Values(LostCase{"one_by_one", 0, 0}, LostCase{"one_by_one_in_batch", 0, 10},
+                    LostCase{"in_flight", 8, 0}, LostCase{"in_flight_in_batch", 8, 10}),
+    [](const testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace parvex::data::test
