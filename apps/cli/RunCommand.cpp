@@ -265,13 +265,19 @@ int Run(const QStringList& args) {
   if (project_gone) {
     out << "  rows: none; the project database was deleted or moved during the run\n";
   } else {
-    data::Dataset& counts = dm.qrSorgu();
-    counts.Open(QStringLiteral("CountProjectRows"));
-    for (counts.First(); !counts.Eof(); counts.Next()) {
-      out << "  rows in " << counts.FieldText(QStringLiteral("TABLO")) << ": "
-          << counts.FieldText(QStringLiteral("ADET")) << "\n";
+    // A project that can no longer be read (its server gone) still gets the rest of the summary.
+    try {
+      data::Dataset& counts = dm.qrSorgu();
+      counts.Open(QStringLiteral("CountProjectRows"));
+      for (counts.First(); !counts.Eof(); counts.Next()) {
+        out << "  rows in " << counts.FieldText(QStringLiteral("TABLO")) << ": "
+            << counts.FieldText(QStringLiteral("ADET")) << "\n";
+      }
+      counts.Close();
+    } catch (const std::exception& error) {
+      out << "  rows: not counted, the project cannot be read: "
+          << MessageOf(error) << "\n";
     }
-    counts.Close();
   }
   for (auto it = tagged.cbegin(); it != tagged.cend(); ++it) {
     out << "  objects tagged " << it.key() << ": " << it.value() << "\n";

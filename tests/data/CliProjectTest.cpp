@@ -2,6 +2,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+
+#include <signal.h>
 
 #include "DataTestSupport.h"
 #include "data/Connections.h"
@@ -141,6 +146,90 @@ TEST_P(CliProject, WritesTheSampleToTheInstanceAndRunsTwoProjectsAtOnce) {
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM tblParsel")) && q.next());
     EXPECT_GT(q.value(0).toInt(), 40) << name.toStdString();
   }
+}
+
+// The server drops the run's connections while its first operation writes: the run stops with a
+// message naming the server, exits non-zero and saves no drawing; a second run then brings the
+// project to the state a clean run gives.
+TEST_P(CliProject, AServerLostMidRunStopsTheRunAndARerunRepairsTheProject) {
+  if (instance_->Get().GetBackend() != Backend::PostgreSQL) GTEST_SKIP() << "a server only";
+  QTemporaryDir dir;
+  const QString broken = UniqueProjectName(), clean = UniqueProjectName();
+  const auto make = [&](const QString& name) {
+    made_ << name;
+    const Result sample = Parvex({QStringLiteral("sample"), dir.filePath(name),
+                                  QStringLiteral("--instance"), url_, QStringLiteral("--project"),
+                                  name, QStringLiteral("--blocks"), QStringLiteral("12")});
+    ASSERT_EQ(sample.code, 0) << sample.err.toStdString();
+  };
+  const auto run_args = [&](const QString& name) {
+    return QStringList{QStringLiteral("run"),    QStringLiteral("--drawing"),
+                       dir.filePath(name) + QStringLiteral("/sample.gpkg"),
+                       QStringLiteral("--project"), name,
+                       QStringLiteral("--instance"), url_,
+                       QStringLiteral("--out"),   dir.filePath(name) + QStringLiteral("/out.gpkg"),
+                       QStringLiteral("--yes")};
+  };
+  // Row counts of every table of a project.
+  const auto counts = [&](const QString& name) {
+    std::map<QString, int> rows;
+    ScopedConnection check(instance_->Get(), name);
+    QSqlQuery tables(check.Open(QStringLiteral("test")));
+    EXPECT_TRUE(tables.exec(QStringLiteral(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+        "AND table_type = 'BASE TABLE' ORDER BY 1")));
+    QStringList names;
+    while (tables.next()) names << tables.value(0).toString();
+    for (const QString& table : names) {
+      QSqlQuery q(check.Db());
+      EXPECT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)) && q.next());
+      rows[table] = q.value(0).toInt();
+    }
+    return rows;
+  };
+  make(broken);
+  make(clean);
+
+  QProcess process;
+  process.start(QStringLiteral(PARVEX_CLI), run_args(broken));
+  ASSERT_TRUE(process.waitForStarted());
+  QByteArray seen;
+  while (!seen.contains("[Ada/Parsel Bilgileri Yazılıyor..]") &&
+         process.state() == QProcess::Running) {
+    process.waitForReadyRead(100);
+    seen += process.readAllStandardOutput();
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGSTOP), 0);
+  {
+    ScopedConnection server(instance_->Get(), QStringLiteral("postgres"));
+    QSqlQuery q(server.Open(QStringLiteral("test")));
+    ASSERT_TRUE(q.prepare(QStringLiteral(
+        "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = ?")));
+    q.addBindValue(broken);
+    ASSERT_TRUE(q.exec() && q.next());
+    ASSERT_GT(q.value(0).toInt(), 0);
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGCONT), 0);
+  ASSERT_TRUE(process.waitForFinished(120000));
+  const QString out = QString::fromUtf8(seen + process.readAllStandardOutput());
+  EXPECT_EQ(process.exitCode(), 1) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("%1:%2 sunucusuyla bağlantı koptu")
+                               .arg(instance_->Get().Host())
+                               .arg(instance_->Get().Port())))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("drawing NOT saved"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("failures reported: "))) << out.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath(broken) + QStringLiteral("/out.gpkg")));
+
+  const Result rerun = Parvex(run_args(broken));
+  EXPECT_EQ(rerun.code, 0) << rerun.out.toStdString() << rerun.err.toStdString();
+  const Result reference = Parvex(run_args(clean));
+  ASSERT_EQ(reference.code, 0) << reference.err.toStdString();
+  const std::map<QString, int> reference_rows = counts(clean);
+  int total = 0;
+  for (const auto& [table, rows] : reference_rows) total += rows;
+  EXPECT_GT(total, 500);
+  EXPECT_EQ(counts(broken), reference_rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CliProject, testing::Values("sqlite", "postgresql"),
