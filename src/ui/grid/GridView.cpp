@@ -396,7 +396,11 @@ GridView::GridView(QWidget* parent)
   }
   connect(filter_, &QAbstractItemModel::dataChanged, this, [this] { invalidateSummaries(); });
   connect(filter_, &QAbstractItemModel::modelReset, this, [this] { invalidateSummaries(); });
-  connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] { invalidateSummaries(); });
+  // A sort moves rows but changes no sum or count.
+  connect(filter_, &QAbstractItemModel::layoutChanged, this,
+          [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint hint) {
+            if (hint != QAbstractItemModel::VerticalSortHint) invalidateSummaries();
+          });
   connect(filter_, &GridFilterProxy::filterChanged, this, [this] {
     updateFilterBox();
     header_->viewport()->update();

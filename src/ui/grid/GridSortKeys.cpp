@@ -1,0 +1,151 @@
+#include "ui/grid/GridSortKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <string>
+
+#include "ui/grid/GridFilter.h"
+
+namespace parvex::ui::grid {
+namespace {
+
+bool IsNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// One field's values as keys that compare as CompareValues compares the values: numbers as
+// doubles, texts ignoring case (ASCII texts folded once, others folded at each comparison).
+struct FieldKeys {
+  enum class Kind { Number, Ascii, Text } kind = Kind::Number;
+  std::vector<char> blank;
+  std::vector<double> numbers;
+  std::vector<std::string> ascii;
+  std::vector<QString> texts;
+
+  int Compare(int a, int b) const {
+    if (blank[a] || blank[b]) return blank[a] == blank[b] ? 0 : (blank[a] ? -1 : 1);
+    switch (kind) {
+      case Kind::Number:
+        return numbers[a] < numbers[b] ? -1 : (numbers[a] > numbers[b] ? 1 : 0);
+      case Kind::Ascii: {
+        const int c = ascii[a].compare(ascii[b]);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+      }
+      case Kind::Text: {
+        const int c = QString::compare(texts[a], texts[b], Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+      }
+    }
+    return 0;
+  }
+};
+
+// Empty when the values are not all numbers or all texts.
+std::optional<FieldKeys> KeysOf(const std::vector<QVariant>& values) {
+  FieldKeys keys;
+  const size_t rows = values.size();
+  keys.blank.resize(rows);
+  bool numbers = true;
+  bool texts = true;
+  bool ascii = true;
+  for (size_t row = 0; row < rows; ++row) {
+    const QVariant& value = values[row];
+    keys.blank[row] = IsBlank(value);
+    if (keys.blank[row]) continue;
+    if (IsNumber(value)) {
+      texts = false;
+      numbers = numbers && !std::isnan(value.toDouble());
+    } else if (value.typeId() == QMetaType::QString) {
+      numbers = false;
+      ascii = ascii && IsAscii(value.toString());
+    } else {
+      return std::nullopt;
+    }
+    if (!numbers && !texts) return std::nullopt;
+  }
+  if (numbers) {
+    keys.kind = FieldKeys::Kind::Number;
+    keys.numbers.resize(rows);
+    for (size_t row = 0; row < rows; ++row) {
+      if (!keys.blank[row]) keys.numbers[row] = values[row].toDouble();
+    }
+  } else if (ascii) {
+    keys.kind = FieldKeys::Kind::Ascii;
+    keys.ascii.resize(rows);
+    for (size_t row = 0; row < rows; ++row) {
+      if (keys.blank[row]) continue;
+      std::string folded = values[row].toString().toStdString();
+      for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      keys.ascii[row] = std::move(folded);
+    }
+  } else {
+    keys.kind = FieldKeys::Kind::Text;
+    keys.texts.resize(rows);
+    for (size_t row = 0; row < rows; ++row) {
+      if (!keys.blank[row]) keys.texts[row] = values[row].toString();
+    }
+  }
+  return keys;
+}
+
+}  // namespace
+
+int SortOrder(const QVariant& a, const QVariant& b) {
+  const bool blank_a = IsBlank(a);
+  const bool blank_b = IsBlank(b);
+  if (blank_a || blank_b) return blank_a == blank_b ? 0 : (blank_a ? -1 : 1);
+  return CompareValues(a, b).value_or(0);
+}
+
+std::vector<int> RankRows(const std::vector<std::vector<QVariant>>& fields) {
+  if (fields.empty()) return {};
+  const size_t rows = fields.front().size();
+  std::vector<FieldKeys> keys;
+  for (const auto& values : fields) {
+    if (values.size() != rows) return {};
+    auto field = KeysOf(values);
+    if (!field) return {};
+    keys.push_back(std::move(*field));
+  }
+  const auto compare = [&keys](int a, int b) {
+    for (const FieldKeys& field : keys) {
+      if (const int c = field.Compare(a, b); c != 0) return c;
+    }
+    return 0;
+  };
+  std::vector<int> order(rows);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+  std::vector<int> rank(rows);
+  int next = 0;
+  for (size_t i = 0; i < rows; ++i) {
+    if (i > 0 && compare(order[i - 1], order[i]) < 0) ++next;
+    rank[order[i]] = next;
+  }
+  return rank;
+}
+
+}  // namespace parvex::ui::grid
