@@ -11,20 +11,22 @@ struct GridFilterProxy::SortKeys {
   std::vector<int> rank;  // empty when the values are compared one by one
 };
 
-// Keeps the sort values read for one whole sort; they are dropped when it ends, so that a later
-// edit is never sorted by an old value.
-class GridFilterProxy::SortKeyScope {
+// Keeps the sort values read for one whole pass over the rows (and the day the date conditions
+// count from, which is costly to ask the system for each row); the values are dropped when the
+// pass ends, so that a later edit is never sorted by an old value.
+class GridFilterProxy::PassScope {
  public:
-  explicit SortKeyScope(const GridFilterProxy& proxy) : proxy_(proxy), outer_(proxy.sorting_) {
-    proxy_.sorting_ = true;
+  explicit PassScope(const GridFilterProxy& proxy) : proxy_(proxy), outer_(proxy.in_pass_) {
+    if (!outer_) proxy_.today_ = QDate::currentDate();
+    proxy_.in_pass_ = true;
   }
-  ~SortKeyScope() {
+  ~PassScope() {
     if (outer_) return;
-    proxy_.sorting_ = false;
+    proxy_.in_pass_ = false;
     proxy_.sort_keys_.reset();
   }
-  SortKeyScope(const SortKeyScope&) = delete;
-  SortKeyScope& operator=(const SortKeyScope&) = delete;
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
 
  private:
   const GridFilterProxy& proxy_;
@@ -39,13 +41,13 @@ GridFilterProxy::GridFilterProxy(QObject* parent) : QSortFilterProxyModel(parent
 GridFilterProxy::~GridFilterProxy() = default;
 
 void GridFilterProxy::relayout() {
-  const SortKeyScope keys(*this);
+  const PassScope keys(*this);
   invalidate();
   rowCount();  // builds the new rows now, while the sort values are kept
 }
 
 void GridFilterProxy::sort(int column, Qt::SortOrder order) {
-  const SortKeyScope keys(*this);
+  const PassScope keys(*this);
   QSortFilterProxyModel::sort(column, order);
 }
 
@@ -104,7 +106,7 @@ void GridFilterProxy::setColumnFilter(int field, std::optional<FilterNode> filte
 }
 
 void GridFilterProxy::setGroupFields(std::vector<int> fields) {
-  const SortKeyScope keys(*this);
+  const PassScope keys(*this);
   group_fields_ = std::move(fields);
   sort_keys_.reset();
   if (group_fields_.empty()) {
@@ -117,7 +119,7 @@ void GridFilterProxy::setGroupFields(std::vector<int> fields) {
 }
 
 bool GridFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-  if (sorting_) {
+  if (in_pass_) {
     const SortKeys& keys = sortKeys(left.column());
     const int l = left.row();
     const int r = right.row();
@@ -149,13 +151,12 @@ bool GridFilterProxy::filterAcceptsRow(int source_row, const QModelIndex& source
   const auto value = [&](int field) {
     return source->index(source_row, field, source_parent).data(Qt::EditRole);
   };
+  const QDate today = in_pass_ ? today_ : QDate::currentDate();
   if (link_field_ >= 0) {
     if (IsBlank(link_key_)) return false;
-    if (!Matches(link_condition_, value)) {
-      return false;
-    }
+    if (!Matches(link_condition_, value, today)) return false;
   }
-  return !enabled_ || Matches(filter_, value);
+  return !enabled_ || Matches(filter_, value, today);
 }
 
 }  // namespace parvex::ui::grid

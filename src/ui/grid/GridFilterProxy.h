@@ -47,7 +47,7 @@ class GridFilterProxy : public QSortFilterProxyModel {
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
-  class SortKeyScope;
+  class PassScope;
   struct SortKeys;
 
   /// Filters and sorts all rows anew, telling the views once rather than for every run of rows
@@ -61,8 +61,10 @@ class GridFilterProxy : public QSortFilterProxyModel {
   int link_field_ = -1;
   QVariant link_key_;
   FilterNode link_condition_;
-  // While a whole sort runs: the sort values of every row, read at its first comparison.
-  mutable bool sorting_ = false;
+  // While a whole pass over the rows runs (a sort, a new filter): the sort values of every row,
+  // read at its first comparison, and the day the date conditions count from.
+  mutable bool in_pass_ = false;
+  mutable QDate today_;
   mutable std::unique_ptr<SortKeys> sort_keys_;
 };
 
