@@ -1,5 +1,7 @@
 #include "ui/grid/GridFilterProxy.h"
 
+#include <chrono>
+
 #include "ui/grid/GridSortKeys.h"
 
 namespace parvex::ui::grid {
@@ -11,13 +13,11 @@ struct GridFilterProxy::SortKeys {
   std::vector<int> rank;  // empty when the values are compared one by one
 };
 
-// Keeps the sort values read for one whole pass over the rows (and the day the date conditions
-// count from, which is costly to ask the system for each row); the values are dropped when the
-// pass ends, so that a later edit is never sorted by an old value.
+// Keeps the sort values read for one whole pass over the rows; they are dropped when the pass
+// ends, so that a later edit is never sorted by an old value.
 class GridFilterProxy::PassScope {
  public:
   explicit PassScope(const GridFilterProxy& proxy) : proxy_(proxy), outer_(proxy.in_pass_) {
-    if (!outer_) proxy_.today_ = QDate::currentDate();
     proxy_.in_pass_ = true;
   }
   ~PassScope() {
@@ -146,12 +146,22 @@ void GridFilterProxy::setDetailLink(int field, const QVariant& key) {
   relayout();
 }
 
+// Asking the system for the date reads the time zone each time, too slow to do for every row.
+QDate GridFilterProxy::Today() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (!today_.isValid() || now - today_read_ > std::chrono::seconds(1)) {
+    today_ = QDate::currentDate();
+    today_read_ = now;
+  }
+  return today_;
+}
+
 bool GridFilterProxy::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
   const QAbstractItemModel* source = sourceModel();
   const auto value = [&](int field) {
     return source->index(source_row, field, source_parent).data(Qt::EditRole);
   };
-  const QDate today = in_pass_ ? today_ : QDate::currentDate();
+  const QDate today = Today();
   if (link_field_ >= 0) {
     if (IsBlank(link_key_)) return false;
     if (!Matches(link_condition_, value, today)) return false;

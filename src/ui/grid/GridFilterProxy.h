@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,8 @@ class GridFilterProxy : public QSortFilterProxyModel {
   /// that comes or goes.
   void relayout();
   const SortKeys& sortKeys(int column) const;
+  /// The day the date conditions count from, read again at most once a second.
+  QDate Today() const;
 
   FilterNode filter_;
   bool enabled_ = true;
@@ -62,9 +65,10 @@ class GridFilterProxy : public QSortFilterProxyModel {
   QVariant link_key_;
   FilterNode link_condition_;
   // While a whole pass over the rows runs (a sort, a new filter): the sort values of every row,
-  // read at its first comparison, and the day the date conditions count from.
+  // read at its first comparison.
   mutable bool in_pass_ = false;
   mutable QDate today_;
+  mutable std::chrono::steady_clock::time_point today_read_;
   mutable std::unique_ptr<SortKeys> sort_keys_;
 };
 

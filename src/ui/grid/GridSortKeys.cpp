@@ -30,6 +30,12 @@ bool IsNumber(const QVariant& value) {
   }
 }
 
+// The text a value holds, read in place; null when it holds no text.
+const QString* TextIn(const QVariant* value) {
+  return value->typeId() == QMetaType::QString ? static_cast<const QString*>(value->constData())
+                                               : nullptr;
+}
+
 bool IsAscii(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
@@ -41,6 +47,7 @@ struct FieldKeys {
   std::vector<char> blank;
   std::vector<double> numbers;
   std::vector<std::string> ascii;
+  std::vector<quint64> prefix;  // the first eight bytes of `ascii`, compared first
   std::vector<QString> texts;
 
   int Compare(int a, int b) const {
@@ -49,6 +56,7 @@ struct FieldKeys {
       case Kind::Number:
         return numbers[a] < numbers[b] ? -1 : (numbers[a] > numbers[b] ? 1 : 0);
       case Kind::Ascii: {
+        if (prefix[a] != prefix[b]) return prefix[a] < prefix[b] ? -1 : 1;
         const int c = ascii[a].compare(ascii[b]);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
@@ -71,14 +79,16 @@ std::optional<FieldKeys> KeysOf(const std::vector<QVariant>& values) {
   bool ascii = true;
   for (size_t row = 0; row < rows; ++row) {
     const QVariant& value = values[row];
-    keys.blank[row] = IsBlank(value);
-    if (keys.blank[row]) continue;
-    if (IsNumber(value)) {
+    if (const QString* text = TextIn(&value)) {
+      keys.blank[row] = value.isNull() || text->isEmpty();
+      if (keys.blank[row]) continue;
+      numbers = false;
+      ascii = ascii && IsAscii(*text);
+    } else if (keys.blank[row] = IsBlank(value); keys.blank[row]) {
+      continue;
+    } else if (IsNumber(value)) {
       texts = false;
       numbers = numbers && !std::isnan(value.toDouble());
-    } else if (value.typeId() == QMetaType::QString) {
-      numbers = false;
-      ascii = ascii && IsAscii(value.toString());
     } else {
       return std::nullopt;
     }
@@ -93,19 +103,25 @@ std::optional<FieldKeys> KeysOf(const std::vector<QVariant>& values) {
   } else if (ascii) {
     keys.kind = FieldKeys::Kind::Ascii;
     keys.ascii.resize(rows);
+    keys.prefix.resize(rows);
     for (size_t row = 0; row < rows; ++row) {
       if (keys.blank[row]) continue;
-      std::string folded = values[row].toString().toStdString();
-      for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      const QString& text = *TextIn(&values[row]);
+      std::string& folded = keys.ascii[row];
+      folded.resize(text.size());
+      quint64 prefix = 0;
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        folded[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
+        if (i < 8) prefix |= quint64(static_cast<unsigned char>(folded[i])) << (56 - 8 * i);
       }
-      keys.ascii[row] = std::move(folded);
+      keys.prefix[row] = prefix;
     }
   } else {
     keys.kind = FieldKeys::Kind::Text;
     keys.texts.resize(rows);
     for (size_t row = 0; row < rows; ++row) {
-      if (!keys.blank[row]) keys.texts[row] = values[row].toString();
+      if (!keys.blank[row]) keys.texts[row] = *TextIn(&values[row]);
     }
   }
   return keys;
