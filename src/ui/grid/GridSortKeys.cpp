@@ -1,8 +1,8 @@
 #include "ui/grid/GridSortKeys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <string>
 
@@ -152,9 +152,30 @@ std::vector<int> RankRows(const std::vector<std::vector<QVariant>>& fields) {
     }
     return 0;
   };
+  // Rows are sorted by a 64-bit head of their first key, which orders them as the key does
+  // wherever two heads differ, and by the whole keys only where the heads are equal; the heads
+  // lie side by side in memory, the keys do not.
+  struct Entry {
+    quint64 head;
+    int row;
+  };
+  std::vector<Entry> entries(rows);
+  const FieldKeys& first = keys.front();
+  for (size_t row = 0; row < rows; ++row) {
+    quint64 head = 0;  // blanks, and all rows when the key has no head
+    if (!first.blank[row] && first.kind == FieldKeys::Kind::Ascii) head = first.prefix[row];
+    if (!first.blank[row] && first.kind == FieldKeys::Kind::Number) {
+      const auto bits = std::bit_cast<quint64>(first.numbers[row]);
+      head = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+    }
+    entries[row] = {head, static_cast<int>(row)};
+  }
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return compare(a.row, b.row) < 0;
+  });
   std::vector<int> order(rows);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+  for (size_t i = 0; i < rows; ++i) order[i] = entries[i].row;
   std::vector<int> rank(rows);
   int next = 0;
   for (size_t i = 0; i < rows; ++i) {

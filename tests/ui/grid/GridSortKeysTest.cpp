@@ -39,7 +39,8 @@ TEST(GridSortKeysTest, RanksOrderValuesAsTheGridComparesThem) {
   } cases[] = {
       {"numbers of several types, blanks first",
        {QVariant(3), QVariant(2.5), QVariant(), QVariant(qlonglong(-7)), QVariant(true),
-        QVariant(false), QVariant(3.0), QVariant(QString())}},
+        QVariant(false), QVariant(3.0), QVariant(QString()), QVariant(-0.0), QVariant(0.0),
+        QVariant(-1e300), QVariant(1e-300)}},
       {"ASCII texts ignore case, shorter first, digits as text",
        {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("ab"),
         QStringLiteral("10/2"), QStringLiteral("9/1"), QString(), QStringLiteral("Ab"),
