@@ -27,7 +27,10 @@
 namespace parvex {
 namespace {
 
-constexpr int kParcels = 100'000;
+// PARVEX_BENCH_PARCELS sets a smaller project for profiling.
+const int kParcels = qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS") > 0
+                         ? qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS")
+                         : 100'000;
 constexpr int kNeighboursPerParcel = 4;
 const QString kProject = QStringLiteral("PVX_REVIEW");
 

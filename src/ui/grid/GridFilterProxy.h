@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,7 @@ class GridFilterProxy : public QSortFilterProxyModel {
 
  public:
   explicit GridFilterProxy(QObject* parent = nullptr);
+  ~GridFilterProxy() override;
 
   const FilterNode& filter() const { return filter_; }
   void setFilter(FilterNode filter);
@@ -34,6 +37,9 @@ class GridFilterProxy : public QSortFilterProxyModel {
   /// Keeps only rows whose `field` equals `key`; `field` -1 drops the link.
   void setDetailLink(int field, const QVariant& key);
 
+  /// Sorts by the values of `column` (after the group fields), read once for all rows.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
  signals:
   void filterChanged();
 
@@ -42,11 +48,28 @@ class GridFilterProxy : public QSortFilterProxyModel {
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
+  class PassScope;
+  struct SortKeys;
+
+  /// Filters and sorts all rows anew, telling the views once rather than for every run of rows
+  /// that comes or goes.
+  void relayout();
+  const SortKeys& sortKeys(int column) const;
+  /// The day the date conditions count from, read again at most once a second.
+  QDate Today() const;
+
   FilterNode filter_;
   bool enabled_ = true;
   std::vector<int> group_fields_;
   int link_field_ = -1;
   QVariant link_key_;
+  FilterNode link_condition_;
+  // While a whole pass over the rows runs (a sort, a new filter): the sort values of every row,
+  // read at its first comparison.
+  mutable bool in_pass_ = false;
+  mutable QDate today_;
+  mutable std::chrono::steady_clock::time_point today_read_;
+  mutable std::unique_ptr<SortKeys> sort_keys_;
 };
 
 }  // namespace parvex::ui::grid

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "ui/grid/ButtonColumnDelegate.h"
 #include "ui/grid/CheckBoxDelegate.h"
@@ -396,7 +397,45 @@ GridView::GridView(QWidget* parent)
   }
   connect(filter_, &QAbstractItemModel::dataChanged, this, [this] { invalidateSummaries(); });
   connect(filter_, &QAbstractItemModel::modelReset, this, [this] { invalidateSummaries(); });
-  connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] { invalidateSummaries(); });
+  // A sort moves rows but changes no sum or count.
+  connect(filter_, &QAbstractItemModel::layoutChanged, this,
+          [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint hint) {
+            if (hint != QAbstractItemModel::VerticalSortHint) invalidateSummaries();
+          });
+  // A new filter lays all rows out anew. A current row it hides passes, as when rows are
+  // removed, to the nearest row still shown above it, else below it, or to none.
+  connect(filter_, &QAbstractItemModel::layoutAboutToBeChanged, this,
+          [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint hint) {
+            shown_before_.clear();
+            current_before_ = -1;
+            if (hint == QAbstractItemModel::VerticalSortHint) return;
+            current_before_ = table_->currentIndex().row();
+            current_column_before_ = table_->currentIndex().column();
+            if (current_before_ < 0) return;
+            shown_before_.reserve(filter_->rowCount());
+            for (int row = 0; row < filter_->rowCount(); ++row) {
+              shown_before_.push_back(boundRow(row));
+            }
+          });
+  connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] {
+    const std::vector<int> shown = std::exchange(shown_before_, {});
+    const int at = std::exchange(current_before_, -1);
+    if (at < 0 || at >= static_cast<int>(shown.size()) || table_->currentIndex().isValid()) return;
+    const auto move_to = [this](int bound_row) {
+      const int row = viewRow(bound_row);
+      if (row < 0) return false;
+      table_->selectionModel()->setCurrentIndex(columns_->index(row, current_column_before_),
+                                                QItemSelectionModel::NoUpdate);
+      return true;
+    };
+    for (int i = at - 1; i >= 0; --i) {
+      if (move_to(shown[i])) return;
+    }
+    for (int i = at + 1; i < static_cast<int>(shown.size()); ++i) {
+      if (move_to(shown[i])) return;
+    }
+    emit currentRowChanged(-1);
+  });
   connect(filter_, &GridFilterProxy::filterChanged, this, [this] {
     updateFilterBox();
     header_->viewport()->update();

@@ -244,6 +244,10 @@ class GridView : public QWidget {
   int link_field_ = -1;
   QMetaObject::Connection master_connection_;
   bool moving_back_ = false;
+  // The bound rows shown and the current row before a filter lays the rows out anew.
+  std::vector<int> shown_before_;
+  int current_before_ = -1;
+  int current_column_before_ = 0;
 
   friend class Footer;
 };

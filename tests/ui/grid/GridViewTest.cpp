@@ -212,6 +212,33 @@ TEST_F(GridViewTest, FilterDropDownFiltersRows) {
   EXPECT_EQ(grid.filterDescription(), QStringLiteral("[Tabaka] is not blank and [Ada] equals 102"));
 }
 
+// A filter that hides the current row moves the current row to the nearest row still shown
+// above it, else below it, and says so (a detail level follows it).
+TEST_F(GridViewTest, FilterHidingTheCurrentRowMovesItToTheNearestShownRow) {
+  const struct {
+    int current_id;
+    QVariantList hidden_ids;
+    int expected_id;  // 0: no row left
+  } cases[] = {
+      {2, {2}, 1},
+      {1, {1}, 2},
+      {3, {2, 3}, 1},
+      {2, {1, 2, 3}, 0},
+  };
+  for (const auto& c : cases) {
+    GridView grid;
+    grid.setModel(model_.get());
+    grid.addColumn("ID", kId);
+    grid.setCurrentRow(c.current_id - 1);
+    QSignalSpy moved(&grid, &GridView::currentRowChanged);
+    grid.filterModel()->setFilter(FilterNode::Condition(kId, FilterOperator::NotIn, c.hidden_ids));
+    const int expected_row = c.expected_id - 1;
+    EXPECT_EQ(grid.currentRow(), expected_row) << "current " << c.current_id;
+    ASSERT_FALSE(moved.isEmpty()) << "current " << c.current_id;
+    EXPECT_EQ(moved.last().at(0).toInt(), expected_row) << "current " << c.current_id;
+  }
+}
+
 TEST_F(GridViewTest, FooterSummariesFollowDataAndFilter) {
   GridView grid;
   grid.setModel(model_.get());
