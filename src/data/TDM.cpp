@@ -470,6 +470,16 @@ sqlite3_stmt* TDM::DirectStatement(const QString& what, const QString& sql) {
   return stmt;
 }
 
+QString TDM::BindDirect(sqlite3_stmt* stmt, const Params& values) {
+  if (sqlite3_bind_parameter_count(stmt) != values.size())
+    return QStringLiteral("Parameter count mismatch");
+  if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
+  for (qsizetype i = 0; i < values.size(); ++i)
+    if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
+      return SqliteMessage(sqlite_);
+  return {};
+}
+
 bool TDM::RunDirect(const QString& what, const QString& sql, const Params& values,
                     int* affected) {
   sqlite3_stmt* stmt = DirectStatement(what, sql);
@@ -477,15 +487,7 @@ bool TDM::RunDirect(const QString& what, const QString& sql, const Params& value
     if (affected) *affected = 0;
     return false;
   }
-  QString message;
-  if (sqlite3_bind_parameter_count(stmt) != values.size()) {
-    message = QStringLiteral("Parameter count mismatch");
-  } else {
-    if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
-    for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
-      if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
-        message = SqliteMessage(sqlite_);
-  }
+  QString message = BindDirect(stmt, values);
   bool row = false;
   if (message.isEmpty()) {
     const int rc = sqlite3_step(stmt);
@@ -569,15 +571,7 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
     if (affected) *affected = 0;
     return {};
   }
-  QString message;
-  if (sqlite3_bind_parameter_count(stmt) != values.size()) {
-    message = QStringLiteral("Parameter count mismatch");
-  } else {
-    if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
-    for (qsizetype i = 0; i < values.size() && message.isEmpty(); ++i)
-      if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
-        message = SqliteMessage(sqlite_);
-  }
+  QString message = BindDirect(stmt, values);
   QVector<QVector<QVariant>> out;
   const int columns = sqlite3_column_count(stmt);
   bool first = true;

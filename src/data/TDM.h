@@ -183,6 +183,8 @@ class TDM {
                                  bool rows, QList<FieldDef>* fields, int* affected);
   // SQLite: runs a statement that returns no rows the caller reads, through a prepared statement
   // kept for the connection; true when it delivered a row. Same errors and recovery as Run.
+  /// Binds `values` to a kept SQLite statement; the driver's message when one cannot be bound.
+  QString BindDirect(sqlite3_stmt* stmt, const Params& values);
   bool RunDirect(const QString& what, const QString& sql, const Params& values, int* affected);
   // SQLite: runs a statement whose rows the caller reads through a kept prepared statement,
   // with the values and column types the Qt driver would give. Same errors and recovery as Run.

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 
 namespace parvex::ui::grid {
-namespace {
 
 bool IsNumberType(const QVariant& value) {
   switch (value.typeId()) {
@@ -28,6 +27,8 @@ bool IsNumberType(const QVariant& value) {
       return false;
   }
 }
+
+namespace {
 
 bool IsDateType(const QVariant& value) {
   return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;

@@ -83,6 +83,8 @@ std::vector<FilterOperator> OperatorsFor(ValueKind kind);
 
 /// A value is blank when it is null or an empty text.
 bool IsBlank(const QVariant& value);
+/// A value stored as a number (booleans included).
+bool IsNumberType(const QVariant& value);
 /// The kind of a stored value.
 ValueKind KindOf(const QVariant& value);
 /// Reads a value the user typed for a column of `kind` (numbers in the user's locale or with a

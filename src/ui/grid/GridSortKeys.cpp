@@ -11,25 +11,6 @@
 namespace parvex::ui::grid {
 namespace {
 
-bool IsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The text a value holds, read in place; null when it holds no text.
 const QString* TextIn(const QVariant* value) {
   return value->typeId() == QMetaType::QString ? static_cast<const QString*>(value->constData())
@@ -86,7 +67,7 @@ std::optional<FieldKeys> KeysOf(const std::vector<QVariant>& values) {
       ascii = ascii && IsAscii(*text);
     } else if (keys.blank[row] = IsBlank(value); keys.blank[row]) {
       continue;
-    } else if (IsNumber(value)) {
+    } else if (IsNumberType(value)) {
       texts = false;
       numbers = numbers && !std::isnan(value.toDouble());
     } else {

@@ -165,7 +165,9 @@ PARVEX_ON_EVERY_BACKEND(OwnerCasingTest);
 
 TEST(LabelNumbersTest, RegionalSeparatorWithoutGrouping) {
   const QString separator = QLocale::system().decimalPoint();
-  if (qEnvironmentVariable("LC_ALL").startsWith("tr_TR")) EXPECT_EQ(separator, ",");
+  if (qEnvironmentVariable("LC_ALL").startsWith("tr_TR")) {
+    EXPECT_EQ(separator, ",");
+  }
   EXPECT_EQ(cadastre::labels::FixedTwoDecimals(1234567.5), "1234567" + separator + "50");
   EXPECT_EQ(cadastre::labels::FixedTwoDecimals(-0.004), "-0" + separator + "00");
   EXPECT_EQ(cadastre::labels::NumberAsText(14.42), "14" + separator + "42");
