@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "data/DataTestSupport.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/DrawingBuilder.h"
@@ -32,8 +34,14 @@ class OperationFixture : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     instance = data::Instance::Parse(QStringLiteral("sqlite://") + dir.path());
     instance.CreateProject(QStringLiteral("PVX_TEST"));
+    Connect(QStringLiteral("PVX_TEST"));
+  }
+
+  /// Connects the data module to a project of `instance` and wires it and the window into the
+  /// module context.
+  void Connect(const QString& project) {
     dm = std::make_unique<data::TDM>(instance);
-    dm->Connect(QStringLiteral("PVX_TEST"));
+    dm->Connect(project);
     dm->tblListeLayer().Open();
     context.dm = dm.get();
     context.window = &window;
@@ -67,7 +75,8 @@ class OperationFixture : public ::testing::Test {
 
   void Sql(const QString& statement) {
     QSqlQuery query(dm->ConParvex());
-    ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+    ASSERT_TRUE(query.exec(statement))
+        << statement.toStdString() << ": " << query.lastError().text().toStdString();
   }
 
   /// Rows of a query, each row's columns joined with "|" (NULL as "NULL").
@@ -100,5 +109,34 @@ class OperationFixture : public ::testing::Test {
   RecordingWindowState window;
   settings::ModuleContext context;
 };
+
+/// `OperationFixture` on the backend of the test's parameter: "sqlite" (a temporary instance)
+/// or "postgresql" (PARVEX_TEST_PG; skipped when it is not set). The project is dropped after.
+class BackendOperationFixture : public OperationFixture,
+                                public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    backend_ = std::make_unique<data::test::TestInstance>(GetParam());
+    if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+    instance = backend_->Get();
+    project_ = data::test::UniqueProjectName();
+    instance.CreateProject(project_);
+    Connect(project_);
+  }
+
+  void TearDown() override {
+    if (!dm) return;
+    OperationFixture::TearDown();
+    instance.DropProject(project_);
+  }
+
+  std::unique_ptr<data::test::TestInstance> backend_;
+  QString project_;
+};
+
+/// Runs a suite of a `BackendOperationFixture` on SQLite and on PostgreSQL.
+#define PARVEX_ON_EVERY_BACKEND(Suite)                                                  \
+  INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values("sqlite", "postgresql"), \
+                           data::test::BackendName)
 
 }  // namespace parvex::testing

@@ -4,48 +4,25 @@
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <memory>
 
 #include "cadastre/boundaries/CheckBoundaries.h"
 #include "cadastre/boundaries/ExtractBoundaries.h"
-#include "data/DataTestSupport.h"
-#include "data/TDM.h"
 #include "support/OperationFixture.h"
-#include "drawing/DrawingBuilder.h"
-#include "drawing/DrawingSession.h"
 #include "host/Host.h"
-#include "settings/ModuleContext.h"
-#include "support/QtPrinters.h"
-#include "support/RecordingWindowState.h"
 
 namespace parvex::testing {
 
 /// A project on the backend of the test's parameter ("sqlite" or "postgresql"), a drawing
 /// stated with a builder on the layers PARSEL (new parcels) and KOMSU_ALAN (neighbour areas),
 /// and the module context wired to both.
-class BoundaryFixture : public ::testing::TestWithParam<std::string> {
+class BoundaryFixture : public BackendOperationFixture {
  protected:
   void SetUp() override {
-    instance_ = std::make_unique<data::test::TestInstance>(GetParam());
-    if (!instance_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
-    project_ = data::test::UniqueProjectName();
-    instance_->Get().CreateProject(project_);
-    dm = std::make_unique<data::TDM>(instance_->Get());
-    dm->Connect(project_);
-    dm->tblListeLayer().Open();
-    context.dm = dm.get();
-    context.window = &window;
+    BackendOperationFixture::SetUp();
     drawing.Layer(QStringLiteral("0"));
     drawing.Layer(QStringLiteral("PARSEL"));
     drawing.Layer(QStringLiteral("KOMSU_ALAN"));
     drawing.Layer(QStringLiteral("ADA"));
-  }
-  void TearDown() override {
-    context.ReleaseAll();
-    dm.reset();
-    if (instance_ && instance_->Available() && !project_.isEmpty()) {
-      instance_->Get().DropProject(project_);
-    }
   }
 
   /// Starts a new, empty drawing on the same project (the roles are set anew by `Attach`).
@@ -84,12 +61,7 @@ class BoundaryFixture : public ::testing::TestWithParam<std::string> {
   /// Hands the drawing over and sets the two roles (`areas` false leaves the neighbour-area
   /// role naming no layer).
   void Attach(bool areas = true) {
-    session = drawing.Session();
-    context.host = session->Main();
-    context.layers = session->Layers();
-    context.math = session->Math();
-    context.selection = session->SelectionSet();
-    context.LoadLayerList();
+    OperationFixture::Attach();
     window.roles.SetValue(QStringLiteral("cbLYRYENIPARSEL"), QStringLiteral("PARSEL"));
     if (areas) window.roles.SetValue(QStringLiteral("cbLYRKOMSUALAN"), QStringLiteral("KOMSU_ALAN"));
     context.EnsurePrepared();
@@ -148,22 +120,6 @@ class BoundaryFixture : public ::testing::TestWithParam<std::string> {
     result.sort();
     return result;
   }
-  QString TagAt(int position) {
-    const auto* object = drawing.Doc()->ObjectAt(position);
-    return object ? object->tag_name + QLatin1Char('=') + object->tag_value : QString();
-  }
-
-  std::unique_ptr<data::test::TestInstance> instance_;
-  QString project_;
-  std::unique_ptr<data::TDM> dm;
-  drawing::DrawingBuilder drawing;
-  std::shared_ptr<drawing::DrawingSession> session;
-  RecordingWindowState window;
-  settings::ModuleContext context;
 };
-
-#define PARVEX_BOUNDARY_BACKENDS(suite)                                                  \
-  INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values("sqlite", "postgresql"), \
-                           data::test::BackendName)
 
 }  // namespace parvex::testing

@@ -293,7 +293,7 @@ TEST_P(BoundaryTest, ButtonAndBatchStepAreRegistered) {
   EXPECT_EQ(window.messages, QStringList{"İşaretli işlemler  Tamamlandı"});
 }
 
-PARVEX_BOUNDARY_BACKENDS(BoundaryTest);
+PARVEX_ON_EVERY_BACKEND(BoundaryTest);
 
 }  // namespace
 }  // namespace parvex::testing

@@ -3,35 +3,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "../../data/DataTestSupport.h"
 #include "drawing/Document.h"
 #include "support/OperationFixture.h"
 
 namespace parvex::testing {
 
-/// `OperationFixture` on either backend: "sqlite" (a temporary instance) or "postgresql"
-/// (PARVEX_TEST_PG; skipped when it is not set).
-class PointsFixture : public OperationFixture, public ::testing::WithParamInterface<std::string> {
+/// `BackendOperationFixture` with the point layers' objects at hand.
+class PointsFixture : public BackendOperationFixture {
  protected:
-  void SetUp() override {
-    backend_ = std::make_unique<data::test::TestInstance>(GetParam());
-    if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
-    instance = backend_->Get();
-    project_ = data::test::UniqueProjectName();
-    instance.CreateProject(project_);
-    dm = std::make_unique<data::TDM>(instance);
-    dm->Connect(project_);
-    dm->tblListeLayer().Open();
-    context.dm = dm.get();
-    context.window = &window;
-  }
-
-  void TearDown() override {
-    if (!dm) return;
-    OperationFixture::TearDown();
-    instance.DropProject(project_);
-  }
-
   /// Objects of a layer as "name|x|y|tag_name=tag_value" (circles: "radius r" for the name),
   /// coordinates with three decimals.
   QStringList ObjectsOn(const QString& layer) {
@@ -51,9 +30,6 @@ class PointsFixture : public OperationFixture, public ::testing::WithParamInterf
     }
     return result;
   }
-
-  std::unique_ptr<data::test::TestInstance> backend_;
-  QString project_;
 };
 
 }  // namespace parvex::testing

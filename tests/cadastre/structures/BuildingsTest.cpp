@@ -279,7 +279,7 @@ TEST_P(BuildingsTest, LandInAHoleOfTheOwnParcelIsNotInsideIt) {
   EXPECT_EQ(window.log.value(1), "101/1/B Bina Parselin DIŞINDA....");
 }
 
-STRUCTURE_BACKENDS(BuildingsTest);
+PARVEX_ON_EVERY_BACKEND(BuildingsTest);
 
 }  // namespace
 }  // namespace parvex::testing

@@ -103,7 +103,7 @@ TEST_P(EasementsTest, WithoutEasementLayersTheButtonRefuses) {
   EXPECT_EQ(window.messages, QStringList{"İrtifak Tabakalarını Seçiniz..."});
 }
 
-STRUCTURE_BACKENDS(EasementsTest);
+PARVEX_ON_EVERY_BACKEND(EasementsTest);
 
 // ---- Unregistered roads, streams and channels ---------------------------------------------
 
@@ -179,7 +179,7 @@ TEST_P(WaysTest, WithoutWayLayersTheOperationRefusesAndChangesNothing) {
   EXPECT_EQ(WayRows(), QStringList{"1|9|9|NULL|NULL"});
 }
 
-STRUCTURE_BACKENDS(WaysTest);
+PARVEX_ON_EVERY_BACKEND(WaysTest);
 
 // ---- Duplicate areas ------------------------------------------------------------------------
 
@@ -242,7 +242,7 @@ TEST_P(DuplicatesTest, AnUnreadableNameEndsTheRunWithItsMessage) {
   EXPECT_EQ(ObjectsOn(QStringLiteral("PGMUKERRER_ALN")), QStringList{"MKR1|MERA|101/1|25"});
 }
 
-STRUCTURE_BACKENDS(DuplicatesTest);
+PARVEX_ON_EVERY_BACKEND(DuplicatesTest);
 
 // ---- Batch ---------------------------------------------------------------------------------
 
@@ -289,7 +289,7 @@ TEST_P(OnParcels, BatchSkipsBuildingAndEasementStepsWithoutTheirLayers) {
   EXPECT_EQ(window.messages, QStringList{"İşaretli işlemler  Tamamlandı"});
 }
 
-STRUCTURE_BACKENDS(OnParcels);
+PARVEX_ON_EVERY_BACKEND(OnParcels);
 
 }  // namespace
 }  // namespace parvex::testing

@@ -209,7 +209,7 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
             << " m² inside the own parcel, " << worst_encroachment << " m² on another\n";
 }
 
-STRUCTURE_BACKENDS(RealBuildingsTest);
+PARVEX_ON_EVERY_BACKEND(RealBuildingsTest);
 
 }  // namespace
 }  // namespace parvex::testing
