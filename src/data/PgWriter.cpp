@@ -162,6 +162,15 @@ void PgWriter::Transmit(const Call& call) {
   if (call.begin_segment) send(prepared_.value(kSavepoint), 0, nullptr);
   send(call.statement, int(values.size()), values.data());
   if (call.end_segment) send(prepared_.value(kRelease), 0, nullptr);
+  unsynced_ = call.sync_after ? 0 : unsynced_ + 1;
+  if (call.sync_after && PQpipelineSync(conn_) != 1)
+    Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+}
+
+void PgWriter::SyncSent() {
+  if (unsynced_ == 0 || pending_.empty() || unsynced_ < int(pending_.size())) return;
+  unsynced_ = 0;
+  pending_.back().sync_after = true;
   if (PQpipelineSync(conn_) != 1) Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
 }
 
@@ -189,6 +198,7 @@ void PgWriter::Send(const QString& sql, const Params& params, bool in_transactio
       call.end_segment = true;
       segment_open_ = false;
     }
+    call.sync_after = call.end_segment;
   }
   call.values.reserve(params.size());
   call.nulls.reserve(params.size());
@@ -241,14 +251,16 @@ void PgWriter::BreakAll(const QString& reason) {
   lost.swap(pending_);
   pipeline_ = false;
   segment_open_ = false;
+  unsynced_ = 0;
   segment_.clear();
   for (Call& call : lost)
     if (call.done) call.done({broken_reason_, true});
 }
 
 bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
-  // The answers of one call: [savepoint] call [release] sync. Each answer but the sync ends with
-  // a null result.
+  // The answers of one call: [savepoint] call [release] [sync]. Each answer but the sync ends
+  // with a null result. After a refused call the server skips what follows up to the next sync:
+  // those answers come as "aborted".
   *ok = true;
   auto take = [&]() -> bool {
     PGresult* result = NextResult();
@@ -263,7 +275,11 @@ bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
       return false;
     }
     const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_PIPELINE_ABORTED && !Succeeded(result)) {
+    if (status == PGRES_PIPELINE_ABORTED) {
+      // Skipped by the server after an earlier refused call: it did not run.
+      if (*ok) *error = QStringLiteral("önceki çağrı reddedildiği için sunucu bu çağrıyı çalıştırmadı");
+      *ok = false;
+    } else if (!Succeeded(result)) {
       if (*ok) *error = ResultMessage(result);
       *ok = false;
       const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -284,6 +300,7 @@ bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
   if (call.begin_segment && !take()) return false;
   if (!take()) return false;
   if (call.end_segment && !take()) return false;
+  if (!call.sync_after) return true;
   PGresult* sync = NextResult();
   if (!sync || PQresultStatus(sync) != PGRES_PIPELINE_SYNC) {
     const QString reason = sync ? ResultMessage(sync) : QString::fromUtf8(PQerrorMessage(conn_));
@@ -308,6 +325,12 @@ bool PgWriter::RunNow(const std::vector<const Call*>& calls) {
 }
 
 bool PgWriter::Recover(const Call& failed) {
+  // The answers of the later calls come only at a sync point after the last of them.
+  if (unsynced_ > 0 && !pending_.empty()) {
+    unsynced_ = 0;
+    pending_.back().sync_after = true;
+    if (PQpipelineSync(conn_) != 1) return false;
+  }
   for (const Call& later : pending_) {
     bool ok = true;
     QString error;
@@ -327,6 +350,7 @@ bool PgWriter::Recover(const Call& failed) {
 }
 
 void PgWriter::ReceiveOne() {
+  SyncSent();
   bool ok = true;
   QString error;
   if (!Read(pending_.front(), &ok, &error)) return;

@@ -17,8 +17,10 @@ namespace parvex::data {
 /// travel to the server before the first answer is read, and each call still succeeds or fails on
 /// its own, as if it had been sent alone:
 ///
-/// - every call is followed by a sync point; outside a transaction each call is then its own
-///   transaction;
+/// - outside a transaction every call is followed by a sync point, so each call is its own
+///   transaction; inside one a sync point follows the last call of each segment (and the last
+///   call sent before an answer is awaited): the server sends its answers at sync points, and one
+///   per call would cost a write on both sides for every call;
 /// - inside a transaction the calls run in segments of up to `kSegment` calls under one savepoint;
 ///   when call k fails, the calls sent after it were refused by the server only because of call
 ///   k: the segment is rolled back to its savepoint, the calls of the segment acknowledged before
@@ -79,12 +81,16 @@ class PgWriter {
     bool in_segment = false;     // sent inside a transaction
     bool begin_segment = false;  // a savepoint is taken right before the call
     bool end_segment = false;    // and released right after it
+    bool sync_after = true;      // a sync point follows the call
     Done done;
   };
 
   const QByteArray& Prepared(const QString& sql, int values);
   void EnterPipeline();
   void Transmit(const Call& call);
+  /// Sends a sync point after the last call sent when no call in flight has one: the server
+  /// sends its answers only at sync points.
+  void SyncSent();
   void Flush();
   /// Reads the answers of the oldest call and delivers its outcome.
   void ReceiveOne();
@@ -110,6 +116,7 @@ class PgWriter {
   int segment_calls_ = 0;      // calls sent in the open segment
   std::vector<Call> segment_;  // calls acknowledged since the savepoint was taken
   QString broken_reason_;
+  int unsynced_ = 0;  // calls sent since the last sync point
 };
 
 }  // namespace parvex::data

@@ -13,8 +13,10 @@
 namespace parvex::data::test {
 namespace {
 
-// How the calls travel.
-enum class Path { OneByOne, Writer, InFlight };
+// How the calls travel: one round trip each, the writer one call at a time, a few calls in flight,
+// and every call of the run in flight (a refused call then has later calls of its own segment,
+// and of the next segments, waiting behind it).
+enum class Path { OneByOne, Writer, InFlight, AllInFlight };
 
 struct FailureCase {
   const char* name;
@@ -73,11 +75,11 @@ Written WriteWithFailures(TestInstance& instance, const FailureCase& c, Path pat
   {
     TDM dm(instance.Get());
     dm.Connect(name);
-    dm.SetCallWindow(path == Path::OneByOne ? 0 : path == Path::Writer ? 256 : 3);
+    dm.SetCallWindow(path == Path::OneByOne ? 0 : path == Path::InFlight ? 3 : 256);
     std::optional<TDM::WriteBatch> batch;
     if (c.batch_every > 0) batch.emplace(dm, c.batch_every);
     auto call = [&](const QString& procedure, const Params& values) {
-      if (path == Path::InFlight) {
+      if (path == Path::InFlight || path == Path::AllInFlight) {
         dm.CallProcedureLater(procedure, values, [&run](const DataError* error) {
           run.outcomes << (error ? error->Message() : QStringLiteral("ok"));
         });
@@ -143,8 +145,10 @@ TEST_P(CallsInFlightTest, ReportAndWriteWhatOneCallAtATimeDoes) {
   EXPECT_EQ(one_by_one.rows.size(), 2 * (kParcels - int(c.failing.size())));
   EXPECT_FALSE(one_by_one.writes_lost);
 
-  for (Path path : {Path::Writer, Path::InFlight}) {
-    SCOPED_TRACE(path == Path::Writer ? "writer, one call at a time" : "calls in flight");
+  for (Path path : {Path::Writer, Path::InFlight, Path::AllInFlight}) {
+    SCOPED_TRACE(path == Path::Writer     ? "writer, one call at a time"
+                 : path == Path::InFlight ? "calls in flight"
+                                          : "every call in flight");
     const Written run = WriteWithFailures(instance, c, path);
     EXPECT_EQ(run.outcomes, one_by_one.outcomes);
     EXPECT_EQ(run.rows, one_by_one.rows);
