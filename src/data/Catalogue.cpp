@@ -363,7 +363,48 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     scripts_ = SplitScript(schema) + SplitScript(types);
   } else {
     scripts_ << schema << types << ReadResource(dir + QStringLiteral("functions.sql"));
+    ReadBatches(ReadResource(dir + QStringLiteral("batches.sql")));
   }
+}
+
+void Catalogue::ReadBatches(const QString& text) {
+  QString current;
+  QStringList lines;
+  auto flush = [&] {
+    if (current.isEmpty()) return;
+    auto it = procedures_.find(current);
+    if (it == procedures_.end())
+      throw DataError(QStringLiteral("batch form of unknown procedure %1").arg(current));
+    const QString sql = lines.join(u'\n').trimmed();
+    if (sql.contains(u'?') || !sql.endsWith(u';') || sql.count(u';') != 1)
+      throw DataError(QStringLiteral("batch form of %1 must be one statement with $n values")
+                          .arg(current));
+    // Every value arrives as an array of the type the procedure's own call casts it to.
+    for (qsizetype i = 0; i < it->params.size(); ++i) {
+      const ParamDef::Type type = it->params[i].type;
+      const QString array = QStringLiteral("$%1::%2[]").arg(i + 1).arg(
+          type == ParamDef::Type::Int    ? QStringLiteral("integer")
+          : type == ParamDef::Type::Real ? QStringLiteral("double precision")
+                                         : QStringLiteral("text"));
+      if (!sql.contains(array))
+        throw DataError(QStringLiteral("batch form of %1 lacks %2").arg(current, array));
+    }
+    if (sql.contains(QStringLiteral("$%1").arg(it->params.size() + 1)))
+      throw DataError(QStringLiteral("batch form of %1 has too many values").arg(current));
+    it->batch = sql.chopped(1);
+    current.clear();
+    lines.clear();
+  };
+  for (const QString& line : text.split(u'\n')) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QStringLiteral("-- batch:"))) {
+      flush();
+      current = t.mid(9).trimmed();
+    } else if (!current.isEmpty() && !t.startsWith(QStringLiteral("--"))) {
+      lines << line;
+    }
+  }
+  flush();
 }
 
 const Catalogue& Catalogue::For(Backend backend) {

@@ -39,6 +39,9 @@ struct ProcedureDef {
   QList<ParamDef> params;
   QList<BodyStatement> body;  ///< SQLite: the statements run in order
   QString call;               ///< PostgreSQL: the call of the function, with "?" marks
+  /// PostgreSQL: one statement for many calls, one array of values per parameter ($1, $2, ...),
+  /// or empty (postgresql/batches.sql).
+  QString batch;
 };
 
 /// The statements and procedures of one backend, read from the schema files built into the
@@ -92,6 +95,9 @@ class Catalogue {
 
  private:
   explicit Catalogue(Backend backend);
+  /// Reads the batch forms of the procedures (postgresql/batches.sql) and checks each against
+  /// its procedure's values.
+  void ReadBatches(const QString& text);
   Backend backend_;
   QHash<QString, StatementDef> statements_;
   QHash<QString, ProcedureDef> procedures_;

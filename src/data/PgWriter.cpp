@@ -56,7 +56,8 @@ bool Succeeded(const PGresult* result) {
 
 }  // namespace
 
-PgWriter::PgWriter(PGconn* conn, int window) : conn_(conn), window_(qMax(1, window)) {}
+PgWriter::PgWriter(PGconn* conn, int window)
+    : conn_(conn), window_(qMax(1, window)), window_now_(window_) {}
 
 PgWriter::~PgWriter() {
   try {
@@ -120,6 +121,31 @@ QByteArray PgWriter::ValueText(const QVariant& v) {
   }
 }
 
+QByteArray PgWriter::ArrayText(const std::vector<const QByteArray*>& values) {
+  QByteArray out;
+  qsizetype size = 2;
+  for (const QByteArray* v : values) size += (v ? v->size() + 3 : 5);
+  out.reserve(size);
+  out += '{';
+  bool first = true;
+  for (const QByteArray* v : values) {
+    if (!first) out += ',';
+    first = false;
+    if (!v) {
+      out += "NULL";
+      continue;
+    }
+    out += '"';
+    for (const char c : *v) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  out += '}';
+  return out;
+}
+
 const QByteArray& PgWriter::Prepared(const QString& sql, int values) {
   auto it = prepared_.constFind(sql);
   if (it != prepared_.cend()) return *it;
@@ -175,15 +201,63 @@ void PgWriter::SyncSent() {
 }
 
 void PgWriter::Send(const QString& sql, const Params& params, bool in_transaction, Done done,
-                    bool end_segment) {
+                    bool end_segment, const QString& batch) {
   if (Broken()) {
     done({broken_reason_.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
                                    : broken_reason_,
           true});
     return;
   }
+  const bool gathered = in_transaction && !end_segment && !batch.isEmpty() && window_ > 1;
+  if (!gathered || open_batch_sql_ != batch) SendOpenBatch();
   Call call;
   call.statement = Prepared(sql, int(params.size()));
+  if (gathered && open_batch_.parts.empty()) {
+    open_batch_.statement = Prepared(batch, int(params.size()));
+    open_batch_sql_ = batch;
+  }
+  call.values.reserve(params.size());
+  call.nulls.reserve(params.size());
+  for (const QVariant& v : params) {
+    QByteArray text = ValueText(v);
+    call.nulls.push_back(text.isNull());
+    call.values.push_back(std::move(text));
+  }
+  call.done = std::move(done);
+  ++in_flight_;
+  if (gathered) {
+    open_batch_.parts.push_back(std::move(call));
+    if (int(open_batch_.parts.size()) >= kBatch) SendOpenBatch();
+    return;
+  }
+  Enqueue(std::move(call), in_transaction, end_segment);
+}
+
+PgWriter::Call PgWriter::BatchOf(std::vector<Call> parts, const QByteArray& statement) {
+  if (parts.size() == 1) return std::move(parts.front());  // one call alone goes as itself
+  Call batch;
+  batch.statement = statement;
+  const size_t count = parts.front().values.size();
+  std::vector<const QByteArray*> column(parts.size());
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t k = 0; k < parts.size(); ++k)
+      column[k] = parts[k].nulls[i] ? nullptr : &parts[k].values[i];
+    batch.values.push_back(ArrayText(column));
+    batch.nulls.push_back(false);
+  }
+  batch.parts = std::move(parts);
+  return batch;
+}
+
+void PgWriter::SendOpenBatch() {
+  if (open_batch_.parts.empty()) return;
+  Call open = std::move(open_batch_);
+  open_batch_ = Call();
+  open_batch_sql_.clear();
+  Enqueue(BatchOf(std::move(open.parts), open.statement), true, false);
+}
+
+void PgWriter::Enqueue(Call call, bool in_transaction, bool end_segment) {
   if (in_transaction) {
     Prepared(kSavepoint, 0);
     Prepared(kRelease, 0);
@@ -194,28 +268,37 @@ void PgWriter::Send(const QString& sql, const Params& params, bool in_transactio
       segment_open_ = true;
       segment_calls_ = 0;
     }
-    if (end_segment || ++segment_calls_ >= kSegment) {
+    segment_calls_ += call.parts.empty() ? 1 : int(call.parts.size());
+    if (end_segment || segment_calls_ >= kSegment) {
       call.end_segment = true;
       segment_open_ = false;
     }
     call.sync_after = call.end_segment;
   }
-  call.values.reserve(params.size());
-  call.nulls.reserve(params.size());
-  for (const QVariant& v : params) {
-    QByteArray text = ValueText(v);
-    call.nulls.push_back(text.isNull());
-    call.values.push_back(std::move(text));
+  queued_.push_back(std::move(call));
+  Pump();
+  while (!Broken() && (!queued_.empty() || int(pending_.size()) >= window_now_)) {
+    ReceiveOne();
+    Pump();
   }
-  call.done = std::move(done);
-  EnterPipeline();
-  Transmit(call);
-  pending_.push_back(std::move(call));
-  while (!pending_.empty() && InFlight() >= window_) ReceiveOne();
+}
+
+void PgWriter::Pump() {
+  while (!queued_.empty() && int(pending_.size()) < window_now_ && !Broken()) {
+    Call call = std::move(queued_.front());
+    queued_.pop_front();
+    EnterPipeline();
+    Transmit(call);
+    pending_.push_back(std::move(call));
+  }
 }
 
 void PgWriter::Release() {
-  while (!pending_.empty()) ReceiveOne();
+  SendOpenBatch();
+  while (!Broken() && (!pending_.empty() || !queued_.empty())) {
+    Pump();
+    if (!pending_.empty()) ReceiveOne();
+  }
   if (segment_open_ && !Broken()) {
     // The savepoint must not outlive the writer's turn: what runs next on the connection is
     // not the writer's to roll back.
@@ -249,12 +332,21 @@ void PgWriter::BreakAll(const QString& reason) {
   if (broken_reason_.isEmpty()) broken_reason_ = reason.isEmpty() ? QStringLiteral("?") : reason;
   std::deque<Call> lost;
   lost.swap(pending_);
+  for (Call& call : queued_) lost.push_back(std::move(call));
+  queued_.clear();
+  lost.push_back(std::move(open_batch_));
+  open_batch_ = Call();
+  open_batch_sql_.clear();
   pipeline_ = false;
   segment_open_ = false;
   unsynced_ = 0;
+  in_flight_ = 0;
   segment_.clear();
-  for (Call& call : lost)
+  for (Call& call : lost) {
     if (call.done) call.done({broken_reason_, true});
+    for (Call& part : call.parts)
+      if (part.done) part.done({broken_reason_, true});
+  }
 }
 
 bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
@@ -324,7 +416,7 @@ bool PgWriter::RunNow(const std::vector<const Call*>& calls) {
   return all;
 }
 
-bool PgWriter::Recover(const Call& failed) {
+bool PgWriter::Recover(Call& failed) {
   // The answers of the later calls come only at a sync point after the last of them.
   if (unsynced_ > 0 && !pending_.empty()) {
     unsynced_ = 0;
@@ -340,12 +432,39 @@ bool PgWriter::Recover(const Call& failed) {
   rollback.statement = prepared_.value(kRollback);
   Call release;
   release.statement = prepared_.value(kRelease);
+  // A failed batch statement leaves its segment open: its calls run again one by one in it.
+  const bool batch = !failed.parts.empty();
   std::vector<const Call*> steps = {&rollback};
   for (const Call& again : segment_) steps.push_back(&again);
-  if (failed.end_segment) steps.push_back(&release);
+  if (failed.end_segment && !batch) steps.push_back(&release);
   if (!RunNow(steps)) return false;
-  if (failed.end_segment) segment_.clear();
-  for (const Call& again : pending_) Transmit(again);
+  if (failed.end_segment && !batch) segment_.clear();
+  // What was sent after the failed call goes again, from the queue, as the window lets it.
+  std::deque<Call> again;
+  if (batch) {
+    // Each half of the batch goes as a statement of its own: the half without a refused call
+    // stands, the other is halved again, down to the refused call alone.
+    const size_t half = failed.parts.size() / 2;
+    std::vector<Call> first(std::make_move_iterator(failed.parts.begin()),
+                            std::make_move_iterator(failed.parts.begin() + half));
+    std::vector<Call> second(std::make_move_iterator(failed.parts.begin() + half),
+                             std::make_move_iterator(failed.parts.end()));
+    for (std::vector<Call>* parts : {&first, &second}) {
+      Call call = BatchOf(std::move(*parts), failed.statement);
+      call.in_segment = true;
+      call.end_segment = parts == &second && failed.end_segment;
+      call.sync_after = parts == &second;
+      again.push_back(std::move(call));
+    }
+  }
+  for (Call& later : pending_) {
+    later.sync_after = later.end_segment || !later.in_segment;
+    again.push_back(std::move(later));
+  }
+  pending_.clear();
+  unsynced_ = 0;
+  for (Call& queued : queued_) again.push_back(std::move(queued));
+  queued_.swap(again);
   return true;
 }
 
@@ -357,6 +476,9 @@ void PgWriter::ReceiveOne() {
   Call call = std::move(pending_.front());
   pending_.pop_front();
   if (call.begin_segment) segment_.clear();
+  // After a refused call the window starts again from one call and doubles with every call
+  // that succeeds: a run of refused calls must not send the whole window again for each.
+  window_now_ = ok ? qMin(window_, window_now_ * 2) : 1;
   if (!ok && call.in_segment) {
     // Every call sent after this one was refused only because the transaction is spoilt.
     if (!Recover(call)) {
@@ -364,9 +486,12 @@ void PgWriter::ReceiveOne() {
         BreakAll(QStringLiteral("işlem geri alınamadı: %1").arg(error));
       else
         BreakAll(broken_reason_);
-      call.done({broken_reason_, true});
+      if (call.done) call.done({broken_reason_, true});
+      for (Call& part : call.parts)
+        if (part.done) part.done({broken_reason_, true});
       return;
     }
+    if (!call.parts.empty()) return;  // its calls are in flight again, one by one
   } else if (ok && call.in_segment) {
     if (call.end_segment) {
       segment_.clear();
@@ -378,7 +503,16 @@ void PgWriter::ReceiveOne() {
       segment_.push_back(std::move(kept));
     }
   }
-  call.done({ok ? QString() : error, false});
+  if (call.parts.empty()) {
+    --in_flight_;
+    call.done({ok ? QString() : error, false});
+    return;
+  }
+  // A batch statement that succeeded: every call of it did.
+  for (Call& part : call.parts) {
+    --in_flight_;
+    part.done({QString(), false});
+  }
 }
 
 }  // namespace parvex::data

@@ -26,6 +26,10 @@ namespace parvex::data {
 ///   k: the segment is rolled back to its savepoint, the calls of the segment acknowledged before
 ///   call k are run again, and the calls after call k are sent again, so rows and outcomes are
 ///   those of the calls run one after another;
+/// - inside a transaction, consecutive calls of a procedure that has a batch form (see
+///   `ProcedureDef::batch`) travel as one statement of up to `kBatch` calls, their values as
+///   arrays. When that statement fails, it is rolled back with its segment as above and its calls
+///   are sent again one by one, so a refused call is reported on its own and the others stay;
 /// - outcomes are delivered to each call's `Done` in the order the calls were made.
 ///
 /// The writer shares the connection of the Qt driver (`PQ` handle of `ConParvex`): whatever else
@@ -51,15 +55,18 @@ class PgWriter {
   /// window is full, this waits for the oldest answer.
   /// `end_segment` releases the savepoint right after the call (a caller that waits for this one
   /// call gets it in the same round trip).
+  /// `batch` is the batch form of the call's procedure, or empty.
   void Send(const QString& sql, const Params& values, bool in_transaction, Done done,
-            bool end_segment = false);
+            bool end_segment = false, const QString& batch = QString());
 
   /// Calls under one savepoint at most: the most calls run again when one fails.
   static constexpr int kSegment = 50;
+  /// Calls in one batch statement at most.
+  static constexpr int kBatch = 250;
   /// Waits for every call in flight and delivers its outcome; leaves pipeline mode.
   void Release();
   /// Calls sent whose outcome is not delivered yet.
-  int InFlight() const { return static_cast<int>(pending_.size()); }
+  int InFlight() const { return in_flight_; }
   /// True when the connection is gone (the server ended it or the network broke).
   bool Broken() const;
   /// The message the server or libpq gave when the connection broke.
@@ -72,6 +79,8 @@ class PgWriter {
   /// Text form of a value as libpq sends it (C locale; doubles in their shortest exact form).
   /// Null for NULL.
   static QByteArray ValueText(const QVariant& value);
+  /// An array literal of values in text form (`ValueText`); a null value is a NULL element.
+  static QByteArray ArrayText(const std::vector<const QByteArray*>& values);
 
  private:
   struct Call {
@@ -83,10 +92,20 @@ class PgWriter {
     bool end_segment = false;    // and released right after it
     bool sync_after = true;      // a sync point follows the call
     Done done;
+    std::vector<Call> parts;     // a batch statement: the calls it stands for, in order
   };
 
   const QByteArray& Prepared(const QString& sql, int values);
   void EnterPipeline();
+  /// Gives the call its segment, queues it, sends what the window lets through and waits
+  /// while the window is full.
+  void Enqueue(Call call, bool in_transaction, bool end_segment);
+  /// Sends queued calls while the window has room.
+  void Pump();
+  /// One statement for `parts` (the batch form `statement`), or the call itself when alone.
+  static Call BatchOf(std::vector<Call> parts, const QByteArray& statement);
+  /// Sends the calls gathered for one batch statement, if any.
+  void SendOpenBatch();
   void Transmit(const Call& call);
   /// Sends a sync point after the last call sent when no call in flight has one: the server
   /// sends its answers only at sync points.
@@ -99,9 +118,10 @@ class PgWriter {
   PGresult* NextResult();
   void BreakAll(const QString& reason);
   /// After call `failed` failed inside a transaction: reads the answers of the calls sent after
-  /// it, rolls the segment back, runs its acknowledged calls again and sends the later calls
-  /// again. False when that did not succeed (the transaction can no longer be trusted).
-  bool Recover(const Call& failed);
+  /// it, rolls the segment back, runs its acknowledged calls again and queues the later calls
+  /// again (a failed batch statement first, as two halves). False when that did not succeed
+  /// (the transaction can no longer be trusted).
+  bool Recover(Call& failed);
   /// Sends control statements and calls as one pipeline and reads every answer; false when any
   /// of them failed.
   bool RunNow(const std::vector<const Call*>& calls);
@@ -117,6 +137,11 @@ class PgWriter {
   std::vector<Call> segment_;  // calls acknowledged since the savepoint was taken
   QString broken_reason_;
   int unsynced_ = 0;  // calls sent since the last sync point
+  Call open_batch_;   // calls gathered for one batch statement, not sent yet
+  QString open_batch_sql_;
+  int in_flight_ = 0;  // calls sent or gathered whose outcome is not delivered yet
+  std::deque<Call> queued_;  // calls given their segment, waiting for room in the window
+  int window_now_ = 1;       // the window as it stands: smaller after a refused call
 };
 
 }  // namespace parvex::data

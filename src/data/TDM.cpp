@@ -747,7 +747,8 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
                      ++batch_count_;
                    }
                    done(nullptr);
-                 });
+                 },
+                 false, def.batch);
   } catch (const CommitError&) {
     throw;
   } catch (const DataError& e) {

@@ -3,6 +3,7 @@
 // outside write batches; a connection that breaks mid-run stops the run and keeps only what the
 // server acknowledged.
 #include <QSqlQuery>
+#include <algorithm>
 #include <QSqlRecord>
 #include <optional>
 #include <set>
@@ -160,6 +161,118 @@ INSTANTIATE_TEST_SUITE_P(
     Backends, CallsInFlightTest,
     testing::Combine(testing::Values("sqlite", "postgresql"), testing::ValuesIn(kFailureCases)),
     [](const testing::TestParamInfo<std::tuple<std::string, FailureCase>>& info) {
+      return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+    });
+
+// Consecutive calls of one procedure travel as one statement of many calls; when a call in it
+// fails, or the statement cannot stand for its calls (the same parcel twice), the calls run
+// again one by one: reports and rows must still be those of the calls run one at a time.
+struct GroupedCase {
+  const char* name;
+  std::set<int> missing;   // parcels never written: their neighbour calls are refused
+  std::set<int> repeated;  // parcels written twice in a row, and their neighbour row twice
+  std::set<int> too_long;  // parcels whose number does not fit the column: refused
+  int batch_every;         // 0 = no write batch
+};
+
+void PrintTo(const GroupedCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kGroupedParcels = 600;  // more calls than two batch statements hold
+
+std::set<int> Range(int from, int to) {
+  std::set<int> out;
+  for (int i = from; i < to; ++i) out.insert(i);
+  return out;
+}
+
+const GroupedCase kGroupedCases[] = {
+    {"none", {}, {}, {}, 1000},
+    {"first_and_last_of_a_statement", {0, 249}, {}, {}, 1000},
+    {"across_statements", {249, 250}, {}, {}, 5000},
+    {"last_call", {kGroupedParcels - 1}, {}, {}, 5000},
+    {"whole_statement", Range(250, 500), {}, {}, 5000},
+    {"same_parcel_twice", {}, {10, 249, 400}, {}, 5000},
+    {"refused_by_the_column", {}, {}, {5, 300}, 5000},
+    {"all_kinds_with_commits", {3, 260}, {7, 255}, {250, 599}, 100},
+};
+
+Written WriteGrouped(TestInstance& instance, const GroupedCase& c, Path path) {
+  const QString name = UniqueProjectName();
+  instance.Get().CreateProject(name);
+  Written run;
+  {
+    TDM dm(instance.Get());
+    dm.Connect(name);
+    dm.SetCallWindow(path == Path::OneByOne ? 0 : path == Path::InFlight ? 3 : 256);
+    std::optional<TDM::WriteBatch> batch;
+    if (c.batch_every > 0) batch.emplace(dm, c.batch_every);
+    auto call = [&](const QString& procedure, const Params& values) {
+      if (path == Path::OneByOne) {
+        try {
+          dm.CallProcedure(procedure, values);
+          run.outcomes << QStringLiteral("ok");
+        } catch (const CommitError&) {
+          throw;
+        } catch (const DataError& e) {
+          run.outcomes << e.Message();
+        }
+        return;
+      }
+      dm.CallProcedureLater(procedure, values, [&run](const DataError* error) {
+        run.outcomes << (error ? error->Message() : QStringLiteral("ok"));
+      });
+    };
+    auto number = [&](int i) {
+      return c.too_long.count(i) ? QString(300, u'9') : QString::number(i + 1);
+    };
+    const QString block = QStringLiteral("101");
+    for (int i = 0; i < kGroupedParcels; ++i) {
+      if (c.missing.count(i)) continue;
+      for (int time = 0; time < (c.repeated.count(i) ? 2 : 1); ++time)
+        call(QStringLiteral("spParselYaz"),
+             {12, block, number(i), QStringLiteral("F21-c-12"), 512.25 + i + time, QString(), 7,
+              block, number(i), time == 0 ? QVariant() : QVariant(0.5)});
+    }
+    for (int i = 0; i < kGroupedParcels; ++i)
+      for (int time = 0; time < (c.repeated.count(i) ? 2 : 1); ++time)
+        call(QStringLiteral("spParselKomsulari"),
+             {12, block, number(i), 1, QStringLiteral("101/%1 \"ç\"").arg(i + 2),
+              QStringLiteral("K"), 1});
+    dm.FlushCalls();
+    if (batch) {
+      batch->Commit();
+      batch.reset();
+    }
+    run.writes_lost = dm.WritesLost();
+    run.rows = Rows(dm.ConParvex());
+  }
+  instance.Get().DropProject(name);
+  return run;
+}
+
+class BatchStatementTest : public testing::TestWithParam<std::tuple<std::string, GroupedCase>> {};
+
+TEST_P(BatchStatementTest, ReportsAndWritesWhatOneCallAtATimeDoes) {
+  TestInstance instance(std::get<0>(GetParam()));
+  if (!instance.Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+  const GroupedCase& c = std::get<1>(GetParam());
+  const Written one_by_one = WriteGrouped(instance, c, Path::OneByOne);
+  const int refused = int(std::count_if(one_by_one.outcomes.cbegin(), one_by_one.outcomes.cend(),
+                                        [](const QString& o) { return o != QLatin1String("ok"); }));
+  EXPECT_EQ(refused, int(c.missing.size() + 2 * c.too_long.size()));
+  for (Path path : {Path::InFlight, Path::AllInFlight}) {
+    SCOPED_TRACE(path == Path::InFlight ? "calls in flight" : "every call in flight");
+    const Written run = WriteGrouped(instance, c, path);
+    EXPECT_EQ(run.outcomes, one_by_one.outcomes);
+    EXPECT_EQ(run.rows, one_by_one.rows);
+    EXPECT_EQ(run.writes_lost, one_by_one.writes_lost);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, BatchStatementTest,
+    testing::Combine(testing::Values("sqlite", "postgresql"), testing::ValuesIn(kGroupedCases)),
+    [](const testing::TestParamInfo<std::tuple<std::string, GroupedCase>>& info) {
       return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
     });
 

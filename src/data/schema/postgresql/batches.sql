@@ -1,0 +1,60 @@
+-- Many calls of one procedure as one statement, for the calls in flight of a write batch. Each
+-- form takes one array per value of the procedure, in the procedure's order, element i of every
+-- array being call i, and must leave exactly what the calls run one after another leave:
+-- rows written in call order, a later call seeing what an earlier one wrote. Whenever that cannot
+-- hold the statement must fail (a key twice in one statement, a call the procedure would refuse):
+-- the writer then rolls it back and runs its calls one by one, so each is reported on its own.
+-- A procedure without a form here is always called one by one.
+
+-- batch: spParselYaz
+-- The same parcel twice in one statement fails ("cannot affect row a second time").
+INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, PAFTANO, YUZOLCUM, TABAKA, EMAHID, EADA, EPARSEL,
+                       IKINCIOLCU, ZEMINID, PARSELTIP)
+SELECT c.mahid, c.ada, c.parsel, c.pafta, c.alan, c.tabaka, c.emahid, c.eada, c.eparsel, c.olcu2,
+       z.id,
+       CASE WHEN z.id IS NOT NULL THEN 1 WHEN COALESCE(c.eparsel, '') <> '' THEN 2 ELSE 3 END
+FROM unnest($1::integer[], $2::text[], $3::text[], $4::text[], $5::double precision[],
+            $6::text[], $7::integer[], $8::text[], $9::text[], $10::double precision[])
+       WITH ORDINALITY AS c(mahid, ada, parsel, pafta, alan, tabaka, emahid, eada, eparsel, olcu2, n)
+LEFT JOIN LATERAL (
+  SELECT Z.ID FROM Zemin Z
+  WHERE COALESCE(c.eparsel, '') <> '' AND Z.MahalleKoyKodu = c.emahid
+    AND COALESCE(NULLIF(Z.Ada, ''), '0') = COALESCE(NULLIF(c.eada, ''), '0')
+    AND Z.Parsel = c.eparsel
+  ORDER BY CASE WHEN Z.KutukTip = 'Tapu Kütük' THEN 0 ELSE 1 END,
+           CASE WHEN Z.AtZeminRef IS NULL THEN 0 ELSE 1 END, Z.ID
+  LIMIT 1) z ON true
+ORDER BY c.n
+ON CONFLICT ((COALESCE(MAHID, -1)), ADANO, PARSELNO) DO UPDATE SET
+  PAFTANO = excluded.PAFTANO, YUZOLCUM = excluded.YUZOLCUM, TABAKA = excluded.TABAKA,
+  EMAHID = excluded.EMAHID, EADA = excluded.EADA, EPARSEL = excluded.EPARSEL,
+  IKINCIOLCU = excluded.IKINCIOLCU, ZEMINID = excluded.ZEMINID, PARSELTIP = excluded.PARSELTIP;
+
+-- batch: spParselKomsulari
+-- A row is left out when the same row is already there or comes earlier in the statement. The
+-- last select runs over every call (an aggregate) and fails when a call names no parcel of
+-- tblParsel or no neighbourhood, which the procedure refuses; the insert then does not stay.
+-- The lookups are kept per row (a scalar subquery; OFFSET 0 keeps the test a subquery), so they
+-- use the indexes whatever the planner believes of the tables' sizes in the middle of a run.
+WITH c AS (
+  SELECT * FROM unnest($1::integer[], $2::text[], $3::text[], $4::integer[], $5::text[],
+                       $6::text[], $7::integer[])
+    WITH ORDINALITY AS c(mahid, ada, parsel, sinirtip, komsuad, yon, tip, n)),
+r AS (
+  SELECT c.n, (SELECT P.ID FROM tblParsel P
+               WHERE P.MAHID = c.mahid AND P.ADANO = c.ada AND P.PARSELNO = c.parsel) AS parselid,
+         c.komsuad, c.sinirtip, c.yon, c.tip
+  FROM c),
+ins AS (
+  INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP)
+  SELECT f.parselid, f.komsuad, f.sinirtip, f.yon, f.tip
+  FROM (SELECT DISTINCT ON (r.parselid, r.komsuad, r.sinirtip, r.yon, r.tip) r.*
+        FROM r WHERE r.parselid IS NOT NULL
+        ORDER BY r.parselid, r.komsuad, r.sinirtip, r.yon, r.tip, r.n) f
+  WHERE NOT EXISTS (SELECT 1 FROM tblParselKomsu K
+                    WHERE K.PARSELID = f.parselid AND K.KOMSUAD IS NOT DISTINCT FROM f.komsuad
+                      AND K.SINIRTIP IS NOT DISTINCT FROM f.sinirtip
+                      AND K.YON IS NOT DISTINCT FROM f.yon AND K.TIP IS NOT DISTINCT FROM f.tip
+                    OFFSET 0)
+  ORDER BY f.n)
+SELECT 1 / (CASE WHEN count(*) = count(r.parselid) THEN 1 ELSE 0 END) FROM r;
