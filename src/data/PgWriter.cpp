@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QTime>
+#include <atomic>
 #include <cmath>
 
 #include "data/Connections.h"
@@ -151,7 +152,10 @@ const QByteArray& PgWriter::Prepared(const QString& sql, int values) {
   if (it != prepared_.cend()) return *it;
   // Preparing is one round trip of its own, done once per statement outside the pipeline.
   Release();
-  const QByteArray name = QByteArrayLiteral("parvex_w") + QByteArray::number(prepared_.size());
+  // Names are unique in the process: a writer made anew on the same connection (another call
+  // window) finds the statements of the one before still prepared there.
+  static std::atomic<qint64> next_name{0};
+  const QByteArray name = QByteArrayLiteral("parvex_w") + QByteArray::number(next_name++);
   PGresult* result = PQprepare(conn_, name.constData(), Numbered(sql).constData(), values, nullptr);
   const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
   const QString message = result ? ResultMessage(result) : QString::fromUtf8(PQerrorMessage(conn_));

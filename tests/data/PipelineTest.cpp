@@ -5,10 +5,13 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <QSqlRecord>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
 #include "DataTestSupport.h"
+#include "data/Catalogue.h"
 #include "data/Connections.h"
 
 namespace parvex::data::test {
@@ -275,6 +278,138 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<std::string, GroupedCase>>& info) {
       return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
     });
+
+// Every procedure with a batch form: the same calls, one by one and in flight, leave the same
+// rows in the same order and the same reports; the calls repeat values (rows the procedure
+// writes once, blocks it updates), carry texts that need quoting in an array, and one is
+// refused.
+struct FormCase {
+  const char* procedure;
+  const char* rows;  // the procedure's table without its ids, in the order written
+  std::function<Params(int, const QVariant&)> values;  // call i with the neighbourhood id
+};
+
+QString Awkward(int i) { return QStringLiteral("x%1 \"q\" \\ ' {a,b} NULL İş").arg(i); }
+
+const FormCase kFormCases[] = {
+    {"spAdaYaz", "SELECT MAHALLE_ID, EMAHALLE_ID, ADANO, ADAALAN, PAFTANO FROM tblAda ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {mahid, 7, QStringLiteral("10%1").arg(i % 4), 100.5 + i, Awkward(i)};
+     }},
+    {"spAdaKomsulari",
+     "SELECT MAHALLE_ID, ADANO, ADAID, KOMSUAD, YON, TIP FROM tblAdaKomsu ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {mahid, QStringLiteral("101"), QStringLiteral("10%1").arg(i % 3), QStringLiteral("K"),
+               1};
+     }},
+    {"spBinaYaz",
+     "SELECT MAHID, ADANO, PARSELNO, BINANO, PARSELID, TABAKA, ALAN, PARSELICIALAN, NITELIK, YIL "
+     "FROM tblBina ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), QStringLiteral("B%1").arg(i),
+               Awkward(i), 10.5 + i, 5.25, Awkward(i), QStringLiteral("1985")};
+     }},
+    {"spBinaOverlay",
+     "SELECT MAHID, ADANO, PARSELNO, BINANO, PARSELID, KOMSUAD, ALAN, TIP FROM tblBinaOverlap "
+     "ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), QStringLiteral("B%1").arg(i),
+               QStringLiteral("101/%1").arg(i), 2.5, 1};
+     }},
+    {"spIrtifakYaz",
+     "SELECT MAHID, ADANO, PARSELNO, PARSELID, IRTIFAKNO, TABAKA, IRTIFAKALAN, YUKLUALAN "
+     "FROM TblParselIrtifak ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), Awkward(i),
+               QStringLiteral("IRTIFAK"), 50.0, QVariant()};
+     }},
+    {"spTescilsizYaz",
+     "SELECT MAHID, ADANO, PARSELNO, PARSELID, TABAKA, TUR FROM tblParselTescilsiz ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), QStringLiteral("YOL"),
+               i % 2 ? QStringLiteral("Yol") : QStringLiteral("Dere")};
+     }},
+    {"spMukererYaz",
+     "SELECT EMAHID, EADA, EPARSEL, MAHID, ADANO, PARSELNO, PARSELID, MKRAD, PARSELALAN, MKRALAN, "
+     "TAMAMI FROM TblParselMukerrer ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {7, QStringLiteral("10"), QStringLiteral("3"), mahid, QStringLiteral("101"),
+               QString::number(1 + i % 3), QStringLiteral("MKR%1").arg(i), 512.25, 10.0 + i, 1};
+     }},
+    {"spMuhdesatYaz",
+     "SELECT MAHID, ADANO, PARSELNO, PARSELID, MALIK, TCKIMLIK, NITELIK, YIL, MEVKII "
+     "FROM tblParselMuhdesat ORDER BY ID",
+     [](int i, const QVariant& mahid) -> Params {
+       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), Awkward(i % 5),
+               QStringLiteral("1234"), QStringLiteral("Ahır"), i % 2 ? QVariant() : QVariant(1985),
+               Awkward(i % 5)};
+     }},
+};
+
+TEST(BatchForms, EveryFormWritesWhatItsCallsWriteOneByOne) {
+  TestInstance instance("postgresql");
+  if (!instance.Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+  // Per path, per procedure: the reports and the rows.
+  std::map<Path, std::map<std::string, std::pair<QStringList, QStringList>>> runs;
+  for (Path path : {Path::OneByOne, Path::AllInFlight}) {
+    const QString name = UniqueProjectName();
+    instance.Get().CreateProject(name);
+    {
+      TDM dm(instance.Get());
+      dm.Connect(name);
+      for (int p = 1; p <= 3; ++p)
+        dm.CallProcedure(QStringLiteral("spParselYaz"),
+                         {12, QStringLiteral("101"), QString::number(p), QString(), 10.0,
+                          QString(), 7, QString(), QString(), 1.0});
+      for (int b = 100; b <= 102; ++b)
+        dm.CallProcedure(QStringLiteral("spAdaYaz"), {12, 7, QString::number(b), 10.0, QString()});
+      dm.SetCallWindow(path == Path::OneByOne ? 0 : 256);
+      TDM::WriteBatch batch(dm, 1000);
+      for (const FormCase& c : kFormCases) {
+        const QString procedure = QString::fromLatin1(c.procedure);
+        EXPECT_FALSE(Catalogue::For(Backend::PostgreSQL).Procedure(procedure).batch.isEmpty());
+        QStringList& outcomes = runs[path][c.procedure].first;
+        auto note = [&outcomes](const DataError* e) {
+          outcomes << (e ? e->Message() : QStringLiteral("ok"));
+        };
+        // Ten calls, the fifth twice and the seventh without its neighbourhood id.
+        for (int i : {0, 1, 2, 3, 4, 4, 5, 6, 7, 8, 9}) {
+          const Params values = c.values(i, i == 6 ? QVariant() : QVariant(12));
+          if (path == Path::AllInFlight) {
+            dm.CallProcedureLater(procedure, values, note);
+            continue;
+          }
+          try {
+            dm.CallProcedure(procedure, values);
+            note(nullptr);
+          } catch (const DataError& e) {
+            note(&e);
+          }
+        }
+        dm.FlushCalls();
+        QSqlQuery q(dm.ConParvex());
+        EXPECT_TRUE(q.exec(QString::fromLatin1(c.rows))) << q.lastError().text().toStdString();
+        while (q.next()) {
+          QStringList values;
+          for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+          runs[path][c.procedure].second << values.join(u'|');
+        }
+      }
+      batch.Commit();
+    }
+    instance.Get().DropProject(name);
+  }
+  for (const FormCase& c : kFormCases) {
+    SCOPED_TRACE(c.procedure);
+    const auto& one_by_one = runs[Path::OneByOne][c.procedure];
+    const auto& in_flight = runs[Path::AllInFlight][c.procedure];
+    EXPECT_EQ(in_flight.first, one_by_one.first);
+    EXPECT_EQ(in_flight.second, one_by_one.second);
+    EXPECT_GE(one_by_one.first.count(QStringLiteral("ok")), 10);
+    EXPECT_GE(one_by_one.second.size(), 3);
+  }
+}
 
 // The server ends the connection half-way through (an administrator, a restart): the run stops
 // with a message naming the server, what the server acknowledged stays, and nothing that was
