@@ -190,7 +190,7 @@ void PgWriter::Transmit(const Call& call) {
       Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
   };
   if (call.begin_segment) send(prepared_.value(kSavepoint), 0, nullptr);
-  send(call.statement, int(values.size()), values.data());
+  if (!call.skipped) send(call.statement, int(values.size()), values.data());
   if (call.end_segment) send(prepared_.value(kRelease), 0, nullptr);
   unsynced_ = call.sync_after ? 0 : unsynced_ + 1;
   if (call.sync_after && PQpipelineSync(conn_) != 1)
@@ -205,11 +205,23 @@ void PgWriter::SyncSent() {
 }
 
 void PgWriter::Send(const QString& sql, const Params& params, bool in_transaction, Done done,
-                    bool end_segment, const QString& batch) {
+                    bool end_segment, bool after_previous, const QString& batch) {
   if (Broken()) {
     done({broken_reason_.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
                                    : broken_reason_,
           true});
+    return;
+  }
+  // Outside a transaction a call the server ran stays: a chained call waits for its previous one.
+  if (after_previous && !in_transaction) {
+    SendOpenBatch();
+    while (!Broken() && !Idle()) {
+      Pump();
+      if (!pending_.empty()) ReceiveOne();
+    }
+  }
+  if (after_previous && Idle() && previous_failed_) {
+    done({QString(), false, true});
     return;
   }
   const bool gathered = in_transaction && !end_segment && !batch.isEmpty() && window_ > 1;
@@ -228,6 +240,7 @@ void PgWriter::Send(const QString& sql, const Params& params, bool in_transactio
     call.values.push_back(std::move(text));
   }
   call.done = std::move(done);
+  call.after_previous = after_previous;
   ++in_flight_;
   if (gathered) {
     open_batch_.parts.push_back(std::move(call));
@@ -345,6 +358,7 @@ void PgWriter::BreakAll(const QString& reason) {
   segment_open_ = false;
   unsynced_ = 0;
   in_flight_ = 0;
+  previous_failed_ = true;
   segment_.clear();
   for (Call& call : lost) {
     if (call.done) call.done({broken_reason_, true});
@@ -394,7 +408,7 @@ bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
     return true;
   };
   if (call.begin_segment && !take()) return false;
-  if (!take()) return false;
+  if (!call.skipped && !take()) return false;
   if (call.end_segment && !take()) return false;
   if (!call.sync_after) return true;
   PGresult* sync = NextResult();
@@ -468,8 +482,49 @@ bool PgWriter::Recover(Call& failed) {
   pending_.clear();
   unsynced_ = 0;
   for (Call& queued : queued_) again.push_back(std::move(queued));
+  if (!batch) SkipChain(again);
   queued_.swap(again);
   return true;
+}
+
+void PgWriter::SkipChain(std::deque<Call>& again) {
+  for (auto it = again.begin(); it != again.end(); ++it) {
+    if (it->parts.empty()) {
+      if (!it->after_previous) return;
+      it->skipped = true;
+      continue;
+    }
+    size_t lead = 0;
+    while (lead < it->parts.size() && it->parts[lead].after_previous) ++lead;
+    if (lead == 0) return;
+    // The leading chained calls of the batch go as calls not made, with its savepoint marks;
+    // the rest stays one statement.
+    Call whole = std::move(*it);
+    std::vector<Call> rest(std::make_move_iterator(whole.parts.begin() + lead),
+                           std::make_move_iterator(whole.parts.end()));
+    std::vector<Call> out;
+    for (size_t k = 0; k < lead; ++k) {
+      Call part = std::move(whole.parts[k]);
+      part.skipped = true;
+      part.in_segment = whole.in_segment;
+      part.begin_segment = k == 0 && whole.begin_segment;
+      part.end_segment = rest.empty() && k + 1 == lead && whole.end_segment;
+      part.sync_after = rest.empty() && k + 1 == lead && whole.sync_after;
+      out.push_back(std::move(part));
+    }
+    const bool chain_goes_on = rest.empty();
+    if (!rest.empty()) {
+      Call remainder = BatchOf(std::move(rest), whole.statement);
+      remainder.in_segment = whole.in_segment;
+      remainder.end_segment = whole.end_segment;
+      remainder.sync_after = whole.sync_after;
+      out.push_back(std::move(remainder));
+    }
+    it = again.erase(it);
+    for (Call& call : out) it = std::next(again.insert(it, std::move(call)));
+    if (!chain_goes_on) return;
+    --it;
+  }
 }
 
 void PgWriter::ReceiveOne() {
@@ -482,7 +537,8 @@ void PgWriter::ReceiveOne() {
   if (call.begin_segment) segment_.clear();
   // After a refused call the window starts again from one call and doubles with every call
   // that succeeds: a run of refused calls must not send the whole window again for each.
-  window_now_ = ok ? qMin(window_, window_now_ * 2) : 1;
+  if (!call.skipped) window_now_ = ok ? qMin(window_, window_now_ * 2) : 1;
+  previous_failed_ = !ok || call.skipped;
   if (!ok && call.in_segment) {
     // Every call sent after this one was refused only because the transaction is spoilt.
     if (!Recover(call)) {
@@ -499,7 +555,7 @@ void PgWriter::ReceiveOne() {
   } else if (ok && call.in_segment) {
     if (call.end_segment) {
       segment_.clear();
-    } else {
+    } else if (!call.skipped) {
       Call kept;
       kept.statement = call.statement;
       kept.values = call.values;
@@ -509,7 +565,7 @@ void PgWriter::ReceiveOne() {
   }
   if (call.parts.empty()) {
     --in_flight_;
-    call.done({ok ? QString() : error, false});
+    call.done({ok ? QString() : error, false, call.skipped});
     return;
   }
   // A batch statement that succeeded: every call of it did.

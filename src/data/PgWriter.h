@@ -42,6 +42,9 @@ class PgWriter {
   struct Outcome {
     QString error;
     bool lost = false;
+    /// The call was sent `after_previous` and the call before it failed or was not made: it
+    /// was not written.
+    bool skipped = false;
   };
   using Done = std::function<void(const Outcome&)>;
 
@@ -55,9 +58,13 @@ class PgWriter {
   /// window is full, this waits for the oldest answer.
   /// `end_segment` releases the savepoint right after the call (a caller that waits for this one
   /// call gets it in the same round trip).
+  /// `after_previous`: the call is made only when the call sent just before it succeeds; when
+  /// that one fails (or was not made itself) this one is not written and its outcome says
+  /// `skipped`. Outside a transaction this waits for the outcome of the calls in flight first.
   /// `batch` is the batch form of the call's procedure, or empty.
   void Send(const QString& sql, const Params& values, bool in_transaction, Done done,
-            bool end_segment = false, const QString& batch = QString());
+            bool end_segment = false, bool after_previous = false,
+            const QString& batch = QString());
 
   /// Calls under one savepoint at most: the most calls run again when one fails.
   static constexpr int kSegment = 50;
@@ -91,6 +98,8 @@ class PgWriter {
     bool begin_segment = false;  // a savepoint is taken right before the call
     bool end_segment = false;    // and released right after it
     bool sync_after = true;      // a sync point follows the call
+    bool after_previous = false;  // made only when the call before it succeeds
+    bool skipped = false;         // not made: sent with its savepoint marks only
     Done done;
     std::vector<Call> parts;     // a batch statement: the calls it stands for, in order
   };
@@ -102,6 +111,11 @@ class PgWriter {
   void Enqueue(Call call, bool in_transaction, bool end_segment);
   /// Sends queued calls while the window has room.
   void Pump();
+  /// After a refused call: the calls chained to it (`after_previous`), which lead `again`, are
+  /// not made; a batch statement loses its leading chained calls.
+  static void SkipChain(std::deque<Call>& again);
+  /// No call is in flight, queued or gathered.
+  bool Idle() const { return pending_.empty() && queued_.empty() && open_batch_.parts.empty(); }
   /// One statement for `parts` (the batch form `statement`), or the call itself when alone.
   static Call BatchOf(std::vector<Call> parts, const QByteArray& statement);
   /// Sends the calls gathered for one batch statement, if any.
@@ -142,6 +156,7 @@ class PgWriter {
   int in_flight_ = 0;  // calls sent or gathered whose outcome is not delivered yet
   std::deque<Call> queued_;  // calls given their segment, waiting for room in the window
   int window_now_ = 1;       // the window as it stands: smaller after a refused call
+  bool previous_failed_ = false;  // the last call delivered failed or was not made
 };
 
 }  // namespace parvex::data

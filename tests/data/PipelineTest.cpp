@@ -176,6 +176,7 @@ struct GroupedCase {
   std::set<int> repeated;  // parcels written twice in a row, and their neighbour row twice
   std::set<int> too_long;  // parcels whose number does not fit the column: refused
   int batch_every;         // 0 = no write batch
+  bool chained = false;    // each neighbour call is followed by one made only when it succeeds
 };
 
 void PrintTo(const GroupedCase& c, std::ostream* os) { *os << c.name; }
@@ -197,6 +198,10 @@ const GroupedCase kGroupedCases[] = {
     {"same_parcel_twice", {}, {10, 249, 400}, {}, 5000},
     {"refused_by_the_column", {}, {}, {5, 300}, 5000},
     {"all_kinds_with_commits", {3, 260}, {7, 255}, {250, 599}, 100},
+    // The repeated parcel shifts the pairs by one call: parcel 124's pair straddles two
+    // statements.
+    {"chained_across_statements", {0, 124, 125, 599}, {7}, {}, 5000, true},
+    {"chained_with_commits", {3, 260}, {7, 255}, {250}, 100, true},
 };
 
 Written WriteGrouped(TestInstance& instance, const GroupedCase& c, Path path) {
@@ -209,10 +214,15 @@ Written WriteGrouped(TestInstance& instance, const GroupedCase& c, Path path) {
     dm.SetCallWindow(path == Path::OneByOne ? 0 : path == Path::InFlight ? 3 : 256);
     std::optional<TDM::WriteBatch> batch;
     if (c.batch_every > 0) batch.emplace(dm, c.batch_every);
-    auto call = [&](const QString& procedure, const Params& values) {
+    bool last_failed = false;
+    auto call = [&](const QString& procedure, const Params& values, bool after_previous = false) {
       if (path == Path::OneByOne) {
+        // A caller that waits for each answer does not make a chained call after a failure.
+        if (after_previous && last_failed) return;
         try {
+          last_failed = true;
           dm.CallProcedure(procedure, values);
+          last_failed = false;
           run.outcomes << QStringLiteral("ok");
         } catch (const CommitError&) {
           throw;
@@ -221,9 +231,12 @@ Written WriteGrouped(TestInstance& instance, const GroupedCase& c, Path path) {
         }
         return;
       }
-      dm.CallProcedureLater(procedure, values, [&run](const DataError* error) {
-        run.outcomes << (error ? error->Message() : QStringLiteral("ok"));
-      });
+      dm.CallProcedureLater(
+          procedure, values,
+          [&run](const DataError* error) {
+            run.outcomes << (error ? error->Message() : QStringLiteral("ok"));
+          },
+          after_previous);
     };
     auto number = [&](int i) {
       return c.too_long.count(i) ? QString(300, u'9') : QString::number(i + 1);
@@ -236,11 +249,17 @@ Written WriteGrouped(TestInstance& instance, const GroupedCase& c, Path path) {
              {12, block, number(i), QStringLiteral("F21-c-12"), 512.25 + i + time, QString(), 7,
               block, number(i), time == 0 ? QVariant() : QVariant(0.5)});
     }
-    for (int i = 0; i < kGroupedParcels; ++i)
+    for (int i = 0; i < kGroupedParcels; ++i) {
       for (int time = 0; time < (c.repeated.count(i) ? 2 : 1); ++time)
         call(QStringLiteral("spParselKomsulari"),
              {12, block, number(i), 1, QStringLiteral("101/%1 \"ç\"").arg(i + 2),
               QStringLiteral("K"), 1});
+      if (c.chained)
+        call(QStringLiteral("spParselKomsulari"),
+             {12, block, number(i), 1, QStringLiteral("101/%1 {x,y}").arg(i + 3),
+              QStringLiteral("G"), 1},
+             true);
+    }
     dm.FlushCalls();
     if (batch) {
       batch->Commit();
