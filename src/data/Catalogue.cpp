@@ -14,6 +14,14 @@ static void InitSchemaResource() { Q_INIT_RESOURCE(schema); }
 namespace parvex::data {
 namespace {
 
+// The PostgreSQL type a procedure value travels as.
+QString PgTypeName(ParamDef::Type type) {
+  return type == ParamDef::Type::Int    ? QStringLiteral("integer")
+         : type == ParamDef::Type::Real ? QStringLiteral("double precision")
+                                        : QStringLiteral("text");
+}
+
+
 QString ReadFile(const QString& resource) {
   static std::once_flag once;
   std::call_once(once, [] { InitSchemaResource(); });
@@ -294,12 +302,8 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     def.name = m.captured(1);
     def.params = ParseParams(m.captured(2), def.name);
     QStringList marks;
-    for (const ParamDef& p : def.params) {
-      const QString type = p.type == ParamDef::Type::Int    ? QStringLiteral("integer")
-                           : p.type == ParamDef::Type::Real ? QStringLiteral("double precision")
-                                                            : QStringLiteral("text");
-      marks << QStringLiteral("CAST(? AS %1)").arg(type);
-    }
+    for (const ParamDef& p : def.params)
+      marks << QStringLiteral("CAST(? AS %1)").arg(PgTypeName(p.type));
     def.call = QStringLiteral("SELECT %1(%2)").arg(def.name.toLower(), marks.join(u", "));
     procedures_.insert(def.name, def);
   }
@@ -381,11 +385,8 @@ void Catalogue::ReadBatches(const QString& text) {
                           .arg(current));
     // Every value arrives as an array of the type the procedure's own call casts it to.
     for (qsizetype i = 0; i < it->params.size(); ++i) {
-      const ParamDef::Type type = it->params[i].type;
-      const QString array = QStringLiteral("$%1::%2[]").arg(i + 1).arg(
-          type == ParamDef::Type::Int    ? QStringLiteral("integer")
-          : type == ParamDef::Type::Real ? QStringLiteral("double precision")
-                                         : QStringLiteral("text"));
+      const QString array =
+          QStringLiteral("$%1::%2[]").arg(i + 1).arg(PgTypeName(it->params[i].type));
       if (!sql.contains(array))
         throw DataError(QStringLiteral("batch form of %1 lacks %2").arg(current, array));
     }
