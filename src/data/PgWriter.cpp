@@ -160,20 +160,28 @@ void PgWriter::Transmit(const Call& call) {
       Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
   };
   if (call.begin_segment) send(prepared_.value(kSavepoint), 0, nullptr);
-  send(call.statement, int(values.size()), values.data());
+  if (!call.skipped) send(call.statement, int(values.size()), values.data());
   if (call.end_segment) send(prepared_.value(kRelease), 0, nullptr);
   if (PQpipelineSync(conn_) != 1) Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
 }
 
 void PgWriter::Send(const QString& sql, const Params& params, bool in_transaction, Done done,
-                    bool end_segment) {
+                    bool end_segment, bool after_previous) {
   if (Broken()) {
     done({broken_reason_.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
                                    : broken_reason_,
           true});
     return;
   }
+  // Outside a transaction a call the server ran stays: a chained call waits for its previous one.
+  if (after_previous && !in_transaction)
+    while (!pending_.empty()) ReceiveOne();
+  if (after_previous && pending_.empty() && previous_failed_) {
+    done({QString(), false, true});
+    return;
+  }
   Call call;
+  call.after_previous = after_previous;
   call.statement = Prepared(sql, int(params.size()));
   if (in_transaction) {
     Prepared(kSavepoint, 0);
@@ -242,6 +250,7 @@ void PgWriter::BreakAll(const QString& reason) {
   pipeline_ = false;
   segment_open_ = false;
   segment_.clear();
+  previous_failed_ = true;
   for (Call& call : lost)
     if (call.done) call.done({broken_reason_, true});
 }
@@ -282,7 +291,7 @@ bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
     return true;
   };
   if (call.begin_segment && !take()) return false;
-  if (!take()) return false;
+  if (!call.skipped && !take()) return false;
   if (call.end_segment && !take()) return false;
   PGresult* sync = NextResult();
   if (!sync || PQresultStatus(sync) != PGRES_PIPELINE_SYNC) {
@@ -322,7 +331,13 @@ bool PgWriter::Recover(const Call& failed) {
   if (failed.end_segment) steps.push_back(&release);
   if (!RunNow(steps)) return false;
   if (failed.end_segment) segment_.clear();
-  for (const Call& again : pending_) Transmit(again);
+  // The calls chained to the failed one are not made; their savepoint marks still travel.
+  bool previous_failed = true;
+  for (Call& again : pending_) {
+    if (again.after_previous && previous_failed) again.skipped = true;
+    previous_failed = again.skipped;
+    Transmit(again);
+  }
   return true;
 }
 
@@ -346,7 +361,7 @@ void PgWriter::ReceiveOne() {
   } else if (ok && call.in_segment) {
     if (call.end_segment) {
       segment_.clear();
-    } else {
+    } else if (!call.skipped) {
       Call kept;
       kept.statement = call.statement;
       kept.values = call.values;
@@ -354,7 +369,8 @@ void PgWriter::ReceiveOne() {
       segment_.push_back(std::move(kept));
     }
   }
-  call.done({ok ? QString() : error, false});
+  previous_failed_ = !ok || call.skipped;
+  call.done({ok ? QString() : error, false, call.skipped});
 }
 
 }  // namespace parvex::data

@@ -36,6 +36,9 @@ class PgWriter {
   struct Outcome {
     QString error;
     bool lost = false;
+    /// The call was sent `after_previous` and the call before it failed or was not made: it
+    /// was not written.
+    bool skipped = false;
   };
   using Done = std::function<void(const Outcome&)>;
 
@@ -49,8 +52,12 @@ class PgWriter {
   /// window is full, this waits for the oldest answer.
   /// `end_segment` releases the savepoint right after the call (a caller that waits for this one
   /// call gets it in the same round trip).
+  /// `after_previous`: the call is made only when the call sent just before it succeeds; when
+  /// that one fails (or was not made itself) this one is not written and its outcome says
+  /// `skipped`. Inside a transaction the server refuses it anyway and it is not sent again;
+  /// outside one this waits for the outcome of the calls in flight before sending it.
   void Send(const QString& sql, const Params& values, bool in_transaction, Done done,
-            bool end_segment = false);
+            bool end_segment = false, bool after_previous = false);
 
   /// Calls under one savepoint at most: the most calls run again when one fails.
   static constexpr int kSegment = 50;
@@ -79,6 +86,8 @@ class PgWriter {
     bool in_segment = false;     // sent inside a transaction
     bool begin_segment = false;  // a savepoint is taken right before the call
     bool end_segment = false;    // and released right after it
+    bool after_previous = false;  // made only when the call before it succeeds
+    bool skipped = false;         // not made: sent with its savepoint marks only
     Done done;
   };
 
@@ -109,6 +118,7 @@ class PgWriter {
   bool segment_open_ = false;  // as sent: a savepoint of the writer is open
   int segment_calls_ = 0;      // calls sent in the open segment
   std::vector<Call> segment_;  // calls acknowledged since the savepoint was taken
+  bool previous_failed_ = false;  // the last call delivered failed or was not made
   QString broken_reason_;
 };
 

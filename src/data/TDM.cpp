@@ -630,6 +630,7 @@ void TDM::RunStatement(const QString& statement, const Params& params, bool rows
 
 void TDM::CallProcedure(const QString& name, const Params& values) {
   if (calls_lost_) ConnectionLost(lost_reason_);
+  previous_call_failed_ = true;  // until it succeeds
   RequireConnection(name);
   const ProcedureDef& def = GetCatalogue().Procedure(name);
   const Params converted = Catalogue::ConvertValues(name, def.params, values);
@@ -656,6 +657,7 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
       Run(name, def.call, converted, false, nullptr, nullptr);
     }
     NoteWrite(def.call, converted);
+    previous_call_failed_ = false;
     return;
   }
   // SQLite: the body's statements, all or none.
@@ -698,13 +700,15 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   }
   if (savepoint) RunDirect(name, QStringLiteral("RELEASE parvex_call"), {}, nullptr);
   NoteWrite(QString(), {});
+  previous_call_failed_ = false;
 }
 
 void TDM::CallProcedureLater(const QString& name, const Params& values,
-                             std::function<void(const DataError*)> done) {
+                             std::function<void(const DataError*)> done, bool after_previous) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   PgWriter* writer =
       instance_.GetBackend() == Backend::PostgreSQL && Connected() ? Writer() : nullptr;
+  if (after_previous && previous_call_failed_ && (!writer || writer->InFlight() == 0)) return;
   if (!writer) {
     try {
       CallProcedure(name, values);
@@ -723,6 +727,8 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
     converted = Catalogue::ConvertValues(name, def.params, values);
   } catch (const DataError& e) {
     ReleaseWriter();  // the calls before this one are answered first
+    if (after_previous && previous_call_failed_) return;
+    previous_call_failed_ = true;
     done(&e);
     return;
   }
@@ -730,6 +736,8 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
   try {
     writer->Send(sql, converted, InBatch(),
                  [this, name, sql, converted, done = std::move(done)](const PgWriter::Outcome& o) {
+                   previous_call_failed_ = o.lost || o.skipped || !o.error.isEmpty();
+                   if (o.skipped) return;
                    if (o.lost) {
                      calls_lost_ = true;
                      if (lost_reason_.isEmpty()) lost_reason_ = o.error;
@@ -747,7 +755,8 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
                      ++batch_count_;
                    }
                    done(nullptr);
-                 });
+                 },
+                 false, after_previous);
   } catch (const CommitError&) {
     throw;
   } catch (const DataError& e) {

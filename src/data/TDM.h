@@ -127,8 +127,14 @@ class TDM {
   /// returns. `done` must not use the data module.
   /// 	hrows CommitError when the connection to the server is lost (the calls not yet answered
   /// were not written and get no `done`), or a commit of the batch fails.
+  ///
+  /// With `after_previous` the call is made only when the call made just before it (by
+  /// `CallProcedure` or `CallProcedureLater`) succeeded: when that one failed or was not made
+  /// itself, this one is not written and gets no `done`, as a caller that waited for the
+  /// previous outcome would not have made it. Calls of one object that end at its first failure
+  /// are chained so.
   void CallProcedureLater(const QString& name, const Params& values,
-                          std::function<void(const DataError*)> done);
+                          std::function<void(const DataError*)> done, bool after_previous = false);
   /// Waits for every call of `CallProcedureLater` still in flight and delivers its outcome.
   /// \throws CommitError as `CallProcedureLater`.
   void FlushCalls();
@@ -251,6 +257,7 @@ class TDM {
   std::function<void(const QString&, int, int)> lock_wait_;
   bool calls_lost_ = false;
   QString lost_reason_;
+  bool previous_call_failed_ = false;  // the last procedure call failed or was not made
 };
 
 using WriteBatch = TDM::WriteBatch;
