@@ -42,14 +42,14 @@ static QString NeighbourhoodAt(settings::ModuleContext& context, const host::INC
 }
 
 OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj& outline,
-                        QString& old_id, QString* new_id, const QString& error_infix) {
+                        QString& old_id, QString* new_id, const QString& error_infix,
+                        CallsInOrder* calls) {
   const bool from_drawing = context.Window().IsChecked(settings::ctl::cxMahGeo);
   OldParcel old;
   auto region = outline.GetRegion();
   const ObjectFailure failure =
       ObjectFailure::Log({}, error_infix + outline.GetName() + parcels::text::kObjectFailure);
-  ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,
-                context.Window(), failure, [&](ScannedObject& label) {
+  const auto act = [&](ScannedObject& label) {
                   auto point = label->GetCoor();
                   if (!outline.ContainsPoint(*point)) return;
                   const QString& label_name = label.Name();
@@ -70,7 +70,14 @@ OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj
                     }
                   }
                   label.Stop();
-                });
+  };
+  if (calls) {
+    ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,
+                  context.Window(), failure, *calls, act);
+  } else {
+    ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,
+                  context.Window(), failure, act);
+  }
   return old;
 }
 
