@@ -22,8 +22,8 @@ SampleBench::SampleBench(const data::Instance& instance, int blocks) : instance_
     fill.Connect(project_);
     cli::FillSampleProject(fill, sample, options.seed);
   }
-  session_ = drawing::DrawingSession::Open(
-      std::make_shared<drawing::Document>(std::move(sample.drawing)));
+  session_ =
+      drawing::DrawingSession::Open(std::make_shared<drawing::Document>(std::move(sample.drawing)));
 }
 
 SampleBench::~SampleBench() {

@@ -266,10 +266,9 @@ void Register(const std::string& backend, const data::Instance& instance) {
   sizes(benchmark::RegisterBenchmark(
       (backend + "/TabakadanSinirBelirle").c_str(),
       [instance](benchmark::State& s) { BoundaryTypes(s, instance); }));
-  sizes(benchmark::RegisterBenchmark((backend + "/KomsulariYaz").c_str(),
-                                     [backend, instance](benchmark::State& s) {
-                                       Neighbours(s, backend, instance);
-                                     }));
+  sizes(benchmark::RegisterBenchmark(
+      (backend + "/KomsulariYaz").c_str(),
+      [backend, instance](benchmark::State& s) { Neighbours(s, backend, instance); }));
 }
 
 }  // namespace

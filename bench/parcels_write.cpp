@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   for (const bench::BenchBackend& backend : bench::BenchBackends(dir.path())) {
-    benchmark::RegisterBenchmark((backend.name + "/AdaParselYaz").c_str(),
-                                 [backend](benchmark::State& s) { WriteBlocksAndParcels(s, backend); })
+    benchmark::RegisterBenchmark(
+        (backend.name + "/AdaParselYaz").c_str(),
+        [backend](benchmark::State& s) { WriteBlocksAndParcels(s, backend); })
         ->Arg(125)
         ->Arg(500)
         ->Arg(5000)

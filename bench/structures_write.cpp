@@ -60,7 +60,8 @@ void StructureOperations(benchmark::State& state, const bench::BenchBackend& bac
   const std::string size = " " + std::to_string(parcels) + " parcels";
   for (const Step& step : steps) {
     state.counters[step.name] = step.seconds;
-    g_ratios.Note(backend.name, std::string(step.name).substr(0, std::string(step.name).size() - 2) + size,
+    g_ratios.Note(backend.name,
+                  std::string(step.name).substr(0, std::string(step.name).size() - 2) + size,
                   step.seconds);
   }
   g_ratios.Note(backend.name, "yapilar (bes islem)" + size, total);
@@ -75,8 +76,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   for (const bench::BenchBackend& backend : bench::BenchBackends(dir.path())) {
-    benchmark::RegisterBenchmark((backend.name + "/Yapilar").c_str(),
-                                 [backend](benchmark::State& s) { StructureOperations(s, backend); })
+    benchmark::RegisterBenchmark(
+        (backend.name + "/Yapilar").c_str(),
+        [backend](benchmark::State& s) { StructureOperations(s, backend); })
         ->Arg(500)
         ->Arg(5000)
         ->Iterations(1)

@@ -17,7 +17,7 @@ struct ModuleContext;
 namespace parvex::data {
 class TDM;
 class DataError;
-}
+}  // namespace parvex::data
 
 namespace parvex::cadastre {
 

@@ -333,8 +333,7 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
                     return;
                   }
                   if (undefined_here) {
-                    log(other.name + text::kUndefinedBetween + owner.name +
-                        text::kUndefinedAfter);
+                    log(other.name + text::kUndefinedBetween + owner.name + text::kUndefinedAfter);
                   }
                   write(own_id, own, other.name, parsed.direction, 1, false);
                   write(other_id, ParseBlockParcel(other.name), owner.name,

@@ -50,26 +50,26 @@ OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj
   const ObjectFailure failure =
       ObjectFailure::Log({}, error_infix + outline.GetName() + parcels::text::kObjectFailure);
   const auto act = [&](ScannedObject& label) {
-                  auto point = label->GetCoor();
-                  if (!outline.ContainsPoint(*point)) return;
-                  const QString& label_name = label.Name();
-                  if (!IsParcelName(label_name)) {
-                    old.block = QStringLiteral("0");
-                    old.parcel = label_name;
-                  } else {
-                    const BlockParcel parts = ParseBlockParcel(label_name);
-                    old.block = parts.block;
-                    old.parcel = parts.parcel;
-                  }
-                  if (from_drawing) {
-                    bool found = false;
-                    QString id = NeighbourhoodAt(context, *point, &found);
-                    if (found) {
-                      old_id = id;
-                      if (new_id) *new_id = id;
-                    }
-                  }
-                  label.Stop();
+    auto point = label->GetCoor();
+    if (!outline.ContainsPoint(*point)) return;
+    const QString& label_name = label.Name();
+    if (!IsParcelName(label_name)) {
+      old.block = QStringLiteral("0");
+      old.parcel = label_name;
+    } else {
+      const BlockParcel parts = ParseBlockParcel(label_name);
+      old.block = parts.block;
+      old.parcel = parts.parcel;
+    }
+    if (from_drawing) {
+      bool found = false;
+      QString id = NeighbourhoodAt(context, *point, &found);
+      if (found) {
+        old_id = id;
+        if (new_id) *new_id = id;
+      }
+    }
+    label.Stop();
   };
   if (calls) {
     ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,

@@ -72,19 +72,18 @@ void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj&
           const double measure = parcel->GetMeasure();
 
           context.DM().qrExec().Close();
-          calls.Call(QStringLiteral("spParselYaz"),
-                     {new_neighbourhood_id, number.block, number.parcel, sheets, area, layer_name,
-                      old_neighbourhood_id, old.block, old.parcel, measure},
-                     [&host, &window, failure, position, object = parcel.Keep(),
-                      name = parcel.Name(),
-                      sequence = context.ParcelSequence](const data::DataError* error) {
-                       if (error) {
-                         failure.ReportTo(window, name, *error);
-                         return;
-                       }
-                       StampTag(host, position, *object, text::kParcelTag,
-                                QString::number(sequence));
-                     });
+          calls.Call(
+              QStringLiteral("spParselYaz"),
+              {new_neighbourhood_id, number.block, number.parcel, sheets, area, layer_name,
+               old_neighbourhood_id, old.block, old.parcel, measure},
+              [&host, &window, failure, position, object = parcel.Keep(), name = parcel.Name(),
+               sequence = context.ParcelSequence](const data::DataError* error) {
+                if (error) {
+                  failure.ReportTo(window, name, *error);
+                  return;
+                }
+                StampTag(host, position, *object, text::kParcelTag, QString::number(sequence));
+              });
         });
   } catch (const data::CommitError&) {
     throw;

@@ -59,19 +59,18 @@ void WriteParcelsFromOldAreas(settings::ModuleContext& context) {
               FindOldParcel(context, *area, old_id, &new_id, text::kLabelInAreaRoute, &calls);
 
           context.DM().qrExec().Close();
-          calls.Call(QStringLiteral("spParselYaz"),
-                     {new_id, number.block, number.parcel, sheets, area->GetArea(),
-                      LayerNameOf(context, *area), old_id, old.block, old.parcel,
-                      area->GetMeasure()},
-                     [&host, &window, failure, position, object = area.Keep(), name = area.Name(),
-                      sequence = context.ParcelSequence](const data::DataError* error) {
-                       if (error) {
-                         failure.ReportTo(window, name, *error);
-                         return;
-                       }
-                       StampTag(host, position, *object, text::kParcelTag,
-                                QString::number(sequence));
-                     });
+          calls.Call(
+              QStringLiteral("spParselYaz"),
+              {new_id, number.block, number.parcel, sheets, area->GetArea(),
+               LayerNameOf(context, *area), old_id, old.block, old.parcel, area->GetMeasure()},
+              [&host, &window, failure, position, object = area.Keep(), name = area.Name(),
+               sequence = context.ParcelSequence](const data::DataError* error) {
+                if (error) {
+                  failure.ReportTo(window, name, *error);
+                  return;
+                }
+                StampTag(host, position, *object, text::kParcelTag, QString::number(sequence));
+              });
         });
     calls.Flush();
   } catch (const data::CommitError&) {

@@ -162,18 +162,17 @@ static void RunWriteBuildings(settings::ModuleContext& context) {
             } catch (const data::CommitError&) {
               throw;  // rows did not reach the database: the operation stops here
             } catch (const std::exception& error) {
-              calls.Show([&window, line = building.Name() + text::kBuildingFailure +
-                                          ErrorMessage(error)] {
-                structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
-                                                line);
-              });
+              calls.Show(
+                  [&window, line = building.Name() + text::kBuildingFailure + ErrorMessage(error)] {
+                    structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
+                                                    line);
+                  });
             }
           }
         }
         if (!own_parcel) {
-          calls.Show([&window, line = building.Name() + text::kBuildingOutside] {
-            window.AddLog(line);
-          });
+          calls.Show(
+              [&window, line = building.Name() + text::kBuildingOutside] { window.AddLog(line); });
           write(0.0, settings::WindowState::Shown::Log, false);
         }
       });
@@ -251,22 +250,21 @@ static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
           });
           if (std::abs(area) > 0) {
             dm.qrExec().Close();
-            calls.Call(QStringLiteral("spBinaOverlay"),
-                       {id, name.block, name.parcel, name.number, other_name, std::abs(area),
-                        pass.kind},
-                       [&window, prefix = building_name + text::kEncroachmentFailure](
-                           const data::DataError* error) {
-                         if (!error) return;
-                         structures::ReportObjectFailure(window,
-                                                         settings::WindowState::Shown::Message,
-                                                         prefix + ErrorMessage(*error));
-                       });
+            calls.Call(
+                QStringLiteral("spBinaOverlay"),
+                {id, name.block, name.parcel, name.number, other_name, std::abs(area), pass.kind},
+                [&window, prefix = building_name +
+                                   text::kEncroachmentFailure](const data::DataError* error) {
+                  if (!error) return;
+                  structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
+                                                  prefix + ErrorMessage(*error));
+                });
           }
         } catch (const data::CommitError&) {
           throw;  // rows did not reach the database: the operation stops here
         } catch (const std::exception& error) {
-          calls.Show([&window, line = building_name + text::kEncroachmentFailure +
-                                      ErrorMessage(error)] {
+          calls.Show([&window,
+                      line = building_name + text::kEncroachmentFailure + ErrorMessage(error)] {
             structures::ReportObjectFailure(window, settings::WindowState::Shown::Message, line);
           });
         }

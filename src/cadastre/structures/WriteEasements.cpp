@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "cadastre/OperationSupport.h"
-#include "data/DataError.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "geometry/PolygonIntersection.h"
 #include "host/Host.h"
@@ -69,8 +69,8 @@ void WriteEasements(settings::ModuleContext& context) {
             const BlockParcel number = structures::RequireBlockParcel(easement_name);
             dm.qrExec().Close();
             calls.Call(QStringLiteral("spIrtifakYaz"),
-                       {id, number.block, number.parcel, easement_name, layer_name,
-                        easement_area, easement_area},
+                       {id, number.block, number.parcel, easement_name, layer_name, easement_area,
+                        easement_area},
                        [&host, &window, position, object = easement.Keep(),
                         name = easement_name](const data::DataError* error) {
                          if (error) {

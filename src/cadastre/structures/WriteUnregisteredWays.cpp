@@ -79,19 +79,18 @@ static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
         pieces->GetPiece(0, *piece);
         if (piece->VertexCount() < 2) continue;
         dm.qrExec().Close();
-        calls.Call(QStringLiteral("spTescilsizYaz"),
-                   {id, number.block, number.parcel, layer_name, word},
-                   [&host, &window, position, object = way,
-                    prefix = way_name + text::kWayFailure](const data::DataError* error) {
-                     if (error) {
-                       structures::ReportObjectFailure(
-                           window, settings::WindowState::Shown::Message,
-                           prefix + ErrorMessage(*error));
-                       return;
-                     }
-                     object->SetTagName(text::kWayTag);
-                     host.UpdateObject(position, *object);
-                   });
+        calls.Call(
+            QStringLiteral("spTescilsizYaz"), {id, number.block, number.parcel, layer_name, word},
+            [&host, &window, position, object = way,
+             prefix = way_name + text::kWayFailure](const data::DataError* error) {
+              if (error) {
+                structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
+                                                prefix + ErrorMessage(*error));
+                return;
+              }
+              object->SetTagName(text::kWayTag);
+              host.UpdateObject(position, *object);
+            });
       } catch (const data::CommitError&) {
         throw;  // rows did not reach the database: the operation stops here
       } catch (const std::exception& error) {

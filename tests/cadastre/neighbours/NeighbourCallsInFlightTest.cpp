@@ -113,8 +113,8 @@ class NeighbourCallsInFlight
         "SELECT P.ADANO || '/' || P.PARSELNO || '>' || K.KOMSUAD, K.SINIRTIP, K.YON, K.TIP "
         "FROM tblParselKomsu K JOIN tblParsel P ON P.ID = K.PARSELID "
         "ORDER BY P.ADANO, P.PARSELNO, K.KOMSUAD, K.YON"));
-    result.rows += Rows(QStringLiteral(
-        "SELECT ADANO, KOMSUAD, YON FROM tblAdaKomsu ORDER BY ADANO, KOMSUAD, YON"));
+    result.rows += Rows(
+        QStringLiteral("SELECT ADANO, KOMSUAD, YON FROM tblAdaKomsu ORDER BY ADANO, KOMSUAD, YON"));
     result.failures = window.Failures();
     return result;
   }
@@ -139,8 +139,7 @@ TEST_P(NeighbourCallsInFlight, ReportAndWriteWhatOneCallAtATimeDoes) {
   // (the row of the block before it) ends them.
   rows += c.long_block == 0 ? 2 * 9 : c.long_block <= 2 ? 0 : 2 * c.long_block - 4;
   EXPECT_EQ(one_by_one.failures, failures);
-  EXPECT_EQ(one_by_one.rows.size(), rows)
-      << one_by_one.rows.join(u'\n').toStdString();
+  EXPECT_EQ(one_by_one.rows.size(), rows) << one_by_one.rows.join(u'\n').toStdString();
 
   for (int window_calls : {3, 256}) {
     SCOPED_TRACE(window_calls);

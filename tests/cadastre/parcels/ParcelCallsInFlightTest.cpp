@@ -77,10 +77,11 @@ class ParcelCallsInFlight
     drawing.Outline(QStringLiteral("101"), Box(0, 0, 10, 10.0 * kParcels));
     drawing.Layer(QStringLiteral("PARSEL"));
     for (int i = 0; i < kParcels; ++i) {
-      const QString number = c.refused.count(i) ? QString(600, QLatin1Char('9'))
-                                                : QString::number(i + 1);
+      const QString number =
+          c.refused.count(i) ? QString(600, QLatin1Char('9')) : QString::number(i + 1);
       drawing.Outline(QStringLiteral("101/") + number, Box(0, 10.0 * i, 10, 10.0 * i + 10));
-      if (i == kParcels / 2) drawing.Outline(QStringLiteral("yol"), Box(2, 10.0 * i, 8, 10.0 * i + 8));
+      if (i == kParcels / 2)
+        drawing.Outline(QStringLiteral("yol"), Box(2, 10.0 * i, 8, 10.0 * i + 8));
     }
     Attach();
     Role(QStringLiteral("YENIADA"), {QStringLiteral("ADA")});
