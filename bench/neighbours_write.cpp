@@ -3,15 +3,19 @@
 // type line on each piece across the seven type layers, and "Komşuları Yaz" (block and parcel
 // neighbours). Blocks of 2 x 10 parcels touch each other; four neighbour areas ring the grid.
 // 20x25 / 40x50 / 50x50 / 50x100 blocks are 10,000 / 40,000 / 50,000 / 100,000 parcels; the cost
-// per row should stay flat. PostgreSQL runs too when PARVEX_TEST_PG names a server.
+// per row should stay flat. PostgreSQL runs too when PARVEX_TEST_PG names a server; the
+// PostgreSQL/SQLite ratio of each size is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <ctime>
+
+#include "BackendRatios.h"
 
 #include "cadastre/neighbours/BoundaryTypes.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
@@ -26,6 +30,8 @@
 namespace {
 
 using namespace parvex;
+
+bench::BackendRatios g_ratios;
 
 class QuietWindow : public settings::WindowState {
  public:
@@ -213,7 +219,9 @@ void BoundaryTypes(benchmark::State& state, const data::Instance& instance) {
       benchmark::Counter(pieces, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void Neighbours(benchmark::State& state, const data::Instance& instance) {
+void Neighbours(benchmark::State& state, const std::string& backend,
+                const data::Instance& instance) {
+  double seconds = 0;
   int rows = 0;
   int parcels = 0;
   double block_cpu = 0, parcel_cpu = 0;
@@ -223,11 +231,14 @@ void Neighbours(benchmark::State& state, const data::Instance& instance) {
     parcels = setup.grid->parcel_names.size();
     cadastre::AssignBoundaryTypesFromLayers(setup.context);
     state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
     const std::clock_t start = std::clock();
     cadastre::WriteBlockNeighbours(setup.context);
     const std::clock_t blocks_done = std::clock();
     cadastre::WriteParcelNeighbours(setup.context);
     const std::clock_t parcels_done = std::clock();
+    seconds = timer.nsecsElapsed() / 1e9;
     state.PauseTiming();
     block_cpu = double(blocks_done - start) / CLOCKS_PER_SEC;
     parcel_cpu = double(parcels_done - blocks_done) / CLOCKS_PER_SEC;
@@ -238,6 +249,7 @@ void Neighbours(benchmark::State& state, const data::Instance& instance) {
     }
     state.ResumeTiming();
   }
+  g_ratios.Note(backend, "Komsulari Yaz " + std::to_string(parcels) + " parcels", seconds);
   state.counters["parcels"] = parcels;
   state.counters["rows"] = rows;
   state.counters["cpu_s_blocks"] = block_cpu;
@@ -254,8 +266,9 @@ void Register(const std::string& backend, const data::Instance& instance) {
   sizes(benchmark::RegisterBenchmark(
       (backend + "/TabakadanSinirBelirle").c_str(),
       [instance](benchmark::State& s) { BoundaryTypes(s, instance); }));
-  sizes(benchmark::RegisterBenchmark((backend + "/KomsulariYaz").c_str(),
-                                     [instance](benchmark::State& s) { Neighbours(s, instance); }));
+  sizes(benchmark::RegisterBenchmark(
+      (backend + "/KomsulariYaz").c_str(),
+      [backend, instance](benchmark::State& s) { Neighbours(s, backend, instance); }));
 }
 
 }  // namespace
@@ -269,5 +282,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_ratios.Print();
   return 0;
 }

@@ -80,6 +80,7 @@ int ForEachObject(host::NCSObj& host, const host::Region* region,
   while (scan.Next(*holder)) {
     ++delivered;
     ScannedObject object(host, *holder);
+    object.ref_ = holder;
     try {
       object.name_ = holder->GetName();
       act(object);
@@ -88,9 +89,77 @@ int ForEachObject(host::NCSObj& host, const host::Region* region,
     } catch (const std::exception& error) {
       failure.ReportTo(window, object.name_, error);
     }
+    if (object.kept_) holder = host.CreateObjectHolder();
     if (object.stop_) break;
   }
   return delivered;
+}
+
+int ForEachObject(host::NCSObj& host, const host::Region* region,
+                  const host::Ref<host::INCEnumSet>& layers,
+                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+                  const ObjectFailure& failure, CallsInOrder& calls,
+                  const std::function<void(ScannedObject&)>& act) {
+  return ForEachObject(host, region, layers, kinds, window, failure, [&](ScannedObject& object) {
+    try {
+      act(object);
+    } catch (const data::CommitError&) {
+      throw;
+    } catch (const std::exception& error) {
+      calls.Report(window, failure, object.Name(), error);
+    }
+  });
+}
+
+CallsInOrder::~CallsInOrder() {
+  try {
+    Flush();
+  } catch (...) {
+  }
+}
+
+void CallsInOrder::Call(const QString& name, const QVariantList& values,
+                        std::function<void(const data::DataError*)> done, bool after_previous) {
+  const long long call = ++sent_;
+  dm_.CallProcedureLater(
+      name, values,
+      [this, call, done = std::move(done)](const data::DataError* error) {
+        ShowUpTo(call - 1);
+        settled_ = call;
+        done(error);
+        ShowUpTo(call);
+      },
+      after_previous);
+}
+
+void CallsInOrder::Show(std::function<void()> show) {
+  if (settled_ == sent_ && waiting_.empty()) {
+    show();
+    return;
+  }
+  waiting_.emplace_back(sent_, std::move(show));
+}
+
+void CallsInOrder::Report(settings::WindowState& window, const ObjectFailure& failure,
+                          const QString& name, const std::exception& error) {
+  const QString message = ErrorMessage(error);
+  Show([&window, failure, name, message] {
+    failure.ReportTo(window, name, data::DataError(message));
+  });
+}
+
+void CallsInOrder::Flush() {
+  dm_.FlushCalls();
+  settled_ = sent_;
+  ShowUpTo(sent_);
+}
+
+void CallsInOrder::ShowUpTo(long long settled) {
+  while (!waiting_.empty() && waiting_.front().first <= settled) {
+    auto show = std::move(waiting_.front().second);
+    waiting_.pop_front();
+    show();
+  }
 }
 
 bool IsParcelName(const QString& name) { return name.contains(QLatin1Char('/')); }

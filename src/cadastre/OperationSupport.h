@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <utility>
 
 #include "common/Error.h"
 #include "host/HostTypes.h"
@@ -11,6 +14,10 @@
 namespace parvex::settings {
 struct ModuleContext;
 }
+namespace parvex::data {
+class TDM;
+class DataError;
+}  // namespace parvex::data
 
 namespace parvex::cadastre {
 
@@ -96,6 +103,12 @@ class ScannedObject {
   int Position() const;
   /// Ends the scan after this object.
   void Stop() { stop_ = true; }
+  /// The object as delivered, kept for after the scan has moved on (a tag stamped once its
+  /// write is answered): the scan fills a new holder for the next object.
+  host::Ref<host::INetCadObj> Keep() {
+    kept_ = true;
+    return ref_;
+  }
 
  private:
   friend int ForEachObject(host::NCSObj&, const host::Region*, const host::Ref<host::INCEnumSet>&,
@@ -103,8 +116,46 @@ class ScannedObject {
                            const ObjectFailure&, const std::function<void(ScannedObject&)>&);
   host::NCSObj& host_;
   host::INetCadObj& object_;
+  host::Ref<host::INetCadObj> ref_;
   QString name_;
   bool stop_ = false;
+  bool kept_ = false;
+};
+
+/// Procedure calls of an operation whose outcomes may arrive later (`TDM::CallProcedureLater`:
+/// on PostgreSQL calls travel while earlier ones are still unanswered), with what the operation
+/// shows in the window kept in the order a run that waits for every call shows it: a line or a
+/// report given to `Show` or `Report` after a call appears after that call's outcome.
+/// Whatever is still in flight when it is destroyed is answered then.
+class CallsInOrder {
+ public:
+  explicit CallsInOrder(data::TDM& dm) : dm_(dm) {}
+  ~CallsInOrder();
+  CallsInOrder(const CallsInOrder&) = delete;
+  CallsInOrder& operator=(const CallsInOrder&) = delete;
+
+  /// Makes the call; `done` gets null when it succeeded or its error, call after call in the
+  /// order they were made (possibly after later calls were made: capture by value what it
+  /// needs). `after_previous`: made only when the previous call succeeded, else no `done`.
+  /// \throws data::CommitError when the connection to the server is lost.
+  void Call(const QString& name, const QVariantList& values,
+            std::function<void(const data::DataError*)> done, bool after_previous = false);
+  /// Runs `show` after the outcomes of every call made so far (at once when they are known).
+  void Show(std::function<void()> show);
+  /// Reports the failure of the object `name` as `failure` says, in order.
+  void Report(settings::WindowState& window, const ObjectFailure& failure, const QString& name,
+              const std::exception& error);
+  /// Waits for every call in flight and shows what waited for them.
+  /// \throws data::CommitError as `TDM::FlushCalls`.
+  void Flush();
+
+ private:
+  void ShowUpTo(long long settled);
+
+  data::TDM& dm_;
+  long long sent_ = 0;
+  long long settled_ = 0;
+  std::deque<std::pair<long long, std::function<void()>>> waiting_;
 };
 
 /// Scan, act, report each object: scans the objects of `layers` and `kinds` (in `region` when
@@ -118,6 +169,13 @@ int ForEachObject(host::NCSObj& host, const host::Region* region,
                   const host::Ref<host::INCEnumSet>& layers,
                   const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
                   const ObjectFailure& failure, const std::function<void(ScannedObject&)>& act);
+/// The same, for an operation whose calls travel through `calls`: a failure of `act` is reported
+/// in order after the outcomes of the calls made before it.
+int ForEachObject(host::NCSObj& host, const host::Region* region,
+                  const host::Ref<host::INCEnumSet>& layers,
+                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+                  const ObjectFailure& failure, CallsInOrder& calls,
+                  const std::function<void(ScannedObject&)>& act);
 
 /// The block and parcel numbers of a name "ada/parsel" (split with `SplitDelimited`).
 struct BlockParcel {

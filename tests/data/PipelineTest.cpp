@@ -72,7 +72,10 @@ QStringList Rows(QSqlDatabase db) {
   return rows;
 }
 
-Written WriteWithFailures(TestInstance& instance, const FailureCase& c, Path path) {
+// `chained`: each neighbour call is followed by a second one for the same parcel that is made
+// only when the first succeeded (`after_previous`; one call at a time, the caller skips it).
+Written WriteWithFailures(TestInstance& instance, const FailureCase& c, Path path,
+                          bool chained = false) {
   const QString name = UniqueProjectName();
   instance.Get().CreateProject(name);
   Written run;
@@ -82,15 +85,22 @@ Written WriteWithFailures(TestInstance& instance, const FailureCase& c, Path pat
     dm.SetCallWindow(path == Path::OneByOne ? 0 : path == Path::InFlight ? 3 : 256);
     std::optional<TDM::WriteBatch> batch;
     if (c.batch_every > 0) batch.emplace(dm, c.batch_every);
-    auto call = [&](const QString& procedure, const Params& values) {
+    bool last_failed = false;
+    auto call = [&](const QString& procedure, const Params& values, bool after_previous = false) {
       if (path == Path::InFlight || path == Path::AllInFlight) {
-        dm.CallProcedureLater(procedure, values, [&run](const DataError* error) {
-          run.outcomes << (error ? error->Message() : QStringLiteral("ok"));
-        });
+        dm.CallProcedureLater(
+            procedure, values,
+            [&run](const DataError* error) {
+              run.outcomes << (error ? error->Message() : QStringLiteral("ok"));
+            },
+            after_previous);
         return;
       }
+      if (after_previous && last_failed) return;
       try {
+        last_failed = true;
         dm.CallProcedure(procedure, values);
+        last_failed = false;
         run.outcomes << QStringLiteral("ok");
       } catch (const CommitError&) {
         throw;
@@ -108,6 +118,12 @@ Written WriteWithFailures(TestInstance& instance, const FailureCase& c, Path pat
       call(QStringLiteral("spParselKomsulari"),
            {12, QStringLiteral("101"), parcel, 1, QStringLiteral("101/%1").arg(i + 2),
             QStringLiteral("K"), 1});
+      if (chained) {
+        call(QStringLiteral("spParselKomsulari"),
+             {12, QStringLiteral("101"), parcel, 1, QStringLiteral("101/%1").arg(i + 3),
+              QStringLiteral("G"), 1},
+             true);
+      }
     }
     dm.FlushCalls();
     if (batch) {
@@ -154,6 +170,27 @@ TEST_P(CallsInFlightTest, ReportAndWriteWhatOneCallAtATimeDoes) {
                  : path == Path::InFlight ? "calls in flight"
                                           : "every call in flight");
     const Written run = WriteWithFailures(instance, c, path);
+    EXPECT_EQ(run.outcomes, one_by_one.outcomes);
+    EXPECT_EQ(run.rows, one_by_one.rows);
+    EXPECT_EQ(run.writes_lost, one_by_one.writes_lost);
+  }
+}
+
+// A call made only after its previous one succeeded: when that one fails, it is written by no
+// path, wherever the failure falls (a savepoint segment's edge, a commit, a run of failures).
+TEST_P(CallsInFlightTest, ChainedCallsEndAtTheFirstFailureOnEveryPath) {
+  TestInstance instance(std::get<0>(GetParam()));
+  if (!instance.Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+  const FailureCase& c = std::get<1>(GetParam());
+
+  const Written one_by_one = WriteWithFailures(instance, c, Path::OneByOne, true);
+  EXPECT_EQ(one_by_one.outcomes.size(), 3 * kParcels - 2 * int(c.failing.size()));
+  EXPECT_EQ(one_by_one.rows.size(), 3 * (kParcels - int(c.failing.size())));
+  for (Path path : {Path::Writer, Path::InFlight, Path::AllInFlight}) {
+    SCOPED_TRACE(path == Path::Writer     ? "writer, one call at a time"
+                 : path == Path::InFlight ? "calls in flight"
+                                          : "every call in flight");
+    const Written run = WriteWithFailures(instance, c, path, true);
     EXPECT_EQ(run.outcomes, one_by_one.outcomes);
     EXPECT_EQ(run.rows, one_by_one.rows);
     EXPECT_EQ(run.writes_lost, one_by_one.writes_lost);

@@ -129,8 +129,12 @@ void WriteBlockNeighbours(settings::ModuleContext& context) {
 
   ScopedProgress progress(host);
   std::optional<data::TDM::WriteBatch> batch;
+  // The first refused call ends the block neighbours: the calls after it are chained to it.
+  std::optional<QString> refused;
   try {
     batch.emplace(dm, kRowsPerCommit);
+    CallsInOrder calls(dm);
+    bool first_call = true;
     auto outlines = context.sets.YeniAda->Clone();
     for (int i = 0; i < context.sets.KomsuAlan->Count(); ++i) {
       outlines->Add(context.sets.KomsuAlan->Item(i));
@@ -167,9 +171,18 @@ void WriteBlockNeighbours(settings::ModuleContext& context) {
             other_name == name ? text::kNoDirection : BlockDirection(context, *block, *other);
         if (direction == text::kNoDirection) continue;
         dm.qrExec().Close();
-        dm.CallProcedure(QStringLiteral("spAdaKomsulari"), {id, name, other_name, direction, kind});
+        calls.Call(
+            QStringLiteral("spAdaKomsulari"), {id, name, other_name, direction, kind},
+            [&refused](const data::DataError* error) {
+              if (error && !refused) refused = error->Message();
+            },
+            !first_call);
+        first_call = false;
+        if (refused) throw data::DataError(*refused);
       }
     }
+    calls.Flush();
+    if (refused) throw data::DataError(*refused);
     batch->Commit();
   } catch (const std::exception& error) {
     KeepWritten(batch, error);
@@ -187,6 +200,15 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
     if (undefined > 0) window.ShowMessage(text::kUndefinedCount.arg(undefined));
   };
   std::optional<data::TDM::WriteBatch> batch;
+  CallsInOrder calls(dm);
+  // What waits for calls in flight is shown before an error that stops the run.
+  const auto answer_calls = [&calls](const std::exception& error) {
+    if (dynamic_cast<const data::CommitError*>(&error) != nullptr) return;
+    try {
+      calls.Flush();
+    } catch (const std::exception&) {
+    }
+  };
   try {
     auto pieces = host.CreateEnumSet();
     pieces->Add(context.Layers().FindLayer(text::kBoundaryLayer));
@@ -281,49 +303,55 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
                   const QString other_id = neighbourhoods && !parsed.area
                                                ? neighbourhoods->IdFor(*other.inside, id)
                                                : id;
+                  // A refused row is reported for the pair; the pair's second row is written
+                  // only after its first one.
                   const auto write = [&](const QString& mahid, const BlockParcel& parcel,
                                          const QString& neighbour, const QString& direction,
-                                         int kind) {
-                    try {
-                      dm.qrExec().Close();
-                      dm.CallProcedure(
-                          QStringLiteral("spParselKomsulari"),
-                          {mahid, parcel.block, parcel.parcel, type, neighbour, direction, kind});
-                      return true;
-                    } catch (const data::CommitError&) {
-                      throw;  // rows did not reach the database: the operation stops here
-                    } catch (const std::exception& error) {
-                      window.ReportFailure(
-                          Shown::Log,
-                          text::kPairNotWritten.arg(owner.name, other.name, ErrorMessage(error)));
-                      return false;
-                    }
+                                         int kind, bool after_first) {
+                    dm.qrExec().Close();
+                    calls.Call(
+                        QStringLiteral("spParselKomsulari"),
+                        {mahid, parcel.block, parcel.parcel, type, neighbour, direction, kind},
+                        [&window, owner_name = owner.name,
+                         other_name = other.name](const data::DataError* error) {
+                          if (!error) return;
+                          window.ReportFailure(Shown::Log,
+                                               text::kPairNotWritten.arg(owner_name, other_name,
+                                                                         ErrorMessage(*error)));
+                        },
+                        after_first);
+                  };
+                  const auto log = [&](const QString& line) {
+                    calls.Show([&window, line] { window.AddLog(line); });
                   };
                   if (parsed.area) {
                     if (undefined_here) {
-                      window.AddLog(owner.name + text::kUndefinedBetween + other.name +
-                                    text::kUndefinedAfter);
+                      log(owner.name + text::kUndefinedBetween + other.name +
+                          text::kUndefinedAfter);
                     }
-                    write(own_id, own, other.name, parsed.direction, 2);
+                    write(own_id, own, other.name, parsed.direction, 2, false);
                     return;
                   }
                   if (undefined_here) {
-                    window.AddLog(other.name + text::kUndefinedBetween + owner.name +
-                                  text::kUndefinedAfter);
+                    log(other.name + text::kUndefinedBetween + owner.name + text::kUndefinedAfter);
                   }
-                  if (!write(own_id, own, other.name, parsed.direction, 1)) return;
+                  write(own_id, own, other.name, parsed.direction, 1, false);
                   write(other_id, ParseBlockParcel(other.name), owner.name,
-                        OppositeDirection(parsed.direction), 1);
+                        OppositeDirection(parsed.direction), 1, true);
                 });
           } catch (const data::CommitError&) {
             throw;  // rows did not reach the database: the operation stops here
           } catch (const std::exception& error) {
-            window.ReportFailure(Shown::Message, ErrorMessage(error));
+            calls.Show([&window, message = ErrorMessage(error)] {
+              window.ReportFailure(Shown::Message, message);
+            });
           }
         });
+    calls.Flush();
     batch->Commit();
     window.ShowMessage(text::kParcelNeighboursWritten);
   } catch (const std::exception& error) {
+    answer_calls(error);
     KeepWritten(batch, error);
     show_undefined();
     throw;

@@ -42,35 +42,42 @@ static QString NeighbourhoodAt(settings::ModuleContext& context, const host::INC
 }
 
 OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj& outline,
-                        QString& old_id, QString* new_id, const QString& error_infix) {
+                        QString& old_id, QString* new_id, const QString& error_infix,
+                        CallsInOrder* calls) {
   const bool from_drawing = context.Window().IsChecked(settings::ctl::cxMahGeo);
   OldParcel old;
   auto region = outline.GetRegion();
   const ObjectFailure failure =
       ObjectFailure::Log({}, error_infix + outline.GetName() + parcels::text::kObjectFailure);
-  ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,
-                context.Window(), failure, [&](ScannedObject& label) {
-                  auto point = label->GetCoor();
-                  if (!outline.ContainsPoint(*point)) return;
-                  const QString& label_name = label.Name();
-                  if (!IsParcelName(label_name)) {
-                    old.block = QStringLiteral("0");
-                    old.parcel = label_name;
-                  } else {
-                    const BlockParcel parts = ParseBlockParcel(label_name);
-                    old.block = parts.block;
-                    old.parcel = parts.parcel;
-                  }
-                  if (from_drawing) {
-                    bool found = false;
-                    QString id = NeighbourhoodAt(context, *point, &found);
-                    if (found) {
-                      old_id = id;
-                      if (new_id) *new_id = id;
-                    }
-                  }
-                  label.Stop();
-                });
+  const auto act = [&](ScannedObject& label) {
+    auto point = label->GetCoor();
+    if (!outline.ContainsPoint(*point)) return;
+    const QString& label_name = label.Name();
+    if (!IsParcelName(label_name)) {
+      old.block = QStringLiteral("0");
+      old.parcel = label_name;
+    } else {
+      const BlockParcel parts = ParseBlockParcel(label_name);
+      old.block = parts.block;
+      old.parcel = parts.parcel;
+    }
+    if (from_drawing) {
+      bool found = false;
+      QString id = NeighbourhoodAt(context, *point, &found);
+      if (found) {
+        old_id = id;
+        if (new_id) *new_id = id;
+      }
+    }
+    label.Stop();
+  };
+  if (calls) {
+    ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,
+                  context.Window(), failure, *calls, act);
+  } else {
+    ForEachObject(context.Host(), region.get(), context.sets.EskiParsel, context.sets.PointKinds,
+                  context.Window(), failure, act);
+  }
   return old;
 }
 

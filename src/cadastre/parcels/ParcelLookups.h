@@ -10,6 +10,8 @@ struct ModuleContext;
 
 namespace parvex::cadastre {
 
+class CallsInOrder;
+
 /// Sheet numbers of the sheet-index objects that a scan of the sheet layers delivers in a
 /// region, in scan order, joined with ", "; each through `TurkishTitleCase` when `title_case`.
 QString SheetNumbersInRegion(settings::ModuleContext& context, const host::Region& region,
@@ -27,8 +29,10 @@ struct OldParcel {
 /// `new_id` when given); otherwise the ids are left as they are.
 ///
 /// An error with one label point adds the log line label name + `error_infix` + outline name +
-/// "__Hata Oluştu!!!..." + message and the scan goes on with the next point.
+/// "__Hata Oluştu!!!..." + message and the scan goes on with the next point; with `calls`, in
+/// order after the outcomes of the calls made before.
 OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj& outline,
-                        QString& old_id, QString* new_id, const QString& error_infix);
+                        QString& old_id, QString* new_id, const QString& error_infix,
+                        CallsInOrder* calls = nullptr);
 
 }  // namespace parvex::cadastre

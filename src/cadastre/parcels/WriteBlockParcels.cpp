@@ -39,7 +39,8 @@ static QString ParcelSheetNumbers(settings::ModuleContext& context, const host::
 }
 
 void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj& block,
-                       const QString& new_neighbourhood_id, QString old_neighbourhood_id) {
+                       const QString& new_neighbourhood_id, QString old_neighbourhood_id,
+                       CallsInOrder& calls) {
   settings::WindowState& window = context.Window();
   try {
     host::NCSObj& host = context.Host();
@@ -47,12 +48,15 @@ void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj&
     const bool from_centroid = SheetsFromCentroid(context);
     const QString block_name = block.GetName();
     auto block_region = block.GetRegion();
+    const ObjectFailure failure =
+        ObjectFailure::Message(text::kParcelFailurePrefix, text::kObjectFailure);
     ForEachObject(
         host, block_region.get(), context.sets.YeniParsel, context.sets.OutlineKinds, window,
-        ObjectFailure::Message(text::kParcelFailurePrefix, text::kObjectFailure),
-        [&](ScannedObject& parcel) {
+        failure, calls, [&](ScannedObject& parcel) {
           if (!IsParcelName(parcel.Name())) {
-            window.AddLog(text::kNotAParcelBefore + parcel.Name() + text::kNotAParcelAfter);
+            calls.Show([&window, name = parcel.Name()] {
+              window.AddLog(text::kNotAParcelBefore + name + text::kNotAParcelAfter);
+            });
             return;
           }
           ++context.ParcelSequence;
@@ -62,24 +66,31 @@ void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj&
 
           const QString sheets = ParcelSheetNumbers(context, *parcel, from_centroid);
           const OldParcel old = FindOldParcel(context, *parcel, old_neighbourhood_id, nullptr,
-                                              text::kLabelInBlockRoute);
+                                              text::kLabelInBlockRoute, &calls);
           const double area = parcel->GetArea();
           const QString layer_name = LayerNameOf(context, *parcel);
           const double measure = parcel->GetMeasure();
 
           context.DM().qrExec().Close();
-          context.DM().CallProcedure(
+          calls.Call(
               QStringLiteral("spParselYaz"),
               {new_neighbourhood_id, number.block, number.parcel, sheets, area, layer_name,
-               old_neighbourhood_id, old.block, old.parcel, measure});
-          StampTag(host, position, *parcel, text::kParcelTag,
-                   QString::number(context.ParcelSequence));
+               old_neighbourhood_id, old.block, old.parcel, measure},
+              [&host, &window, failure, position, object = parcel.Keep(), name = parcel.Name(),
+               sequence = context.ParcelSequence](const data::DataError* error) {
+                if (error) {
+                  failure.ReportTo(window, name, *error);
+                  return;
+                }
+                StampTag(host, position, *object, text::kParcelTag, QString::number(sequence));
+              });
         });
   } catch (const data::CommitError&) {
     throw;
   } catch (const std::exception& error) {
-    window.ReportFailure(settings::WindowState::Shown::Message,
-                         text::kFailure + ErrorMessage(error));
+    calls.Show([&window, message = ErrorMessage(error)] {
+      window.ReportFailure(settings::WindowState::Shown::Message, text::kFailure + message);
+    });
   }
 }
 

@@ -10,6 +10,8 @@ struct ModuleContext;
 
 namespace parvex::cadastre {
 
+class CallsInOrder;
+
 /// Writes the new parcels of one block with `spParselYaz` and stamps each written outline with
 /// the tag "YPARSEL" and its `ParcelSequence` number.
 ///
@@ -20,10 +22,14 @@ namespace parvex::cadastre {
 /// label point inside the outline. With "Mahalle Bilgisini Grafikten Al" checked the old
 /// neighbourhood id found for one parcel stays for the later parcels of the block.
 ///
+/// The calls travel through `calls`: a parcel's tag is stamped, or its failure reported, when its
+/// call is answered, in order.
+///
 /// Errors: one label point → a log line; one parcel → a message "PARSELNO:" + name +
 /// "__Hata Oluştu!!!..." + message, and the scan goes on; anything else → "Hata Oluştu!!!..." +
 /// message, and the call ends.
 void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj& block,
-                       const QString& new_neighbourhood_id, QString old_neighbourhood_id);
+                       const QString& new_neighbourhood_id, QString old_neighbourhood_id,
+                       CallsInOrder& calls);
 
 }  // namespace parvex::cadastre

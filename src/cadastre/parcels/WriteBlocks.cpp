@@ -32,6 +32,7 @@ void WriteBlocks(settings::ModuleContext& context) {
   host::NCSObj& host = context.Host();
   data::TDM& dm = context.DM();
   data::WriteBatch batch(dm);
+  CallsInOrder calls(dm);
   ScopedProgress progress(host);
   try {
     auto region = host.CreateRegion(0.0, 0.0, 0.0, 0.0);
@@ -44,7 +45,7 @@ void WriteBlocks(settings::ModuleContext& context) {
     QString new_id;
     QString old_id;
     ForEachObject(host, nullptr, context.sets.YeniAda, context.sets.OutlineKinds, window,
-                  ObjectFailure::Log({}, text::kBlockFailure), [&](ScannedObject& block) {
+                  ObjectFailure::Log({}, text::kBlockFailure), calls, [&](ScannedObject& block) {
                     const int position = block.Position();
                     ++block_sequence;
                     window.SetStatus(1, block.Name());
@@ -66,18 +67,23 @@ void WriteBlocks(settings::ModuleContext& context) {
                         SheetNumbersInRegion(context, *block->GetRegion(), true);
 
                     dm.qrExec().Close();
+                    // The block's parcels are numbered and written only once its own row is:
+                    // this call waits for its answer (and for the calls still in flight).
                     dm.CallProcedure(QStringLiteral("spAdaYaz"),
                                      {new_id, old_id, block.Name(), block->GetArea(), sheets});
                     StampTag(host, position, *block, text::kBlockTag,
                              QString::number(block_sequence));
 
-                    WriteBlockParcels(context, *block, new_id, old_id);
+                    WriteBlockParcels(context, *block, new_id, old_id, calls);
                   });
+    calls.Flush();
     window.SetStatus(0, text::kBlocksWritten);
   } catch (const std::exception& error) {
+    const bool lost = dynamic_cast<const data::CommitError*>(&error) != nullptr;
+    if (!lost) calls.Flush();
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kFailure + ErrorMessage(error));
-    if (dynamic_cast<const data::CommitError*>(&error) != nullptr) return;
+    if (lost) return;
   }
 
   // Always: the block list is completed and the progress display closed.

@@ -19,6 +19,7 @@ void WriteParcelsFromOldAreas(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   QString old_id = window.Value(settings::ctl::cxEmahAdi);
   QString new_id = window.Value(settings::ctl::cxYmahAdi);
+  CallsInOrder calls(context.DM());
   try {
     host::NCSObj& host = context.Host();
     window.SetStatus(0, text::kWritingParcels);
@@ -30,12 +31,15 @@ void WriteParcelsFromOldAreas(settings::ModuleContext& context) {
                       window, ObjectFailure::Ignore(), [](ScannedObject&) {});
     ScopedProgress progress(host, count, text::kMatchingProgress);
 
+    const ObjectFailure failure =
+        ObjectFailure::Message(text::kParcelFailurePrefix, text::kObjectFailure);
     ForEachObject(
-        host, nullptr, context.sets.EskiParselAlan, context.sets.OutlineKinds, window,
-        ObjectFailure::Message(text::kParcelFailurePrefix, text::kObjectFailure),
-        [&](ScannedObject& area) {
+        host, nullptr, context.sets.EskiParselAlan, context.sets.OutlineKinds, window, failure,
+        calls, [&](ScannedObject& area) {
           if (!IsParcelName(area.Name())) {
-            window.AddLog(text::kNotAParcelBefore + area.Name() + text::kNotAParcelAfter);
+            calls.Show([&window, name = area.Name()] {
+              window.AddLog(text::kNotAParcelBefore + name + text::kNotAParcelAfter);
+            });
             return;
           }
           ++context.ParcelSequence;
@@ -52,19 +56,27 @@ void WriteParcelsFromOldAreas(settings::ModuleContext& context) {
             sheets = SheetNumbersInRegion(context, *area->GetRegion(), false);
           }
           const OldParcel old =
-              FindOldParcel(context, *area, old_id, &new_id, text::kLabelInAreaRoute);
+              FindOldParcel(context, *area, old_id, &new_id, text::kLabelInAreaRoute, &calls);
 
           context.DM().qrExec().Close();
-          context.DM().CallProcedure(
+          calls.Call(
               QStringLiteral("spParselYaz"),
               {new_id, number.block, number.parcel, sheets, area->GetArea(),
-               LayerNameOf(context, *area), old_id, old.block, old.parcel, area->GetMeasure()});
-          StampTag(host, position, *area, text::kParcelTag,
-                   QString::number(context.ParcelSequence));
+               LayerNameOf(context, *area), old_id, old.block, old.parcel, area->GetMeasure()},
+              [&host, &window, failure, position, object = area.Keep(), name = area.Name(),
+               sequence = context.ParcelSequence](const data::DataError* error) {
+                if (error) {
+                  failure.ReportTo(window, name, *error);
+                  return;
+                }
+                StampTag(host, position, *object, text::kParcelTag, QString::number(sequence));
+              });
         });
+    calls.Flush();
   } catch (const data::CommitError&) {
     throw;
   } catch (const std::exception& error) {
+    calls.Flush();
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kFailure + ErrorMessage(error));
   }

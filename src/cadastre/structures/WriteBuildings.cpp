@@ -105,13 +105,14 @@ static void RunWriteBuildings(settings::ModuleContext& context) {
   const int year_layer = RoleLayer(context, QStringLiteral("YAPIYIL"));
   QString quality, year;
   int counter = 0;
+  CallsInOrder calls(dm);
 
   // The display's maximum is a fixed 500 whatever the number of buildings; past it the host
   // shows a full display (the terminal adds the count, "600/500").
   ScopedProgress progress(host, 500, text::kBuildingsProgress);
   ForEachObject(
       host, nullptr, context.sets.Yapi, context.sets.OutlineKinds, window,
-      ObjectFailure::Log({}, text::kBuildingFailure), [&](ScannedObject& building) {
+      ObjectFailure::Log({}, text::kBuildingFailure), calls, [&](ScannedObject& building) {
         host.SetProgressPosition(++counter);
         bool own_parcel = false;
         const int position = building.Position();
@@ -122,12 +123,24 @@ static void RunWriteBuildings(settings::ModuleContext& context) {
         const QString layer_name = LayerNameOf(context, *building);
         const double area = std::abs(building->GetArea());
         const QString own_name = name.Parcel();
+        const auto object = building.Keep();
 
-        auto write = [&](double overlap) {
+        // A refused row is reported as `shown` says; with `after_previous` the row is written
+        // only when the building's previous row was.
+        auto write = [&](double overlap, settings::WindowState::Shown shown, bool after_previous) {
           dm.qrExec().Close();
-          dm.CallProcedure(QStringLiteral("spBinaYaz"), {id, name.block, name.parcel, name.number,
-                                                         layer_name, area, overlap, quality, year});
-          MarkBuilding(host, position, *building);
+          calls.Call(
+              QStringLiteral("spBinaYaz"),
+              {id, name.block, name.parcel, name.number, layer_name, area, overlap, quality, year},
+              [&host, &window, position, object, shown,
+               prefix = building.Name() + text::kBuildingFailure](const data::DataError* error) {
+                if (error) {
+                  structures::ReportObjectFailure(window, shown, prefix + ErrorMessage(*error));
+                  return;
+                }
+                MarkBuilding(host, position, *object);
+              },
+              after_previous);
         };
 
         if (parcels_chosen) {
@@ -138,25 +151,32 @@ static void RunWriteBuildings(settings::ModuleContext& context) {
             try {
               // Other parcels met by the region take no part; only the own one is clipped.
               if (parcel->GetName() != own_name) continue;
+              // A refused piece ends the pieces of this parcel.
+              bool first_piece = true;
               for (double overlap : PiecesInside(host, *outline, *parcel->GetComplexPoly())) {
                 // Set before the write: a refused write is reported, never repeated below.
                 own_parcel = true;
-                write(overlap);
+                write(overlap, settings::WindowState::Shown::Message, !first_piece);
+                first_piece = false;
               }
             } catch (const data::CommitError&) {
               throw;  // rows did not reach the database: the operation stops here
             } catch (const std::exception& error) {
-              structures::ReportObjectFailure(
-                  window, settings::WindowState::Shown::Message,
-                  building.Name() + text::kBuildingFailure + ErrorMessage(error));
+              calls.Show(
+                  [&window, line = building.Name() + text::kBuildingFailure + ErrorMessage(error)] {
+                    structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
+                                                    line);
+                  });
             }
           }
         }
         if (!own_parcel) {
-          window.AddLog(building.Name() + text::kBuildingOutside);
-          write(0.0);
+          calls.Show(
+              [&window, line = building.Name() + text::kBuildingOutside] { window.AddLog(line); });
+          write(0.0, settings::WindowState::Shown::Log, false);
         }
       });
+  calls.Flush();
 }
 
 void WriteBuildings(settings::ModuleContext& context) {
@@ -191,6 +211,7 @@ static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
   };
   const Pass passes[] = {{context.sets.YeniParsel, 1}, {context.sets.KomsuAlan, 2}};
 
+  CallsInOrder calls(dm);
   ScopedScan buildings(host, nullptr, LayerSets::Variant(context.sets.Yapi),
                        LayerSets::Variant(context.sets.OutlineKinds));
   int i = 0;
@@ -224,24 +245,34 @@ static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
           host.AddComplexPolyObject(*polygon, *common);
           // The polygon just drawn, not a namesake an earlier run left on the layer.
           const double area = polygon->GetArea();
-          window.AddLog(QString::number(std::round(area * 1e6) / 1e6, 'g', 15));
+          calls.Show([&window, line = QString::number(std::round(area * 1e6) / 1e6, 'g', 15)] {
+            window.AddLog(line);
+          });
           if (std::abs(area) > 0) {
             dm.qrExec().Close();
-            dm.CallProcedure(QStringLiteral("spBinaOverlay"),
-                             {id, name.block, name.parcel, name.number, other_name,
-                              std::abs(area), pass.kind});
+            calls.Call(
+                QStringLiteral("spBinaOverlay"),
+                {id, name.block, name.parcel, name.number, other_name, std::abs(area), pass.kind},
+                [&window, prefix = building_name +
+                                   text::kEncroachmentFailure](const data::DataError* error) {
+                  if (!error) return;
+                  structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
+                                                  prefix + ErrorMessage(*error));
+                });
           }
         } catch (const data::CommitError&) {
           throw;  // rows did not reach the database: the operation stops here
         } catch (const std::exception& error) {
-          structures::ReportObjectFailure(
-              window, settings::WindowState::Shown::Message,
-              building_name + text::kEncroachmentFailure + ErrorMessage(error));
+          calls.Show([&window,
+                      line = building_name + text::kEncroachmentFailure + ErrorMessage(error)] {
+            structures::ReportObjectFailure(window, settings::WindowState::Shown::Message, line);
+          });
         }
       }
     }
   }
   buildings.End();
+  calls.Flush();
 }
 
 void WriteBuildingEncroachments(settings::ModuleContext& context) {

@@ -6,6 +6,7 @@
 #include "cadastre/OperationSupport.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "geometry/PolygonIntersection.h"
 #include "host/Host.h"
@@ -39,6 +40,7 @@ void WriteEasements(settings::ModuleContext& context) {
   host::NCSObj& host = context.Host();
   data::TDM& dm = context.DM();
   data::WriteBatch batch(dm);
+  CallsInOrder calls(dm);
   ScopedProgress progress(host);
   try {
     dm.qrExec().Close();
@@ -56,7 +58,7 @@ void WriteEasements(settings::ModuleContext& context) {
 
     ForEachObject(
         host, nullptr, context.sets.Irtifak, context.sets.OutlineKinds, window,
-        ObjectFailure::Message({}, text::kEasementFailure), [&](ScannedObject& easement) {
+        ObjectFailure::Message({}, text::kEasementFailure), calls, [&](ScannedObject& easement) {
           const int position = easement.Position();
           const QString& easement_name = easement.Name();
           QString id = neighbourhood.At(*easement->GetPline()->Centroid());
@@ -66,11 +68,19 @@ void WriteEasements(settings::ModuleContext& context) {
           if (by_name) {
             const BlockParcel number = structures::RequireBlockParcel(easement_name);
             dm.qrExec().Close();
-            dm.CallProcedure(QStringLiteral("spIrtifakYaz"),
-                             {id, number.block, number.parcel, easement_name, layer_name,
-                              easement_area, easement_area});
-            easement->SetTagName(text::kEasementTag);
-            host.UpdateObject(position, *easement);
+            calls.Call(QStringLiteral("spIrtifakYaz"),
+                       {id, number.block, number.parcel, easement_name, layer_name, easement_area,
+                        easement_area},
+                       [&host, &window, position, object = easement.Keep(),
+                        name = easement_name](const data::DataError* error) {
+                         if (error) {
+                           ObjectFailure::Message({}, text::kEasementFailure)
+                               .ReportTo(window, name, *error);
+                           return;
+                         }
+                         object->SetTagName(text::kEasementTag);
+                         host.UpdateObject(position, *object);
+                       });
             return;
           }
 
@@ -100,13 +110,17 @@ void WriteEasements(settings::ModuleContext& context) {
             const BlockParcel number = structures::RequireBlockParcel(parcel_name);
             host.SetProgress(counter, text::kEasementPieceProgress);
             dm.qrExec().Close();
+            // A refused piece ends the easement before its next piece is drawn: this call
+            // waits for its answer (and for the calls still in flight).
             dm.CallProcedure(QStringLiteral("spIrtifakYaz"),
                              {id, number.block, number.parcel,
                               parcel_name + text::kEasementSuffix + QString::number(counter),
                               layer_name, easement_area, std::abs(piece->GetArea())});
           }
         });
+    calls.Flush();
   } catch (const std::exception& error) {
+    if (dynamic_cast<const data::CommitError*>(&error) == nullptr) calls.Flush();
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kEasementsFailure + ErrorMessage(error));
   }

@@ -51,9 +51,11 @@ static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
   auto piece = host.CreatePline();
   ScopedProgress progress(host, 500, text::kWaysProgress);
 
+  CallsInOrder calls(dm);
   ScopedScan ways(host, nullptr, way_layers->AsVariant(), kinds->AsVariant());
   int counter = 0;
-  while (ways.Next(*way)) {
+  // Each way in a holder of its own: it is tagged when a call made for it is answered.
+  for (; ways.Next(*way); way = host.CreateObjectHolder()) {
     const int position = host.GetScanPosition();
     auto line = way->GetPline();
     auto centroid = line->Centroid();
@@ -77,19 +79,29 @@ static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
         pieces->GetPiece(0, *piece);
         if (piece->VertexCount() < 2) continue;
         dm.qrExec().Close();
-        dm.CallProcedure(QStringLiteral("spTescilsizYaz"),
-                         {id, number.block, number.parcel, layer_name, word});
-        way->SetTagName(text::kWayTag);
-        host.UpdateObject(position, *way);
+        calls.Call(
+            QStringLiteral("spTescilsizYaz"), {id, number.block, number.parcel, layer_name, word},
+            [&host, &window, position, object = way,
+             prefix = way_name + text::kWayFailure](const data::DataError* error) {
+              if (error) {
+                structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
+                                                prefix + ErrorMessage(*error));
+                return;
+              }
+              object->SetTagName(text::kWayTag);
+              host.UpdateObject(position, *object);
+            });
       } catch (const data::CommitError&) {
         throw;  // rows did not reach the database: the operation stops here
       } catch (const std::exception& error) {
-        structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
-                                        way_name + text::kWayFailure + ErrorMessage(error));
+        calls.Show([&window, line = way_name + text::kWayFailure + ErrorMessage(error)] {
+          structures::ReportObjectFailure(window, settings::WindowState::Shown::Message, line);
+        });
       }
     }
   }
   ways.End();
+  calls.Flush();
   return true;
 }
 

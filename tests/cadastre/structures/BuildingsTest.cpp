@@ -279,6 +279,43 @@ TEST_P(BuildingsTest, LandInAHoleOfTheOwnParcelIsNotInsideIt) {
   EXPECT_EQ(window.log.value(1), "101/1/B Bina Parselin DIŞINDA....");
 }
 
+// F lies over both arms of the U: two pieces in its own parcel. Its first piece is refused, so
+// its second is neither written nor reported, whether the calls wait for their answers or
+// travel while earlier ones are unanswered; A and B around it are written and tagged.
+TEST_P(BuildingsTest, ARefusedPieceEndsItsParcelsPiecesOnEveryCallPath) {
+  for (int calls : {0, 256}) {
+    SCOPED_TRACE(calls);
+    context.ReleaseAll();
+    dm.reset();
+    Connect(project_);
+    drawing = drawing::DrawingBuilder();
+    window.events.clear();
+    window.messages.clear();
+    window.ResetFailures();
+    StateParcels();
+    const int a = drawing.Outline(QStringLiteral("101/1/A"), Box(2, 2, 4, 4)).Last();
+    const int f = drawing.Outline(QStringLiteral("103/1/F"), Box(-1, 42, 2, 48)).Last();
+    const int b = drawing.Outline(QStringLiteral("101/2/B"), Box(6, 12, 8, 14)).Last();
+    drawing.Layer(QStringLiteral("YIL"));
+    drawing.Text(QString(60, QLatin1Char('9')), 1, 45);  // longer than the year column
+    Attach();
+    Roles();
+    dm->SetCallWindow(calls);
+
+    cadastre::WriteBuildingsButton(context);
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO FROM tblBina ORDER BY BINANO")),
+              (QStringList{"A", "B"}));
+    ASSERT_EQ(window.messages.size(), 2);
+    EXPECT_TRUE(window.messages[0].startsWith("103/1/F: Bina Bilgisi Yazılamadı."))
+        << window.messages[0].toStdString();
+    EXPECT_EQ(window.Failures(), 1);
+    EXPECT_EQ(TagAt(a), "BINA=");
+    EXPECT_EQ(TagAt(f), "=");
+    EXPECT_EQ(TagAt(b), "BINA=");
+  }
+}
+
 PARVEX_ON_EVERY_BACKEND(BuildingsTest);
 
 }  // namespace
