@@ -170,6 +170,22 @@ const QByteArray& PgWriter::Prepared(const QString& sql, int values) {
   return *prepared_.insert(sql, name);
 }
 
+const QByteArray& PgWriter::PreparedBatch(const QString& sql, int values) {
+  // The server plans a prepared statement for the sizes its tables have when it plans it, and
+  // keeps that plan: a batch statement prepared while the table it checks is empty would go on
+  // reading the whole table for every row once it holds hundreds of thousands. Batch statements
+  // are prepared anew after 8, 16, 32, ... uses, so the plan fits tables that grow with the run.
+  Replans& replans = replans_[sql];
+  if (replans.uses >= replans.next && prepared_.contains(sql)) {
+    Release();
+    const QByteArray old = prepared_.take(sql);
+    PQclear(PQexec(conn_, ("DEALLOCATE " + old).constData()));
+    replans.next *= 2;
+  }
+  ++replans.uses;
+  return Prepared(sql, values);
+}
+
 void PgWriter::EnterPipeline() {
   if (pipeline_) return;
   // A query of the Qt driver may still have its last answers waiting: they are discarded, as
@@ -229,7 +245,7 @@ void PgWriter::Send(const QString& sql, const Params& params, bool in_transactio
   Call call;
   call.statement = Prepared(sql, int(params.size()));
   if (gathered && open_batch_.parts.empty()) {
-    open_batch_.statement = Prepared(batch, int(params.size()));
+    open_batch_.statement = PreparedBatch(batch, int(params.size()));
     open_batch_sql_ = batch;
   }
   call.values.reserve(params.size());

@@ -105,6 +105,8 @@ class PgWriter {
   };
 
   const QByteArray& Prepared(const QString& sql, int values);
+  /// `Prepared` for a batch statement, prepared anew as its tables grow.
+  const QByteArray& PreparedBatch(const QString& sql, int values);
   void EnterPipeline();
   /// Gives the call its segment, queues it, sends what the window lets through and waits
   /// while the window is full.
@@ -145,6 +147,11 @@ class PgWriter {
   int window_;
   bool pipeline_ = false;
   QHash<QString, QByteArray> prepared_;
+  struct Replans {
+    qint64 uses = 0;  // batch statements sent
+    qint64 next = 8;  // prepared anew at this many uses
+  };
+  QHash<QString, Replans> replans_;
   std::deque<Call> pending_;
   bool segment_open_ = false;  // as sent: a savepoint of the writer is open
   int segment_calls_ = 0;      // calls sent in the open segment
