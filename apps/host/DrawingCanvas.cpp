@@ -164,34 +164,43 @@ std::vector<int> DrawingCanvas::ObjectsInRectangle(const QRectF& screen,
 
 std::optional<int> DrawingCanvas::Pick(const host::EnumSetVariant& kinds) {
   if (mode_ != Mode::kNormal || !document_) return std::nullopt;
-  QPointer<DrawingCanvas> self(this);
-  mode_ = Mode::kPick;
-  wanted_kinds_ = kinds;
   pick_result_.reset();
-  setCursor(Qt::CrossCursor);
-  setFocus(Qt::OtherFocusReason);
-  QEventLoop loop;
-  loop_ = &loop;
-  loop.exec();
-  if (!self) return std::nullopt;
-  loop_ = nullptr;
+  if (!Wait(Mode::kPick, kinds)) return std::nullopt;
   return std::exchange(pick_result_, std::nullopt);
 }
 
 std::vector<int> DrawingCanvas::SelectWindow(const host::EnumSetVariant& kinds) {
   if (mode_ != Mode::kNormal || !document_) return {};
-  QPointer<DrawingCanvas> self(this);
-  mode_ = Mode::kSelect;
-  wanted_kinds_ = kinds;
   select_result_.clear();
+  if (!Wait(Mode::kSelect, kinds)) return {};
+  return std::exchange(select_result_, {});
+}
+
+bool DrawingCanvas::Wait(Mode mode, const host::EnumSetVariant& kinds) {
+  QPointer<DrawingCanvas> self(this);
+  mode_ = mode;
+  wanted_kinds_ = kinds;
   setCursor(Qt::CrossCursor);
   setFocus(Qt::OtherFocusReason);
+  // Esc ends the wait wherever the keyboard is.
+  qApp->installEventFilter(this);
   QEventLoop loop;
   loop_ = &loop;
   loop.exec();
-  if (!self) return {};
+  if (!self) return false;
+  qApp->removeEventFilter(this);
   loop_ = nullptr;
-  return std::exchange(select_result_, {});
+  return true;
+}
+
+bool DrawingCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (mode_ != Mode::kNormal && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    CancelInteraction();
+    emit StatusMessage(tr("Cancelled"));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DrawingCanvas::CancelInteraction() {
@@ -290,6 +299,7 @@ void DrawingCanvas::ViewMoved() {
 
 void DrawingCanvas::mousePressEvent(QMouseEvent* event) {
   last_mouse_ = event->position();
+  if (event->button() == Qt::RightButton) right_press_at_ = event->position();
   if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton ||
       (event->button() == Qt::LeftButton && space_down_)) {
     panning_ = true;
@@ -325,6 +335,17 @@ void DrawingCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DrawingCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && right_press_at_) {
+    const bool click = QLineF(*right_press_at_, event->position()).length() < kClickPixels;
+    right_press_at_.reset();
+    if (click && mode_ != Mode::kNormal) {
+      // A right click ends a pick or a selection, as Esc does; a right drag only pans.
+      panning_ = false;
+      CancelInteraction();
+      emit StatusMessage(tr("Cancelled"));
+      return;
+    }
+  }
   if (panning_ && (event->button() != Qt::LeftButton || !press_at_)) {
     panning_ = false;
     if (mode_ == Mode::kNormal) {

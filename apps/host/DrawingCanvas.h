@@ -21,7 +21,9 @@ namespace parvex::desktop {
 
 /// The drawing on screen: pan (middle or right drag, or space and left drag), zoom (wheel, about
 /// the cursor), click to select an object, left drag for a window selection, highlights for
-/// marked objects, and the interactive pick and window selection that the module asks for.
+/// marked objects, and the interactive pick and window selection that the module asks for. A
+/// waiting pick or selection ends as cancelled by Esc, pressed in any window of the program (the
+/// keyboard is often still with the module's window), or by a right click that does not drag.
 ///
 /// The drawing is rendered into an image only when the view, the drawing or the visible layers
 /// changed; while the user pans or zooms a drawing that takes long to render, the last image is
@@ -71,11 +73,11 @@ class DrawingCanvas : public QWidget {
   std::vector<int> ObjectsInRectangle(const QRectF& screen, const host::EnumSetVariant& kinds = {});
 
   /// Waits, in a local event loop, for the user to click an object of the wanted kinds; none
-  /// when the user pressed Esc or the canvas went away. Refused (none) while another pick or
-  /// selection is waiting.
+  /// when the user pressed Esc, right-clicked or the canvas went away. Refused (none) while
+  /// another pick or selection is waiting.
   std::optional<int> Pick(const host::EnumSetVariant& kinds);
   /// Waits, in a local event loop, for the user to drag a window (or click one object); the
-  /// positions of the wanted kinds inside it, empty when the user pressed Esc.
+  /// positions of the wanted kinds inside it, empty when the user pressed Esc or right-clicked.
   std::vector<int> SelectWindow(const host::EnumSetVariant& kinds);
   /// Ends a waiting pick or selection as cancelled.
   void CancelInteraction();
@@ -108,6 +110,7 @@ class DrawingCanvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Mode { kNormal, kPick, kSelect };
@@ -117,6 +120,8 @@ class DrawingCanvas : public QWidget {
   void FitOnceShown();
   void RenderCache();
   void ViewMoved();
+  /// Runs the local event loop of a pick or selection; false when the canvas went away.
+  bool Wait(Mode mode, const host::EnumSetVariant& kinds);
   void FinishInteraction();
   void EndBand(const QPointF& end);
 
@@ -148,6 +153,7 @@ class DrawingCanvas : public QWidget {
   bool panning_ = false;
   bool space_down_ = false;
   QPointF last_mouse_;
+  std::optional<QPointF> right_press_at_;  ///< right press that may become a click or a pan
   std::optional<QPointF> press_at_;  ///< left press that may become a click or a band
   bool band_active_ = false;
   QPointF band_end_;

@@ -1,0 +1,395 @@
+// The review tabs of the module driven through the real desktop host: the module library loaded
+// through its exports over a drawing on the host's canvas, the grids clicked with the mouse, the
+// picks of "Komşu Seç" answered by clicks on the canvas.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "AciColours.h"
+#include "DrawingCanvas.h"
+#include "HostTestSupport.h"
+#include "HostWindow.h"
+#include "PluginLauncher.h"
+#include "cadastre/review/ReviewTexts.h"
+#include "data/DataTestSupport.h"
+#include "drawing/DrawingBuilder.h"
+
+namespace parvex::desktop {
+namespace {
+
+namespace txt = cadastre::review::text;
+using testing::Click;
+using testing::SendMouse;
+
+/// Steps of a user at the screen, each taken once its condition holds and the actions before it
+/// have returned. The steps run from a timer, so they also go on inside the local event loops of
+/// the module (picks, message boxes): a step added with `Inside` answers such a loop that an
+/// earlier action opened and that still waits.
+class UserScript {
+ public:
+  struct Step {
+    const char* what;
+    bool inside;
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+
+  explicit UserScript(std::function<void()> abort) : abort_(std::move(abort)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  }
+
+  void Then(const char* what, std::function<bool()> ready, std::function<void()> act) {
+    steps_.push_back({what, false, std::move(ready), std::move(act)});
+  }
+  void Inside(const char* what, std::function<bool()> ready, std::function<void()> act) {
+    steps_.push_back({what, true, std::move(ready), std::move(act)});
+  }
+  void Start() {
+    waited_.start();
+    timer_.start();
+  }
+  bool Finished() const { return next_ == steps_.size(); }
+
+ private:
+  void Tick() {
+    if (Finished()) {
+      timer_.stop();
+      return;
+    }
+    if (waited_.elapsed() > kStepTimeoutMs) {
+      ADD_FAILURE() << "the user waited in vain at: " << steps_[next_].what;
+      timer_.stop();
+      next_ = steps_.size();
+      abort_();
+      return;
+    }
+    if ((acting_ > 0 && !steps_[next_].inside) || !steps_[next_].ready()) return;
+    std::function<void()> act = steps_[next_].act;
+    ++next_;
+    waited_.restart();
+    QTimer::singleShot(0, qApp, [this, act] {
+      ++acting_;
+      act();
+      --acting_;
+    });
+  }
+
+  static constexpr int kStepTimeoutMs = 15000;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  int acting_ = 0;  ///< actions started and not yet returned
+  QTimer timer_;
+  QElapsedTimer waited_;
+  std::function<void()> abort_;
+};
+
+/// Two parcels of block 101 on "PARSEL", a pasture north of them on "KOMSU", a road south of
+/// them on "YOL". The project lists those parcels, one parcel the drawing lacks and one without
+/// a layer, and one boundary row of 101/2; its stored roles name "PARSEL" and "KOMSU".
+class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (LocatePluginModule().isEmpty()) GTEST_SKIP() << "libParvexNC.so is not built";
+    backend_ = std::make_unique<data::test::TestInstance>(GetParam());
+    if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+    ASSERT_TRUE(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    qputenv("PARVEX_INSTANCE", backend_->Get().Url().toUtf8());
+    project_ = data::test::UniqueProjectName();
+    backend_->Get().CreateProject(project_);
+    {
+      data::TDM dm(backend_->Get());
+      dm.Connect(project_);
+      QSqlQuery q(dm.ConParvex());
+      for (const char* sql :
+           {"INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA) VALUES (1, '101', '1', "
+            "'PARSEL'), (2, '101', '2', 'PARSEL'), (3, '101', '9', 'PARSEL'), (4, '101', '3', '')",
+            "INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) VALUES (2, "
+            "'101/1', 1, 'B', 1)",
+            "INSERT INTO tblListeLayer (YENIPARSEL, KOMSUALAN) VALUES ('PARSEL', 'KOMSU')"})
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+
+    drawing::DrawingBuilder b;
+    b.Layer("PARSEL", 1)
+        .Outline("101/1", {{0, 0}, {0, 40}, {40, 40}, {40, 0}})
+        .Outline("101/2", {{0, 40}, {0, 80}, {40, 80}, {40, 40}});
+    b.Layer("KOMSU", 3).Outline("MERA", {{40, 0}, {40, 80}, {80, 80}, {80, 0}});
+    b.Layer("YOL", 5).Outline("Y1", {{-20, 0}, {-20, 80}, {0, 80}, {0, 0}});
+    window_.SetConfirmDiscard(false);
+    window_.resize(1000, 700);
+    window_.ShowDocument(b.Doc());
+    window_.show();
+    QApplication::processEvents();
+  }
+
+  void TearDown() override {
+    qunsetenv("PARVEX_INSTANCE");
+    if (!project_.isEmpty()) backend_->Get().DropProject(project_);
+  }
+
+  DrawingCanvas* Canvas() { return window_.Canvas(); }
+  QPointF Screen(double x, double y) { return Canvas()->View().ToScreen(x, y); }
+
+  /// Chooses the project in the module's project box, as the user does.
+  void ChooseProject() {
+    auto* projects = ModuleWindow()->findChild<QComboBox*>(QStringLiteral("cxProje"));
+    projects->showPopup();
+    projects->setCurrentIndex(projects->findText(project_));
+    projects->hidePopup();
+  }
+
+  static QWidget* ModuleWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QLatin1String("frmKadGun") && widget->isVisible()) return widget;
+    return nullptr;
+  }
+  static QMessageBox* MessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+    return nullptr;
+  }
+  static QTableView* Table(const char* grid) {
+    QWidget* view = ModuleWindow()->findChild<QWidget*>(QString::fromLatin1(grid));
+    return view ? view->findChild<QTableView*>() : nullptr;
+  }
+  static int ColumnOf(QTableView* table, const QString& caption) {
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+      if (table->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+    ADD_FAILURE() << "no column " << caption.toStdString();
+    return -1;
+  }
+  static QString Cell(QTableView* table, int row, const QString& caption) {
+    const QAbstractItemModel* model = table->model();
+    return model->data(model->index(row, ColumnOf(table, caption))).toString();
+  }
+  /// The row of the grid that shows the parcel "ada/parsel".
+  static int RowOf(QTableView* table, const QString& parcel) {
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+      if (Cell(table, r, "Ada") + '/' + Cell(table, r, "Parsel") == parcel) return r;
+    ADD_FAILURE() << "no row " << parcel.toStdString();
+    return -1;
+  }
+  static QPoint CellCentre(QTableView* table, int row, int column) {
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    return table->visualRect(index).center();
+  }
+  static void DoubleClickCell(QTableView* table, int row, int column) {
+    QWidget* port = table->viewport();
+    const QPoint at = CellCentre(table, row, column);
+    Click(port, at);
+    SendMouse(port, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  static void ClickCell(QTableView* table, int row, int column) {
+    Click(table->viewport(), CellCentre(table, row, column));
+  }
+  static void ShowTab(const char* tabs, const QString& text) {
+    auto* pages = ModuleWindow()->findChild<QTabWidget*>(QString::fromLatin1(tabs));
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == text) pages->setCurrentIndex(i);
+  }
+  static void Key(QWidget* to, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &press);
+  }
+  /// A right click that does not move: the user ends a pick.
+  void RightClick(const QPointF& at) {
+    SendMouse(Canvas(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    SendMouse(Canvas(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+  }
+  bool Highlighted(const QPointF& at) {
+    Canvas()->repaint();
+    const QImage image = Canvas()->grab().toImage();
+    const QPoint centre = at.toPoint();
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (image.pixelColor(centre + QPoint(dx, dy)) == AciColour(kZoomMark)) return true;
+    return false;
+  }
+
+  /// Dismisses the message box shown, remembering its text.
+  std::function<void()> Dismiss() {
+    return [this] {
+      QMessageBox* box = MessageBox();
+      messages_ << box->text();
+      box->buttons().front()->click();
+    };
+  }
+  std::function<bool()> MessageShown() {
+    return [] { return MessageBox() != nullptr; };
+  }
+  std::function<bool()> Picking() {
+    return [this] {
+      return Canvas()->IsWaiting() && window_.Prompt().contains(txt::kPickNeighbour) &&
+             MessageBox() == nullptr;
+    };
+  }
+  static std::function<bool()> Always() {
+    return [] { return true; };
+  }
+
+  /// Ends whatever waits and closes the module's window.
+  void Abort() {
+    while (QMessageBox* box = MessageBox()) box->reject();
+    Canvas()->CancelInteraction();
+    if (QWidget* module = ModuleWindow()) module->close();
+  }
+
+  QStringList Rows(const QString& sql) {
+    data::TDM dm(backend_->Get());
+    dm.Connect(project_);
+    QSqlQuery q(dm.ConParvex());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    QStringList rows;
+    while (q.next()) {
+      QStringList columns;
+      for (int i = 0; i < q.record().count(); ++i)
+        columns << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+      rows << columns.join('|');
+    }
+    return rows;
+  }
+
+  /// The colour the module marks a parcel it zooms to in.
+  static constexpr int kZoomMark = 4;
+
+  QTemporaryDir config_;
+  std::unique_ptr<data::test::TestInstance> backend_;
+  QString project_;
+  HostWindow window_;
+  QStringList messages_;
+};
+
+TEST_P(ReviewInHostTest, ZoomCentresAndMarksTheParcelOfARow) {
+  UserScript user([this] { Abort(); });
+  ViewTransform before;
+  user.Then("the module's window is open", [] { return ModuleWindow() != nullptr; }, [&] {
+    ChooseProject();
+    ShowTab("PageControl", "Kontrol");
+    before = Canvas()->View();
+    // A double click on a cell of the parcel grid.
+    QTableView* parcels = Table("GridParselListe");
+    DoubleClickCell(parcels, RowOf(parcels, "101/2"), ColumnOf(parcels, "Yüzölçüm"));
+  });
+  user.Then("the view shows 101/2", Always(), [&] {
+    const ViewTransform& view = Canvas()->View();
+    EXPECT_NEAR(view.centre_x, 20, 1e-9);
+    EXPECT_NEAR(view.centre_y, 60, 1e-9);
+    EXPECT_GT(view.scale, before.scale * 1.5);  // closer than the whole drawing
+    const host::RegionBounds shown = view.VisibleBounds();
+    EXPECT_TRUE(shown.min_x <= 0 && shown.max_x >= 40 && shown.min_y <= 40 && shown.max_y >= 80);
+    EXPECT_EQ(Canvas()->MarkCount(), 1);
+    EXPECT_TRUE(Highlighted(Screen(20, 80)));   // 101/2's east edge
+    EXPECT_FALSE(Highlighted(Screen(40, 20)));  // 101/1's north edge
+    // The button column of the parcel grid.
+    QTableView* parcels = Table("GridParselListe");
+    ClickCell(parcels, RowOf(parcels, "101/1"), 0);
+  });
+  user.Then("the view shows 101/1", Always(), [&] {
+    EXPECT_NEAR(Canvas()->View().centre_y, 20, 1e-9);
+    EXPECT_EQ(Canvas()->MarkCount(), 1);  // the mark of 101/2 is gone
+    EXPECT_TRUE(Highlighted(Screen(40, 20)));
+    EXPECT_FALSE(Highlighted(Screen(20, 80)));
+    // A parcel the drawing lacks.
+    before = Canvas()->View();
+    QTableView* parcels = Table("GridParselListe");
+    DoubleClickCell(parcels, RowOf(parcels, "101/9"), ColumnOf(parcels, "Parsel"));
+  });
+  user.Inside("a message says 101/9 is not in the drawing", MessageShown(), Dismiss());
+  user.Then("the view stays", Always(), [&] {
+    EXPECT_EQ(Canvas()->View(), before);
+    QTableView* parcels = Table("GridParselListe");
+    ClickCell(parcels, RowOf(parcels, "101/3"), 0);
+  });
+  user.Inside("a message says 101/3 has no layer", MessageShown(), Dismiss());
+  user.Then("the boundary grid", Always(), [&] {
+    ShowTab("PageKontrol", "Sınır Kontrolleri");
+    QTableView* boundaries = Table("GridKomsuListe");
+    ASSERT_EQ(boundaries->model()->rowCount(), 1);
+    DoubleClickCell(boundaries, 0, ColumnOf(boundaries, "Komşu Adı"));
+  });
+  user.Then("the view shows 101/2 again", Always(), [&] {
+    EXPECT_NEAR(Canvas()->View().centre_y, 60, 1e-9);
+    EXPECT_EQ(Canvas()->MarkCount(), 1);
+    // The button column of the parcel list on the tab "Manuel Komşu Belirle".
+    ShowTab("PageControl", "Manuel Komşu Belirle");
+    QTableView* list = Table("GridManuelParsel");
+    ClickCell(list, RowOf(list, "101/1"), 0);
+  });
+  user.Then("the view shows 101/1 again", Always(), [&] {
+    EXPECT_NEAR(Canvas()->View().centre_y, 20, 1e-9);
+    ModuleWindow()->close();
+  });
+  user.Start();
+  EXPECT_EQ(window_.RunModule(false), QString());
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(messages_, (QStringList{txt::kParcelNotInDrawing.arg("101/9", "PARSEL"),
+                                    txt::kParcelWithoutLayer.arg("101/3")}));
+}
+
+TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
+  UserScript user([this] { Abort(); });
+  user.Then("the module's window is open", [] { return ModuleWindow() != nullptr; }, [this] {
+    ChooseProject();
+    ShowTab("PageControl", "Manuel Komşu Belirle");
+    QTableView* list = Table("GridManuelParsel");
+    ClickCell(list, RowOf(list, "101/1"), ColumnOf(list, "Parsel"));
+    Canvas()->ZoomToExtent();
+    ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
+  });
+  user.Inside("the host asks for a neighbour", Picking(),
+            [this] { Click(Canvas(), Screen(20, 60)); });  // inside 101/2
+  user.Inside("and asks again", Picking(),
+            [this] { Click(Canvas(), Screen(60, 40)); });  // inside the pasture
+  user.Inside("and asks again", Picking(),
+            [this] { Click(Canvas(), Screen(-10, 40)); });  // inside the road
+  user.Inside("the road is refused", MessageShown(), Dismiss());
+  user.Inside("the host asks once more", Picking(), [this] { RightClick(Screen(20, 20)); });
+  user.Then("the grid shows the two neighbours",
+            [this] { return !Canvas()->IsWaiting() && MessageBox() == nullptr; },
+            [this] {
+              EXPECT_EQ(window_.Prompt(), QString());
+              QTableView* grid = Table("GridManuelKomsu");
+              ASSERT_EQ(grid->model()->rowCount(), 2);
+              EXPECT_EQ(Cell(grid, 0, "Komşu Ad") + ' ' + Cell(grid, 0, "Tip"), "101/2 1");
+              EXPECT_EQ(Cell(grid, 1, "Komşu Ad") + ' ' + Cell(grid, 1, "Tip"), "MERA 2");
+              // Once more, ended by Esc where the user's keyboard is: the module's window.
+              ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
+            });
+  user.Inside("the host asks for a neighbour", Picking(), [] {
+    Key(ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec")), Qt::Key_Escape);
+  });
+  user.Then("the pick has ended", [this] { return !Canvas()->IsWaiting(); },
+            [] { ModuleWindow()->close(); });
+  user.Start();
+  EXPECT_EQ(window_.RunModule(false), QString());
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(messages_, QStringList{txt::kWrongLayer});
+  EXPECT_EQ(Rows("SELECT PARSELID, KOMSUAD, TIP, SINIRTIP, YON FROM tblParselKomsu "
+                 "WHERE PARSELID = 1 ORDER BY ID"),
+            (QStringList{"1|101/2|1|NULL|NULL", "1|MERA|2|NULL|NULL"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReviewInHostTest, ::testing::Values("sqlite", "postgresql"),
+                         data::test::BackendName);
+
+}  // namespace
+}  // namespace parvex::desktop
