@@ -5,10 +5,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 #include <cmath>
 
 #include "AciColours.h"
+#include "ObjectShapes.h"
 
 namespace parvex::desktop {
 
@@ -27,6 +29,33 @@ QColor HighlightColour(int mode) {
 }
 
 const QColor kSelectionColour(0, 200, 255);
+/// How opaque the tint of a marked area is: the drawing beneath stays readable.
+constexpr int kMarkTintAlpha = 60;
+
+/// Tints the inside of a marked area, so that the area stands out from outlines of the same
+/// colour around it.
+void TintArea(QPainter& painter, const drawing::ObjectData& object, const ViewTransform& view,
+              QColor colour) {
+  if (!IsArea(object)) return;
+  QPainterPath area;
+  area.setFillRule(Qt::OddEvenFill);
+  const auto add = [&](const drawing::Path& ring) {
+    if (ring.size() < 3) return;
+    QPolygonF polygon;
+    polygon.reserve(static_cast<int>(ring.size()));
+    for (const drawing::Vertex& v : ring) polygon << view.ToScreen(v);
+    area.addPolygon(polygon);
+    area.closeSubpath();
+  };
+  if (object.outers.empty()) {
+    add(object.path);
+  } else {
+    for (const drawing::Path& ring : object.outers) add(ring);
+    for (const drawing::Path& ring : object.holes) add(ring);
+  }
+  colour.setAlpha(kMarkTintAlpha);
+  painter.fillPath(area, colour);
+}
 
 }  // namespace
 
@@ -276,6 +305,7 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
     }
   }
   for (const auto& [object, mode] : marks_) {
+    TintArea(painter, object, view_, HighlightColour(mode));
     DrawingRenderer::DrawHighlight(painter, object, view_, HighlightColour(mode), 3);
   }
   if (band_active_ && press_at_) {

@@ -23,6 +23,7 @@
 #include "AciColours.h"
 #include "DrawingCanvas.h"
 #include "HostTestSupport.h"
+#include "ModuleWindowDriver.h"
 #include "HostWindow.h"
 #include "PluginLauncher.h"
 #include "cadastre/review/ReviewTexts.h"
@@ -35,69 +36,11 @@ namespace {
 namespace txt = cadastre::review::text;
 using testing::Click;
 using testing::SendMouse;
-
-/// Steps of a user at the screen, each taken once its condition holds and the actions before it
-/// have returned. The steps run from a timer, so they also go on inside the local event loops of
-/// the module (picks, message boxes): a step added with `Inside` answers such a loop that an
-/// earlier action opened and that still waits.
-class UserScript {
- public:
-  struct Step {
-    const char* what;
-    bool inside;
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-
-  explicit UserScript(std::function<void()> abort) : abort_(std::move(abort)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-  }
-
-  void Then(const char* what, std::function<bool()> ready, std::function<void()> act) {
-    steps_.push_back({what, false, std::move(ready), std::move(act)});
-  }
-  void Inside(const char* what, std::function<bool()> ready, std::function<void()> act) {
-    steps_.push_back({what, true, std::move(ready), std::move(act)});
-  }
-  void Start() {
-    waited_.start();
-    timer_.start();
-  }
-  bool Finished() const { return next_ == steps_.size(); }
-
- private:
-  void Tick() {
-    if (Finished()) {
-      timer_.stop();
-      return;
-    }
-    if (waited_.elapsed() > kStepTimeoutMs) {
-      ADD_FAILURE() << "the user waited in vain at: " << steps_[next_].what;
-      timer_.stop();
-      next_ = steps_.size();
-      abort_();
-      return;
-    }
-    if ((acting_ > 0 && !steps_[next_].inside) || !steps_[next_].ready()) return;
-    std::function<void()> act = steps_[next_].act;
-    ++next_;
-    waited_.restart();
-    QTimer::singleShot(0, qApp, [this, act] {
-      ++acting_;
-      act();
-      --acting_;
-    });
-  }
-
-  static constexpr int kStepTimeoutMs = 15000;
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  int acting_ = 0;  ///< actions started and not yet returned
-  QTimer timer_;
-  QElapsedTimer waited_;
-  std::function<void()> abort_;
-};
+using testing::UserScript;
+namespace mw = testing::module_window;
+using mw::ClickCell;
+using mw::DoubleClickCell;
+using mw::ShowTab;
 
 /// Two parcels of block 101 on "PARSEL", a pasture north of them on "KOMSU", a road south of
 /// them on "YOL". The project lists those parcels, one parcel the drawing lacks and one without
@@ -147,64 +90,23 @@ class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
   DrawingCanvas* Canvas() { return window_.Canvas(); }
   QPointF Screen(double x, double y) { return Canvas()->View().ToScreen(x, y); }
 
-  /// Chooses the project in the module's project box, as the user does.
-  void ChooseProject() {
-    auto* projects = ModuleWindow()->findChild<QComboBox*>(QStringLiteral("cxProje"));
-    projects->showPopup();
-    projects->setCurrentIndex(projects->findText(project_));
-    projects->hidePopup();
+  void ChooseProject() { mw::ChooseProject(project_); }
+  static QWidget* ModuleWindow() { return mw::Window(); }
+  static QMessageBox* MessageBox() { return mw::MessageBox(); }
+  static QTableView* Table(const char* grid) { return mw::Table(grid); }
+  static int ColumnOf(const QTableView* table, const QString& caption) {
+    const int column = mw::ColumnOf(table, caption);
+    if (column < 0) ADD_FAILURE() << "no column " << caption.toStdString();
+    return column;
   }
-
-  static QWidget* ModuleWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->objectName() == QLatin1String("frmKadGun") && widget->isVisible()) return widget;
-    return nullptr;
+  static QString Cell(const QTableView* table, int row, const QString& caption) {
+    ColumnOf(table, caption);
+    return mw::Cell(table, row, caption);
   }
-  static QMessageBox* MessageBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
-    return nullptr;
-  }
-  static QTableView* Table(const char* grid) {
-    QWidget* view = ModuleWindow()->findChild<QWidget*>(QString::fromLatin1(grid));
-    return view ? view->findChild<QTableView*>() : nullptr;
-  }
-  static int ColumnOf(QTableView* table, const QString& caption) {
-    for (int c = 0; c < table->model()->columnCount(); ++c)
-      if (table->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
-    ADD_FAILURE() << "no column " << caption.toStdString();
-    return -1;
-  }
-  static QString Cell(QTableView* table, int row, const QString& caption) {
-    const QAbstractItemModel* model = table->model();
-    return model->data(model->index(row, ColumnOf(table, caption))).toString();
-  }
-  /// The row of the grid that shows the parcel "ada/parsel".
-  static int RowOf(QTableView* table, const QString& parcel) {
-    for (int r = 0; r < table->model()->rowCount(); ++r)
-      if (Cell(table, r, "Ada") + '/' + Cell(table, r, "Parsel") == parcel) return r;
-    ADD_FAILURE() << "no row " << parcel.toStdString();
-    return -1;
-  }
-  static QPoint CellCentre(QTableView* table, int row, int column) {
-    const QModelIndex index = table->model()->index(row, column);
-    table->scrollTo(index);
-    return table->visualRect(index).center();
-  }
-  static void DoubleClickCell(QTableView* table, int row, int column) {
-    QWidget* port = table->viewport();
-    const QPoint at = CellCentre(table, row, column);
-    Click(port, at);
-    SendMouse(port, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-  }
-  static void ClickCell(QTableView* table, int row, int column) {
-    Click(table->viewport(), CellCentre(table, row, column));
-  }
-  static void ShowTab(const char* tabs, const QString& text) {
-    auto* pages = ModuleWindow()->findChild<QTabWidget*>(QString::fromLatin1(tabs));
-    for (int i = 0; i < pages->count(); ++i)
-      if (pages->tabText(i) == text) pages->setCurrentIndex(i);
+  static int RowOf(const QTableView* table, const QString& parcel) {
+    const int row = mw::RowOf(table, parcel);
+    if (row < 0) ADD_FAILURE() << "no row " << parcel.toStdString();
+    return row;
   }
   static void Key(QWidget* to, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -215,14 +117,26 @@ class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
     SendMouse(Canvas(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     SendMouse(Canvas(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
   }
-  bool Highlighted(const QPointF& at) {
+  QImage Picture() {
     Canvas()->repaint();
-    const QImage image = Canvas()->grab().toImage();
+    return Canvas()->grab().toImage();
+  }
+  /// Whether the mark's colour is drawn within a pixel of `at` (a line may fall on either side).
+  bool Highlighted(const QPointF& at) {
+    const QImage image = Picture();
     const QPoint centre = at.toPoint();
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy)
-        if (image.pixelColor(centre + QPoint(dx, dy)) == AciColour(kZoomMark)) return true;
+        if (image.rect().contains(centre + QPoint(dx, dy)) &&
+            image.pixelColor(centre + QPoint(dx, dy)) == AciColour(kZoomMark))
+          return true;
     return false;
+  }
+  /// Whether the canvas is tinted at an empty spot.
+  bool Tinted(const QPointF& at) {
+    const QImage image = Picture();
+    EXPECT_TRUE(image.rect().contains(at.toPoint()));
+    return image.pixelColor(at.toPoint()) != CanvasBackground();
   }
 
   /// Dismisses the message box shown, remembering its text.
@@ -299,6 +213,8 @@ TEST_P(ReviewInHostTest, ZoomCentresAndMarksTheParcelOfARow) {
     EXPECT_EQ(Canvas()->MarkCount(), 1);
     EXPECT_TRUE(Highlighted(Screen(20, 80)));   // 101/2's east edge
     EXPECT_FALSE(Highlighted(Screen(40, 20)));  // 101/1's north edge
+    EXPECT_TRUE(Tinted(Screen(20, 60)));        // inside 101/2
+    EXPECT_FALSE(Tinted(Screen(20, 38)));       // inside 101/1
     // The button column of the parcel grid.
     QTableView* parcels = Table("GridParselListe");
     ClickCell(parcels, RowOf(parcels, "101/1"), 0);
@@ -336,10 +252,23 @@ TEST_P(ReviewInHostTest, ZoomCentresAndMarksTheParcelOfARow) {
   });
   user.Then("the view shows 101/1 again", Always(), [&] {
     EXPECT_NEAR(Canvas()->View().centre_y, 20, 1e-9);
+    // The list shows its button and both numbers whole, with their captions, in its 144 pixels.
+    QTableView* list = Table("GridManuelParsel");
+    const QHeaderView* header = list->horizontalHeader();
+    for (const char* caption : {"Ada", "Parsel"}) {
+      SCOPED_TRACE(caption);
+      const int column = ColumnOf(list, caption);
+      EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                list->viewport()->width());
+      EXPECT_GT(header->sectionSize(column),
+                header->fontMetrics().horizontalAdvance(QString::fromUtf8(caption)) + 8);
+      EXPECT_FALSE(header->isSectionHidden(column));
+    }
     ModuleWindow()->close();
   });
   user.Start();
   EXPECT_EQ(window_.RunModule(false), QString());
+  EXPECT_EQ(user.Failure(), QString());
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(messages_, (QStringList{txt::kParcelNotInDrawing.arg("101/9", "PARSEL"),
                                     txt::kParcelWithoutLayer.arg("101/3")}));
@@ -381,6 +310,7 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
             [] { ModuleWindow()->close(); });
   user.Start();
   EXPECT_EQ(window_.RunModule(false), QString());
+  EXPECT_EQ(user.Failure(), QString());
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(messages_, QStringList{txt::kWrongLayer});
   EXPECT_EQ(Rows("SELECT PARSELID, KOMSUAD, TIP, SINIRTIP, YON FROM tblParselKomsu "
