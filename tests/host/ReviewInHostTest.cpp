@@ -306,16 +306,54 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
   user.Inside("the host asks for a neighbour", Picking(), [] {
     Key(ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec")), Qt::Key_Escape);
   });
-  user.Then("the pick has ended", [this] { return !Canvas()->IsWaiting(); },
-            [] { ModuleWindow()->close(); });
+  user.Then("the pick has ended", [this] { return !Canvas()->IsWaiting(); }, [] {});
+
+  // The user completes the first new row in the grid; edits the table cannot hold are refused
+  // with a message and the row stays as it was.
+  struct Edit {
+    const char* column;
+    QVariant value;
+    QString message;  // empty: stored
+  };
+  const QString long_name(501, QLatin1Char('x'));
+  const Edit edits[] = {
+      {"Komşu Ad", QStringLiteral("  "), txt::kEmptyNeighbourName},
+      {"Sınır Tip", 99, txt::kUnknownBoundaryType.arg(99)},
+      {"Yön", QStringLiteral("kuzey"), txt::kNotADirection.arg("kuzey")},
+      {"Komşu Ad", long_name, txt::kTooLong.arg("Komşu Adı").arg(500).arg(501)},
+      {"Tip", QStringLiteral("bir"), txt::kNotANumber.arg("bir")},
+      {"Sınır Tip", 3, {}},
+      {"Yön", QStringLiteral("KB"), {}},
+  };
+  QStringList expected_messages{txt::kWrongLayer};
+  std::vector<bool> stored;
+  for (const Edit& e : edits) {
+    user.Then(e.column, Always(), [&] {
+      QAbstractItemModel* model = Table("GridManuelKomsu")->model();
+      stored.push_back(model->setData(
+          model->index(0, ColumnOf(Table("GridManuelKomsu"), QString::fromUtf8(e.column))),
+          e.value, Qt::EditRole));
+    });
+    if (!e.message.isEmpty()) {
+      user.Inside("the edit is refused", MessageShown(), Dismiss());
+      expected_messages << e.message;
+    }
+    user.Then("the row stays", Always(), [&] {
+      QTableView* grid = Table("GridManuelKomsu");
+      EXPECT_EQ(grid->model()->rowCount(), 2) << e.column;
+      EXPECT_EQ(Cell(grid, 0, "Komşu Ad"), "101/2") << e.column;
+    });
+  }
+  user.Then("the user closes the window", Always(), [] { ModuleWindow()->close(); });
   user.Start();
   EXPECT_EQ(window_.RunModule(false), QString());
   EXPECT_EQ(user.Failure(), QString());
   EXPECT_TRUE(user.Finished());
-  EXPECT_EQ(messages_, QStringList{txt::kWrongLayer});
+  EXPECT_EQ(messages_, expected_messages);
+  EXPECT_EQ(stored, (std::vector<bool>{false, false, false, false, false, true, true}));
   EXPECT_EQ(Rows("SELECT PARSELID, KOMSUAD, TIP, SINIRTIP, YON FROM tblParselKomsu "
                  "WHERE PARSELID = 1 ORDER BY ID"),
-            (QStringList{"1|101/2|1|NULL|NULL", "1|MERA|2|NULL|NULL"}));
+            (QStringList{"1|101/2|1|3|KB", "1|MERA|2|NULL|NULL"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReviewInHostTest, ::testing::Values("sqlite", "postgresql"),
