@@ -223,10 +223,22 @@ bool DrawingCanvas::Wait(Mode mode, const host::EnumSetVariant& kinds) {
 }
 
 bool DrawingCanvas::eventFilter(QObject* watched, QEvent* event) {
-  if (mode_ != Mode::kNormal && event->type() == QEvent::KeyPress &&
+  if (mode_ == Mode::kNormal) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     CancelInteraction();
     emit StatusMessage(tr("Cancelled"));
+    return true;
+  }
+  // The window that asked for the pick waits for its answer inside this loop: it may not go
+  // away under its own feet. Its close only ends the pick; a second close closes it. Dialogs,
+  // menus and other popups close as usual.
+  auto* other = qobject_cast<QWidget*>(watched);
+  if (event->type() == QEvent::Close && other != nullptr && other->isWindow() &&
+      other->windowType() == Qt::Window && other != window()) {
+    event->ignore();
+    CancelInteraction();
+    emit StatusMessage(tr("Cancelled: close the window again once it has finished"));
     return true;
   }
   return QWidget::eventFilter(watched, event);

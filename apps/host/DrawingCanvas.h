@@ -24,6 +24,8 @@ namespace parvex::desktop {
 /// marked objects, and the interactive pick and window selection that the module asks for. A
 /// waiting pick or selection ends as cancelled by Esc, pressed in any window of the program (the
 /// keyboard is often still with the module's window), or by a right click that does not drag.
+/// While it waits, another window of the program cannot be closed (the module's window waits for
+/// the answer inside the loop): closing it ends the wait as cancelled and leaves it open.
 ///
 /// The drawing is rendered into an image only when the view, the drawing or the visible layers
 /// changed; while the user pans or zooms a drawing that takes long to render, the last image is

@@ -356,6 +356,27 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
             (QStringList{"1|101/2|1|3|KB", "1|MERA|2|NULL|NULL"}));
 }
 
+TEST_P(ReviewInHostTest, ClosingTheModuleWhileAPickWaitsOnlyEndsThePick) {
+  UserScript user([this] { Abort(); });
+  user.Then("the module's window is open", [] { return ModuleWindow() != nullptr; }, [this] {
+    ChooseProject();
+    ShowTab("PageControl", "Manuel Komşu Belirle");
+    ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
+  });
+  user.Inside("the host asks for a neighbour", Picking(), [] { ModuleWindow()->close(); });
+  user.Then("the pick has ended and the window is still there",
+            [this] { return !Canvas()->IsWaiting(); }, [this] {
+              EXPECT_NE(ModuleWindow(), nullptr);
+              EXPECT_EQ(window_.Prompt(), QString());
+              ModuleWindow()->close();
+            });
+  user.Start();
+  EXPECT_EQ(window_.RunModule(false), QString());
+  EXPECT_EQ(user.Failure(), QString());
+  EXPECT_EQ(ModuleWindow(), nullptr);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParselKomsu WHERE PARSELID = 1"), QStringList{"0"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReviewInHostTest, ::testing::Values("sqlite", "postgresql"),
                          data::test::BackendName);
 
