@@ -1,8 +1,10 @@
 #include "DrawingCanvas.h"
 
 #include <QEventLoop>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -181,6 +183,37 @@ std::optional<int> DrawingCanvas::ObjectAt(const QPointF& screen,
                       Filter(kinds));
 }
 
+std::vector<int> DrawingCanvas::ObjectsAtPoint(const QPointF& screen,
+                                               const host::EnumSetVariant& kinds) {
+  if (!document_) return {};
+  return ObjectsAt(*document_, view_.ToDrawing(screen), kPickPixels / view_.scale, Filter(kinds));
+}
+
+std::optional<int> DrawingCanvas::ChooseAmong(const std::vector<int>& candidates,
+                                              const QPointF& at) {
+  QMenu menu(this);
+  QPointer<DrawingCanvas> self(this);
+  const int shown = std::min(static_cast<int>(candidates.size()), kMaxPickChoices);
+  for (int i = 0; i < shown; ++i) {
+    const drawing::ObjectData* object = document_->ObjectAt(candidates[i]);
+    const drawing::LayerData* layer_data = document_->LayerAt(object->layer);
+    const QString layer = layer_data ? layer_data->name : QString::number(object->layer);
+    const QString name = object->name.isEmpty() ? tr("(no name)") : object->name;
+    QAction* action = menu.addAction(tr("%1: %2").arg(layer, name));
+    action->setData(candidates[i]);
+  }
+  connect(&menu, &QMenu::hovered, this, [this](QAction* action) {
+    preview_ = action->data().toInt();
+    update();
+  });
+  QAction* chosen = menu.exec(mapToGlobal(at.toPoint()));
+  if (!self) return std::nullopt;
+  preview_.reset();
+  update();
+  if (chosen == nullptr) return std::nullopt;
+  return chosen->data().toInt();
+}
+
 std::vector<int> DrawingCanvas::ObjectsInRectangle(const QRectF& screen,
                                                    const host::EnumSetVariant& kinds) {
   if (!document_) return {};
@@ -224,7 +257,8 @@ bool DrawingCanvas::Wait(Mode mode, const host::EnumSetVariant& kinds) {
 
 bool DrawingCanvas::eventFilter(QObject* watched, QEvent* event) {
   if (mode_ == Mode::kNormal) return QWidget::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress &&
+  // Esc in an open menu (the pick's own) closes only the menu.
+  if (event->type() == QEvent::KeyPress && QApplication::activePopupWidget() == nullptr &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     CancelInteraction();
     emit StatusMessage(tr("Cancelled"));
@@ -314,6 +348,12 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
       if (const drawing::ObjectData* o = document_->ObjectAt(position)) {
         DrawingRenderer::DrawHighlight(painter, *o, view_, kSelectionColour, 2);
       }
+    }
+  }
+  if (preview_ && document_) {
+    if (const drawing::ObjectData* o = document_->ObjectAt(*preview_)) {
+      TintArea(painter, *o, view_, kSelectionColour);
+      DrawingRenderer::DrawHighlight(painter, *o, view_, kSelectionColour, 3);
     }
   }
   for (const auto& [object, mode] : marks_) {
@@ -419,15 +459,29 @@ void DrawingCanvas::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
 
+  if (mode_ == Mode::kPick) {
+    const std::vector<int> under = ObjectsAtPoint(event->position(), wanted_kinds_);
+    std::optional<int> picked;
+    if (under.size() == 1) {
+      picked = under.front();
+    } else if (under.size() > 1) {
+      QPointer<DrawingCanvas> self(this);
+      picked = ChooseAmong(under, event->position());
+      // The menu's loop may have ended the pick (Esc elsewhere, the canvas gone).
+      if (!self || mode_ != Mode::kPick) return;
+    }
+    if (picked) {
+      pick_result_ = picked;
+      FinishInteraction();
+    } else {
+      emit StatusMessage(under.empty() ? tr("No object of the wanted kind there")
+                                       : tr("Nothing chosen: click again"));
+    }
+    return;
+  }
   const std::optional<int> found = ObjectAt(event->position(), wanted_kinds_);
   switch (mode_) {
     case Mode::kPick:
-      if (found) {
-        pick_result_ = found;
-        FinishInteraction();
-      } else {
-        emit StatusMessage(tr("No object of the wanted kind there"));
-      }
       break;
     case Mode::kSelect:
       if (found) {

@@ -25,7 +25,10 @@ namespace parvex::desktop {
 /// waiting pick or selection ends as cancelled by Esc, pressed in any window of the program (the
 /// keyboard is often still with the module's window), or by a right click that does not drag.
 /// While it waits, another window of the program cannot be closed (the module's window waits for
-/// the answer inside the loop): closing it ends the wait as cancelled and leaves it open.
+/// the answer inside the loop): closing it ends the wait as cancelled and leaves it open. A pick
+/// click on several objects of the wanted kinds (a parcel under an old parcel's area, a building
+/// or a boundary piece) offers them in a menu, the one a plain click finds first, each shown
+/// highlighted while the mouse is on its entry; leaving the menu without a choice keeps waiting.
 ///
 /// The drawing is rendered into an image only when the view, the drawing or the visible layers
 /// changed; while the user pans or zooms a drawing that takes long to render, the last image is
@@ -71,6 +74,9 @@ class DrawingCanvas : public QWidget {
   /// The object under a point of the canvas (logical pixels) among the wanted kinds (empty:
   /// every kind) on visible layers.
   std::optional<int> ObjectAt(const QPointF& screen, const host::EnumSetVariant& kinds = {});
+  /// Every object under a point of the canvas among the wanted kinds, in the order of
+  /// `ObjectsAt` (the first is the one `ObjectAt` finds).
+  std::vector<int> ObjectsAtPoint(const QPointF& screen, const host::EnumSetVariant& kinds = {});
   /// The positions of the objects wholly inside a rectangle of the canvas.
   std::vector<int> ObjectsInRectangle(const QRectF& screen, const host::EnumSetVariant& kinds = {});
 
@@ -91,6 +97,8 @@ class DrawingCanvas : public QWidget {
 
   /// Pick tolerance in pixels.
   static constexpr double kPickPixels = 5;
+  /// Most objects a pick's menu offers.
+  static constexpr int kMaxPickChoices = 12;
 
  signals:
   /// The user clicked: the object found there, or none.
@@ -126,6 +134,9 @@ class DrawingCanvas : public QWidget {
   bool Wait(Mode mode, const host::EnumSetVariant& kinds);
   void FinishInteraction();
   void EndBand(const QPointF& end);
+  /// The object the user means among several under a pick click: a menu at `at`; none when the
+  /// user leaves it.
+  std::optional<int> ChooseAmong(const std::vector<int>& candidates, const QPointF& at);
 
   std::shared_ptr<drawing::Document> document_;
   DrawingSummary summary_;
@@ -145,6 +156,7 @@ class DrawingCanvas : public QWidget {
 
   std::vector<std::pair<drawing::ObjectData, int>> marks_;
   std::vector<int> selection_;
+  std::optional<int> preview_;  ///< the entry of a pick's menu the mouse is on
 
   Mode mode_ = Mode::kNormal;
   host::EnumSetVariant wanted_kinds_;

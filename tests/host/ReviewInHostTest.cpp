@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -43,7 +44,7 @@ using mw::DoubleClickCell;
 using mw::ShowTab;
 
 /// Two parcels of block 101 on "PARSEL", a pasture north of them on "KOMSU", a road south of
-/// them on "YOL". The project lists those parcels, one parcel the drawing lacks and one without
+/// them on "YOL", an old parcel's area inside 101/2. The project lists those parcels, one parcel the drawing lacks and one without
 /// a layer, and one boundary row of 101/2; its stored roles name "PARSEL" and "KOMSU".
 class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
  protected:
@@ -75,6 +76,8 @@ class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
         .Outline("101/2", {{0, 40}, {0, 80}, {40, 80}, {40, 40}});
     b.Layer("KOMSU", 3).Outline("MERA", {{40, 0}, {40, 80}, {80, 80}, {80, 0}});
     b.Layer("YOL", 5).Outline("Y1", {{-20, 0}, {-20, 80}, {0, 80}, {0, 0}});
+    // An old parcel's area inside 101/2: a click there meets both.
+    b.Layer("ESKI_PARSEL_ALAN", 9).Outline("5/12", {{5, 45}, {5, 75}, {35, 75}, {35, 45}});
     window_.SetConfirmDiscard(false);
     window_.resize(1000, 700);
     window_.ShowDocument(b.Doc());
@@ -153,8 +156,21 @@ class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
   std::function<bool()> Picking() {
     return [this] {
       return Canvas()->IsWaiting() && window_.Prompt().contains(txt::kPickNeighbour) &&
-             MessageBox() == nullptr;
+             MessageBox() == nullptr && Menu() == nullptr;
     };
+  }
+  /// The menu the host offers when a click meets several objects.
+  static QMenu* Menu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+  static QStringList MenuEntries() {
+    QStringList entries;
+    for (const QAction* action : Menu()->actions()) entries << action->text();
+    return entries;
+  }
+  /// Clicks the menu's entry that reads `text`.
+  static void ChooseInMenu(const QString& text) {
+    QMenu* menu = Menu();
+    for (QAction* action : menu->actions())
+      if (action->text() == text) Click(menu, menu->actionGeometry(action).center());
   }
   static std::function<bool()> Always() {
     return [] { return true; };
@@ -285,7 +301,14 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
     ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
   });
   user.Inside("the host asks for a neighbour", Picking(),
-            [this] { Click(Canvas(), Screen(20, 60)); });  // inside 101/2
+            [this] { Click(Canvas(), Screen(20, 60)); });  // inside 101/2 and the old area
+  user.Inside("the host offers both", [] { return Menu() != nullptr; }, [] {
+    EXPECT_EQ(MenuEntries(), (QStringList{"ESKI_PARSEL_ALAN: 5/12", "PARSEL: 101/2"}));
+    Key(Menu(), Qt::Key_Escape);  // leaves the menu: the host still waits
+  });
+  user.Inside("the host still asks", Picking(), [this] { Click(Canvas(), Screen(20, 60)); });
+  user.Inside("the user chooses the parcel", [] { return Menu() != nullptr; },
+              [] { ChooseInMenu("PARSEL: 101/2"); });
   user.Inside("and asks again", Picking(),
             [this] { Click(Canvas(), Screen(60, 40)); });  // inside the pasture
   user.Inside("and asks again", Picking(),
