@@ -323,13 +323,26 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
               ASSERT_EQ(grid->model()->rowCount(), 2);
               EXPECT_EQ(Cell(grid, 0, "Komşu Ad") + ' ' + Cell(grid, 0, "Tip"), "101/2 1");
               EXPECT_EQ(Cell(grid, 1, "Komşu Ad") + ' ' + Cell(grid, 1, "Tip"), "MERA 2");
-              // Once more, ended by Esc where the user's keyboard is: the module's window.
+              // Once more: the user turns to 101/2 in the list while the host waits, picks the
+              // pasture for it and ends by Esc where the keyboard is: the module's window.
               ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
             });
   user.Inside("the host asks for a neighbour", Picking(), [] {
+    QTableView* list = Table("GridManuelParsel");
+    ClickCell(list, RowOf(list, "101/2"), ColumnOf(list, "Parsel"));
+  });
+  user.Inside("the host still asks", Picking(), [this] { Click(Canvas(), Screen(60, 40)); });
+  user.Inside("and asks again", Picking(), [] {
     Key(ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec")), Qt::Key_Escape);
   });
-  user.Then("the pick has ended", [this] { return !Canvas()->IsWaiting(); }, [] {});
+  user.Then("the pick has ended", [this] { return !Canvas()->IsWaiting(); }, [] {
+    QTableView* grid = Table("GridManuelKomsu");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(Cell(grid, 1, "Komşu Ad"), "MERA");
+    // Back to 101/1.
+    QTableView* list = Table("GridManuelParsel");
+    ClickCell(list, RowOf(list, "101/1"), ColumnOf(list, "Parsel"));
+  });
 
   // The user completes the first new row in the grid; edits the table cannot hold are refused
   // with a message and the row stays as it was.
@@ -374,9 +387,9 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(messages_, expected_messages);
   EXPECT_EQ(stored, (std::vector<bool>{false, false, false, false, false, true, true}));
-  EXPECT_EQ(Rows("SELECT PARSELID, KOMSUAD, TIP, SINIRTIP, YON FROM tblParselKomsu "
-                 "WHERE PARSELID = 1 ORDER BY ID"),
-            (QStringList{"1|101/2|1|3|KB", "1|MERA|2|NULL|NULL"}));
+  EXPECT_EQ(Rows("SELECT PARSELID, KOMSUAD, TIP, SINIRTIP, YON FROM tblParselKomsu ORDER BY ID"),
+            (QStringList{"2|101/1|1|1|B", "1|101/2|1|3|KB", "1|MERA|2|NULL|NULL",
+                         "2|MERA|2|NULL|NULL"}));
 }
 
 TEST_P(ReviewInHostTest, ClosingTheModuleWhileAPickWaitsOnlyEndsThePick) {

@@ -141,6 +141,22 @@ TEST_P(ReviewOperations, TheParcelNamedByTheControlGetsTheNeighbours) {
   EXPECT_EQ(window.Failures(), 0);
 }
 
+TEST_P(ReviewOperations, EachPickGoesToTheParcelTheListShowsThen) {
+  AddParcels();
+  dm->qrParselListe().Open();
+  window.values[settings::ctl::GridManuelParsel] = QStringLiteral("101/2");
+  picks = {At("KOMSU", "N7"), At("PARSEL", "101/2")};
+  // Between the two picks the user chooses 101/1 in the list.
+  session->Viewer().pick = [this](const QString&, const host::EnumSetVariant&) {
+    std::optional<int> next;
+    if (picks.size() == 1) dm->qrParselListe().MoveTo(0);
+    if (!picks.empty()) next = picks.front(), picks.pop_front();
+    return next;
+  };
+  SelectNeighbours(context);
+  EXPECT_EQ(Neighbours(), (QStringList{"6|N7|2|NULL|NULL", "5|101/2|1|NULL|NULL"}));
+}
+
 TEST_P(ReviewOperations, KomsuSecIsTheButtonOfItsRegistryLine) {
   const Operation* operation = FindOperation(QStringLiteral("komsusec"));
   ASSERT_NE(operation, nullptr);
