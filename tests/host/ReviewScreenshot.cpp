@@ -1,15 +1,27 @@
-// Saves a picture of the desktop host after the module's review grid zoomed it to a parcel: the
-// host opens the drawing and runs the module, the project is chosen in the module's window, and
-// the parcel's row of the grid "Parsel Bilgileri" on the tab "Kontrol" is double-clicked.
+// Saves a picture of the desktop host at work for the module's review tabs: the host opens the
+// drawing and runs the module, and the project is chosen in the module's window. Then either
+//  - the parcel's row of the grid "Parsel Bilgileri" on the tab "Kontrol" is double-clicked: the
+//    picture shows the host zoomed to the parcel and marking it; or, with --pick NEIGHBOUR,
+//  - on the tab "Manuel Komşu Belirle" the parcel is chosen and zoomed to by the list's button,
+//    "Komşu Seç" is pressed and the user clicks inside the outline named NEIGHBOUR (on the
+//    parcel's layer): the picture shows the host waiting for the pick, with the menu it offers
+//    when several outlines lie there. The neighbour's parcel entry is then chosen and the picking
+//    ended by Esc.
 //
 //   host_review_screenshot OUT.png DRAWING --instance URL --project NAME --parcel ADA/PARSEL
-//                          [--size WxH]
+//                          [--pick ADA/PARSEL] [--size WxH]
 //
-// Prints how long the double click took (the zoom and the highlight, until the view is painted).
+// Prints how long the double click took (the zoom and the highlight, until the view is painted)
+// or what the picking wrote.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -17,6 +29,7 @@
 #include "DrawingCanvas.h"
 #include "HostWindow.h"
 #include "ModuleWindowDriver.h"
+#include "drawing/Document.h"
 
 namespace mw = parvex::desktop::testing::module_window;
 
@@ -25,6 +38,37 @@ namespace {
 int Fail(const QString& text) {
   QTextStream(stderr) << "host_review_screenshot: " << text << '\n';
   return 1;
+}
+
+/// A point inside the closed outline named `name` on the layer of the first outline named
+/// `beside` (the mean of its vertices); none when there is no such outline.
+std::optional<parvex::drawing::Vertex> InsideOutline(const parvex::drawing::Document& document,
+                                                     const QString& name, const QString& beside) {
+  int layer = -1;
+  for (const auto& object : document.Objects()) {
+    if (object && object->IsClosed() && object->name == beside) {
+      layer = object->layer;
+      break;
+    }
+  }
+  for (const auto& object : document.Objects()) {
+    if (!object || !object->IsClosed() || object->name != name || object->layer != layer ||
+        object->path.empty())
+      continue;
+    parvex::drawing::Vertex mean{0, 0};
+    for (const auto& v : object->path) mean = {mean.x + v.x, mean.y + v.y};
+    const double n = static_cast<double>(object->path.size());
+    return parvex::drawing::Vertex{mean.x / n, mean.y / n};
+  }
+  return std::nullopt;
+}
+
+/// The host window as the screen shows it, with the menus over it; the window alone where the
+/// screen cannot be read (offscreen).
+QPixmap Picture(QWidget& window) {
+  const QPixmap screen = window.screen()->grabWindow(0, window.x(), window.y(), window.width(),
+                                                     window.height());
+  return screen.isNull() ? window.grab() : screen;
 }
 
 }  // namespace
@@ -40,7 +84,10 @@ int main(int argc, char** argv) {
                                   QStringLiteral("ADA/PARSEL"));
   const QCommandLineOption window_size(QStringLiteral("size"), QStringLiteral("Window size."),
                                        QStringLiteral("WxH"), QStringLiteral("1280x800"));
-  parser.addOptions({instance, project, parcel, window_size});
+  const QCommandLineOption pick(QStringLiteral("pick"),
+                                QStringLiteral("Picture of \"Komşu Seç\" picking this neighbour."),
+                                QStringLiteral("ADA/PARSEL"));
+  parser.addOptions({instance, project, parcel, window_size, pick});
   parser.addPositionalArgument(QStringLiteral("OUT.png"), QStringLiteral("The picture."));
   parser.addPositionalArgument(QStringLiteral("DRAWING"), QStringLiteral("The drawing."));
   parser.process(app);
@@ -48,7 +95,7 @@ int main(int argc, char** argv) {
   if (files.size() != 2 || !parser.isSet(instance) || !parser.isSet(project) ||
       !parser.isSet(parcel))
     return Fail(QStringLiteral("usage: host_review_screenshot OUT.png DRAWING --instance URL "
-                               "--project NAME --parcel ADA/PARSEL [--size WxH]"));
+                               "--project NAME --parcel ADA/PARSEL [--pick ADA/PARSEL] [--size WxH]"));
   const QStringList size = parser.value(window_size).split(QLatin1Char('x'));
   const int width = size.value(0).toInt();
   const int height = size.value(1).toInt();
@@ -71,8 +118,73 @@ int main(int argc, char** argv) {
   double zoom_ms = 0;
   QElapsedTimer settled;
   parvex::desktop::testing::UserScript user([&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    while (QMessageBox* box = mw::MessageBox()) box->reject();
+    window.Canvas()->CancelInteraction();
     if (QWidget* module = mw::Window()) module->close();
   });
+  QString picked;
+  if (parser.isSet(pick)) {
+    const auto inside =
+        InsideOutline(*window.Document(), parser.value(pick), parser.value(parcel));
+    if (!inside)
+      return Fail(QStringLiteral("the drawing has no outline %1 beside %2")
+                      .arg(parser.value(pick), parser.value(parcel)));
+    const auto picking = [&window] {
+      return window.Canvas()->IsWaiting() && QApplication::activePopupWidget() == nullptr &&
+             mw::MessageBox() == nullptr;
+    };
+    const auto button = [] {
+      return mw::Window()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"));
+    };
+    user.Then(
+        "the module's window is open", [] { return mw::Window() != nullptr; },
+        [&] {
+          mw::ChooseProject(parser.value(project));
+          mw::ShowTab("PageControl", QStringLiteral("Manuel Komşu Belirle"));
+          QTableView* list = mw::Table("GridManuelParsel");
+          const int row = mw::RowOf(list, parser.value(parcel));
+          if (row < 0) {
+            problem = QStringLiteral("the list has no parcel %1").arg(parser.value(parcel));
+            return;
+          }
+          mw::ClickCell(list, row, 0);
+          button()->click();
+        });
+    user.Inside("the host asks for a neighbour", [&] { return !problem.isEmpty() || picking(); },
+                [&] {
+                  if (!problem.isEmpty()) return;
+                  // A menu of what lies there keeps this click waiting for a choice.
+                  settled.start();
+                  parvex::desktop::testing::Click(window.Canvas(),
+                                                  window.Canvas()->View().ToScreen(*inside));
+                });
+    user.Inside(
+        "the host offers what lies there",
+        [&] { return !problem.isEmpty() || settled.elapsed() > 300; },
+        [&] {
+          if (!problem.isEmpty()) return;
+          if (!Picture(window).save(files.at(0)))
+            problem = QStringLiteral("cannot write the picture %1").arg(files.at(0));
+          if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+              if (action->text().endsWith(QStringLiteral(": ") + parser.value(pick)))
+                parvex::desktop::testing::Click(menu, menu->actionGeometry(action).center());
+          }
+        });
+    user.Inside("the host asks again", [&] { return !problem.isEmpty() || picking(); }, [&] {
+      if (!problem.isEmpty()) return;
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(button(), &esc);
+    });
+    user.Then("the picking has ended", [] { return true; }, [&] {
+      QTableView* grid = mw::Table("GridManuelKomsu");
+      for (int r = 0; grid != nullptr && r < grid->model()->rowCount(); ++r)
+        picked += mw::Cell(grid, r, QStringLiteral("Komşu Ad")) + u' ';
+      mw::Window()->close();
+    });
+  }
+  if (!parser.isSet(pick)) {
   user.Then(
       "the module's window is open", [] { return mw::Window() != nullptr; },
       [&] {
@@ -98,12 +210,18 @@ int main(int argc, char** argv) {
           problem = QStringLiteral("cannot write the picture %1").arg(files.at(0));
         mw::Window()->close();
       });
+  }
   user.Start();
   const QString run_error = window.RunModule(false);
   if (!run_error.isEmpty()) return Fail(run_error);
   if (!user.Failure().isEmpty()) return Fail(user.Failure());
   if (!problem.isEmpty()) return Fail(problem);
-  std::printf("zoom to %s: %.1f ms, %d object(s) marked\n", qPrintable(parser.value(parcel)),
-              zoom_ms, window.Canvas()->MarkCount());
+  if (parser.isSet(pick)) {
+    std::printf("neighbours of %s now: %s\n", qPrintable(parser.value(parcel)),
+                qPrintable(picked.trimmed()));
+  } else {
+    std::printf("zoom to %s: %.1f ms, %d object(s) marked\n", qPrintable(parser.value(parcel)),
+                zoom_ms, window.Canvas()->MarkCount());
+  }
   return 0;
 }
