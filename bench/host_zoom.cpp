@@ -29,8 +29,8 @@ parvex::desktop::HostWindow& Host() {
     auto* w = new parvex::desktop::HostWindow;
     w->SetConfirmDiscard(false);
     w->resize(1280, 800);
-    w->ShowDocument(std::make_shared<parvex::drawing::Document>(
-        parvex::bench::GenerateCadastre(kParcels, 7)));
+    w->ShowDocument(
+        std::make_shared<parvex::drawing::Document>(parvex::bench::GenerateCadastre(kParcels, 7)));
     w->show();
     QApplication::processEvents();
     w->Canvas()->repaint();

@@ -1,7 +1,7 @@
 #include "DrawingCanvas.h"
 
-#include <QEventLoop>
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>

@@ -136,8 +136,8 @@ std::optional<int> FindObjectAt(const drawing::Document& document, const Vertex&
   return found.front();
 }
 
-std::vector<int> ObjectsAt(const drawing::Document& document, const Vertex& at,
-                           double tolerance, const HitFilter& filter) {
+std::vector<int> ObjectsAt(const drawing::Document& document, const Vertex& at, double tolerance,
+                           const HitFilter& filter) {
   const double reach = std::max(tolerance, filter.text_reach);
   const host::RegionBounds probe{at.x - reach, at.y - reach, at.x + reach, at.y + reach};
   struct Found {

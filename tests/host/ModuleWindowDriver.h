@@ -54,7 +54,8 @@ class UserScript {
       return;
     }
     if (waited_.elapsed() > kStepTimeoutMs) {
-      failure_ = QStringLiteral("the user waited in vain at: ") + QString::fromUtf8(steps_[next_].what);
+      failure_ =
+          QStringLiteral("the user waited in vain at: ") + QString::fromUtf8(steps_[next_].what);
       timer_.stop();
       next_ = steps_.size();
       abort_();

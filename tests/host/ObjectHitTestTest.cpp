@@ -78,7 +78,8 @@ TEST(ObjectHitTest, EveryObjectUnderAClickNearestLineFirstThenSmallestArea) {
       {"the point, then the parcel around it", {20.2, 20.1}, {d.point, d.parcel}},
       {"a parcel inside a sheet", {230, 230}, {d.inner_parcel, d.sheet}},
       {"the circle's rim before the sheet around it", {310.3, 300}, {d.circle, d.sheet}},
-      {"the parcel's edge inside the sheet before the sheet", {230, 200.2},
+      {"the parcel's edge inside the sheet before the sheet",
+       {230, 200.2},
        {d.inner_parcel, d.sheet}},
       {"in the hole", {50, 50}, {}},
   };

@@ -24,8 +24,8 @@
 #include "AciColours.h"
 #include "DrawingCanvas.h"
 #include "HostTestSupport.h"
-#include "ModuleWindowDriver.h"
 #include "HostWindow.h"
+#include "ModuleWindowDriver.h"
 #include "PluginLauncher.h"
 #include "cadastre/review/ReviewTexts.h"
 #include "data/DataTestSupport.h"
@@ -44,8 +44,9 @@ using mw::DoubleClickCell;
 using mw::ShowTab;
 
 /// Two parcels of block 101 on "PARSEL", a pasture north of them on "KOMSU", a road south of
-/// them on "YOL", an old parcel's area inside 101/2. The project lists those parcels, one parcel the drawing lacks and one without
-/// a layer, and one boundary row of 101/2; its stored roles name "PARSEL" and "KOMSU".
+/// them on "YOL", an old parcel's area inside 101/2. The project lists those parcels, one parcel
+/// the drawing lacks and one without a layer, and one boundary row of 101/2; its stored roles name
+/// "PARSEL" and "KOMSU".
 class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -211,14 +212,16 @@ class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
 TEST_P(ReviewInHostTest, ZoomCentresAndMarksTheParcelOfARow) {
   UserScript user([this] { Abort(); });
   ViewTransform before;
-  user.Then("the module's window is open", [] { return ModuleWindow() != nullptr; }, [&] {
-    ChooseProject();
-    ShowTab("PageControl", "Kontrol");
-    before = Canvas()->View();
-    // A double click on a cell of the parcel grid.
-    QTableView* parcels = Table("GridParselListe");
-    DoubleClickCell(parcels, RowOf(parcels, "101/2"), ColumnOf(parcels, "Yüzölçüm"));
-  });
+  user.Then(
+      "the module's window is open", [] { return ModuleWindow() != nullptr; },
+      [&] {
+        ChooseProject();
+        ShowTab("PageControl", "Kontrol");
+        before = Canvas()->View();
+        // A double click on a cell of the parcel grid.
+        QTableView* parcels = Table("GridParselListe");
+        DoubleClickCell(parcels, RowOf(parcels, "101/2"), ColumnOf(parcels, "Yüzölçüm"));
+      });
   user.Then("the view shows 101/2", Always(), [&] {
     const ViewTransform& view = Canvas()->View();
     EXPECT_NEAR(view.centre_x, 20, 1e-9);
@@ -292,41 +295,47 @@ TEST_P(ReviewInHostTest, ZoomCentresAndMarksTheParcelOfARow) {
 
 TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
   UserScript user([this] { Abort(); });
-  user.Then("the module's window is open", [] { return ModuleWindow() != nullptr; }, [this] {
-    ChooseProject();
-    ShowTab("PageControl", "Manuel Komşu Belirle");
-    QTableView* list = Table("GridManuelParsel");
-    ClickCell(list, RowOf(list, "101/1"), ColumnOf(list, "Parsel"));
-    Canvas()->ZoomToExtent();
-    ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
-  });
+  user.Then(
+      "the module's window is open", [] { return ModuleWindow() != nullptr; },
+      [this] {
+        ChooseProject();
+        ShowTab("PageControl", "Manuel Komşu Belirle");
+        QTableView* list = Table("GridManuelParsel");
+        ClickCell(list, RowOf(list, "101/1"), ColumnOf(list, "Parsel"));
+        Canvas()->ZoomToExtent();
+        ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
+      });
   user.Inside("the host asks for a neighbour", Picking(),
-            [this] { Click(Canvas(), Screen(20, 60)); });  // inside 101/2 and the old area
-  user.Inside("the host offers both", [] { return Menu() != nullptr; }, [] {
-    EXPECT_EQ(MenuEntries(), (QStringList{"ESKI_PARSEL_ALAN: 5/12", "PARSEL: 101/2"}));
-    Key(Menu(), Qt::Key_Escape);  // leaves the menu: the host still waits
-  });
+              [this] { Click(Canvas(), Screen(20, 60)); });  // inside 101/2 and the old area
+  user.Inside(
+      "the host offers both", [] { return Menu() != nullptr; },
+      [] {
+        EXPECT_EQ(MenuEntries(), (QStringList{"ESKI_PARSEL_ALAN: 5/12", "PARSEL: 101/2"}));
+        Key(Menu(), Qt::Key_Escape);  // leaves the menu: the host still waits
+      });
   user.Inside("the host still asks", Picking(), [this] { Click(Canvas(), Screen(20, 60)); });
-  user.Inside("the user chooses the parcel", [] { return Menu() != nullptr; },
-              [] { ChooseInMenu("PARSEL: 101/2"); });
+  user.Inside(
+      "the user chooses the parcel", [] { return Menu() != nullptr; },
+      [] { ChooseInMenu("PARSEL: 101/2"); });
   user.Inside("and asks again", Picking(),
-            [this] { Click(Canvas(), Screen(60, 40)); });  // inside the pasture
+              [this] { Click(Canvas(), Screen(60, 40)); });  // inside the pasture
   user.Inside("and asks again", Picking(),
-            [this] { Click(Canvas(), Screen(-10, 40)); });  // inside the road
+              [this] { Click(Canvas(), Screen(-10, 40)); });  // inside the road
   user.Inside("the road is refused", MessageShown(), Dismiss());
   user.Inside("the host asks once more", Picking(), [this] { RightClick(Screen(20, 20)); });
-  user.Then("the grid shows the two neighbours",
-            [this] { return !Canvas()->IsWaiting() && MessageBox() == nullptr; },
-            [this] {
-              EXPECT_EQ(window_.Prompt(), QString());
-              QTableView* grid = Table("GridManuelKomsu");
-              ASSERT_EQ(grid->model()->rowCount(), 2);
-              EXPECT_EQ(Cell(grid, 0, "Komşu Ad") + ' ' + Cell(grid, 0, "Tip"), "101/2 1");
-              EXPECT_EQ(Cell(grid, 1, "Komşu Ad") + ' ' + Cell(grid, 1, "Tip"), "MERA 2");
-              // Once more: the user turns to 101/2 in the list while the host waits, picks the
-              // pasture for it and ends by Esc where the keyboard is: the module's window.
-              ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
-            });
+  user.Then(
+      "the grid shows the two neighbours",
+      [this] { return !Canvas()->IsWaiting() && MessageBox() == nullptr; },
+      [this] {
+        EXPECT_EQ(window_.Prompt(), QString());
+        QTableView* grid = Table("GridManuelKomsu");
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(Cell(grid, 0, "Komşu Ad") + ' ' + Cell(grid, 0, "Tip"), "101/2 1");
+        EXPECT_EQ(Cell(grid, 1, "Komşu Ad") + ' ' + Cell(grid, 1, "Tip"), "MERA 2");
+        // Once more: the user turns to 101/2 in the list while the host waits, picks the
+        // pasture for it and ends by Esc where the keyboard is: the module's window.
+        ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
+      });
   user.Inside("the host asks for a neighbour", Picking(), [] {
     QTableView* list = Table("GridManuelParsel");
     ClickCell(list, RowOf(list, "101/2"), ColumnOf(list, "Parsel"));
@@ -335,14 +344,16 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
   user.Inside("and asks again", Picking(), [] {
     Key(ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec")), Qt::Key_Escape);
   });
-  user.Then("the pick has ended", [this] { return !Canvas()->IsWaiting(); }, [] {
-    QTableView* grid = Table("GridManuelKomsu");
-    ASSERT_EQ(grid->model()->rowCount(), 2);
-    EXPECT_EQ(Cell(grid, 1, "Komşu Ad"), "MERA");
-    // Back to 101/1.
-    QTableView* list = Table("GridManuelParsel");
-    ClickCell(list, RowOf(list, "101/1"), ColumnOf(list, "Parsel"));
-  });
+  user.Then(
+      "the pick has ended", [this] { return !Canvas()->IsWaiting(); },
+      [] {
+        QTableView* grid = Table("GridManuelKomsu");
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(Cell(grid, 1, "Komşu Ad"), "MERA");
+        // Back to 101/1.
+        QTableView* list = Table("GridManuelParsel");
+        ClickCell(list, RowOf(list, "101/1"), ColumnOf(list, "Parsel"));
+      });
 
   // The user completes the first new row in the grid; edits the table cannot hold are refused
   // with a message and the row stays as it was.
@@ -367,8 +378,8 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
     user.Then(e.column, Always(), [&] {
       QAbstractItemModel* model = Table("GridManuelKomsu")->model();
       stored.push_back(model->setData(
-          model->index(0, ColumnOf(Table("GridManuelKomsu"), QString::fromUtf8(e.column))),
-          e.value, Qt::EditRole));
+          model->index(0, ColumnOf(Table("GridManuelKomsu"), QString::fromUtf8(e.column))), e.value,
+          Qt::EditRole));
     });
     if (!e.message.isEmpty()) {
       user.Inside("the edit is refused", MessageShown(), Dismiss());
@@ -387,25 +398,28 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(messages_, expected_messages);
   EXPECT_EQ(stored, (std::vector<bool>{false, false, false, false, false, true, true}));
-  EXPECT_EQ(Rows("SELECT PARSELID, KOMSUAD, TIP, SINIRTIP, YON FROM tblParselKomsu ORDER BY ID"),
-            (QStringList{"2|101/1|1|1|B", "1|101/2|1|3|KB", "1|MERA|2|NULL|NULL",
-                         "2|MERA|2|NULL|NULL"}));
+  EXPECT_EQ(
+      Rows("SELECT PARSELID, KOMSUAD, TIP, SINIRTIP, YON FROM tblParselKomsu ORDER BY ID"),
+      (QStringList{"2|101/1|1|1|B", "1|101/2|1|3|KB", "1|MERA|2|NULL|NULL", "2|MERA|2|NULL|NULL"}));
 }
 
 TEST_P(ReviewInHostTest, ClosingTheModuleWhileAPickWaitsOnlyEndsThePick) {
   UserScript user([this] { Abort(); });
-  user.Then("the module's window is open", [] { return ModuleWindow() != nullptr; }, [this] {
-    ChooseProject();
-    ShowTab("PageControl", "Manuel Komşu Belirle");
-    ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
-  });
+  user.Then(
+      "the module's window is open", [] { return ModuleWindow() != nullptr; },
+      [this] {
+        ChooseProject();
+        ShowTab("PageControl", "Manuel Komşu Belirle");
+        ModuleWindow()->findChild<QPushButton*>(QStringLiteral("btnKomsuSec"))->click();
+      });
   user.Inside("the host asks for a neighbour", Picking(), [] { ModuleWindow()->close(); });
-  user.Then("the pick has ended and the window is still there",
-            [this] { return !Canvas()->IsWaiting(); }, [this] {
-              EXPECT_NE(ModuleWindow(), nullptr);
-              EXPECT_EQ(window_.Prompt(), QString());
-              ModuleWindow()->close();
-            });
+  user.Then(
+      "the pick has ended and the window is still there", [this] { return !Canvas()->IsWaiting(); },
+      [this] {
+        EXPECT_NE(ModuleWindow(), nullptr);
+        EXPECT_EQ(window_.Prompt(), QString());
+        ModuleWindow()->close();
+      });
   user.Start();
   EXPECT_EQ(window_.RunModule(false), QString());
   EXPECT_EQ(user.Failure(), QString());

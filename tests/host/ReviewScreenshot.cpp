@@ -66,8 +66,8 @@ std::optional<parvex::drawing::Vertex> InsideOutline(const parvex::drawing::Docu
 /// The host window as the screen shows it, with the menus over it; the window alone where the
 /// screen cannot be read (offscreen).
 QPixmap Picture(QWidget& window) {
-  const QPixmap screen = window.screen()->grabWindow(0, window.x(), window.y(), window.width(),
-                                                     window.height());
+  const QPixmap screen =
+      window.screen()->grabWindow(0, window.x(), window.y(), window.width(), window.height());
   return screen.isNull() ? window.grab() : screen;
 }
 
@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
   const QStringList files = parser.positionalArguments();
   if (files.size() != 2 || !parser.isSet(instance) || !parser.isSet(project) ||
       !parser.isSet(parcel))
-    return Fail(QStringLiteral("usage: host_review_screenshot OUT.png DRAWING --instance URL "
-                               "--project NAME --parcel ADA/PARSEL [--pick ADA/PARSEL] [--size WxH]"));
+    return Fail(
+        QStringLiteral("usage: host_review_screenshot OUT.png DRAWING --instance URL "
+                       "--project NAME --parcel ADA/PARSEL [--pick ADA/PARSEL] [--size WxH]"));
   const QStringList size = parser.value(window_size).split(QLatin1Char('x'));
   const int width = size.value(0).toInt();
   const int height = size.value(1).toInt();
@@ -125,8 +126,7 @@ int main(int argc, char** argv) {
   });
   QString picked;
   if (parser.isSet(pick)) {
-    const auto inside =
-        InsideOutline(*window.Document(), parser.value(pick), parser.value(parcel));
+    const auto inside = InsideOutline(*window.Document(), parser.value(pick), parser.value(parcel));
     if (!inside)
       return Fail(QStringLiteral("the drawing has no outline %1 beside %2")
                       .arg(parser.value(pick), parser.value(parcel)));
@@ -151,14 +151,15 @@ int main(int argc, char** argv) {
           mw::ClickCell(list, row, 0);
           button()->click();
         });
-    user.Inside("the host asks for a neighbour", [&] { return !problem.isEmpty() || picking(); },
-                [&] {
-                  if (!problem.isEmpty()) return;
-                  // A menu of what lies there keeps this click waiting for a choice.
-                  settled.start();
-                  parvex::desktop::testing::Click(window.Canvas(),
-                                                  window.Canvas()->View().ToScreen(*inside));
-                });
+    user.Inside(
+        "the host asks for a neighbour", [&] { return !problem.isEmpty() || picking(); },
+        [&] {
+          if (!problem.isEmpty()) return;
+          // A menu of what lies there keeps this click waiting for a choice.
+          settled.start();
+          parvex::desktop::testing::Click(window.Canvas(),
+                                          window.Canvas()->View().ToScreen(*inside));
+        });
     user.Inside(
         "the host offers what lies there",
         [&] { return !problem.isEmpty() || settled.elapsed() > 300; },
@@ -172,44 +173,48 @@ int main(int argc, char** argv) {
                 parvex::desktop::testing::Click(menu, menu->actionGeometry(action).center());
           }
         });
-    user.Inside("the host asks again", [&] { return !problem.isEmpty() || picking(); }, [&] {
-      if (!problem.isEmpty()) return;
-      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(button(), &esc);
-    });
-    user.Then("the picking has ended", [] { return true; }, [&] {
-      QTableView* grid = mw::Table("GridManuelKomsu");
-      for (int r = 0; grid != nullptr && r < grid->model()->rowCount(); ++r)
-        picked += mw::Cell(grid, r, QStringLiteral("Komşu Ad")) + u' ';
-      mw::Window()->close();
-    });
+    user.Inside(
+        "the host asks again", [&] { return !problem.isEmpty() || picking(); },
+        [&] {
+          if (!problem.isEmpty()) return;
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QApplication::sendEvent(button(), &esc);
+        });
+    user.Then(
+        "the picking has ended", [] { return true; },
+        [&] {
+          QTableView* grid = mw::Table("GridManuelKomsu");
+          for (int r = 0; grid != nullptr && r < grid->model()->rowCount(); ++r)
+            picked += mw::Cell(grid, r, QStringLiteral("Komşu Ad")) + u' ';
+          mw::Window()->close();
+        });
   }
   if (!parser.isSet(pick)) {
-  user.Then(
-      "the module's window is open", [] { return mw::Window() != nullptr; },
-      [&] {
-        mw::ChooseProject(parser.value(project));
-        mw::ShowTab("PageControl", QStringLiteral("Kontrol"));
-        QTableView* parcels = mw::Table("GridParselListe");
-        const int row = mw::RowOf(parcels, parser.value(parcel));
-        if (row < 0) {
-          problem = QStringLiteral("the grid has no parcel %1").arg(parser.value(parcel));
-          return;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        mw::DoubleClickCell(parcels, row, mw::ColumnOf(parcels, QStringLiteral("Parsel")));
-        window.Canvas()->repaint();
-        zoom_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        settled.start();
-      });
-  user.Then(
-      "the view has settled", [&] { return !problem.isEmpty() || settled.elapsed() > 300; },
-      [&] {
-        if (problem.isEmpty() && !window.grab().save(files.at(0)))
-          problem = QStringLiteral("cannot write the picture %1").arg(files.at(0));
-        mw::Window()->close();
-      });
+    user.Then(
+        "the module's window is open", [] { return mw::Window() != nullptr; },
+        [&] {
+          mw::ChooseProject(parser.value(project));
+          mw::ShowTab("PageControl", QStringLiteral("Kontrol"));
+          QTableView* parcels = mw::Table("GridParselListe");
+          const int row = mw::RowOf(parcels, parser.value(parcel));
+          if (row < 0) {
+            problem = QStringLiteral("the grid has no parcel %1").arg(parser.value(parcel));
+            return;
+          }
+          QElapsedTimer timer;
+          timer.start();
+          mw::DoubleClickCell(parcels, row, mw::ColumnOf(parcels, QStringLiteral("Parsel")));
+          window.Canvas()->repaint();
+          zoom_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+          settled.start();
+        });
+    user.Then(
+        "the view has settled", [&] { return !problem.isEmpty() || settled.elapsed() > 300; },
+        [&] {
+          if (problem.isEmpty() && !window.grab().save(files.at(0)))
+            problem = QStringLiteral("cannot write the picture %1").arg(files.at(0));
+          mw::Window()->close();
+        });
   }
   user.Start();
   const QString run_error = window.RunModule(false);

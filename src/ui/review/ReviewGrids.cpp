@@ -223,7 +223,8 @@ void ReviewGrids::BindParcelList() {
   grid.setColumnWidth(button, kButtonWidth, true);
   // Both numbers and their captions fit beside the button in the 144 pixels of the list; a
   // filter drop-down would cover half of a caption there (the parcel grid of "Kontrol" filters).
-  for (const auto& [caption, field] : {std::pair{"Ada", "ADANO"}, std::pair{"Parsel", "PARSELNO"}}) {
+  for (const auto& [caption, field] :
+       {std::pair{"Ada", "ADANO"}, std::pair{"Parsel", "PARSELNO"}}) {
     const int column = grid.addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
     grid.setColumnWidth(column, 48);
     grid.setColumnFiltering(column, false);
