@@ -356,8 +356,9 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
       DrawingRenderer::DrawHighlight(painter, *o, view_, kSelectionColour, 3);
     }
   }
+  // Only the last mark is tinted: the object shown now (an operation may mark thousands).
+  if (!marks_.empty()) TintArea(painter, marks_.back().first, view_, HighlightColour(marks_.back().second));
   for (const auto& [object, mode] : marks_) {
-    TintArea(painter, object, view_, HighlightColour(mode));
     DrawingRenderer::DrawHighlight(painter, object, view_, HighlightColour(mode), 3);
   }
   if (band_active_ && press_at_) {

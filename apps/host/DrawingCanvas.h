@@ -59,7 +59,8 @@ class DrawingCanvas : public QWidget {
   bool IsLayerVisible(int layer) const;
 
   /// Highlights an object (a copy of it) in the colour of `mode` (a colour index; others give
-  /// the default highlight colour): its lines drawn broad, an area's inside tinted.
+  /// the default highlight colour): its lines drawn broad; the inside of the area marked last
+  /// is tinted as well.
   void Mark(const drawing::ObjectData& object, int mode);
   void ClearMarks();
   int MarkCount() const { return static_cast<int>(marks_.size()); }

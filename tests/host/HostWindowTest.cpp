@@ -310,6 +310,21 @@ TEST_F(WindowFixture, MarkAndZoomChangeTheView) {
   Host().MarkObject(*holder, 6);
   EXPECT_EQ(Canvas()->MarkCount(), 1);
   EXPECT_TRUE(NearColour(Picture(), shared_edge, AciColour(6)));
+  // The area marked last is tinted inside; one marked before keeps only its broad lines.
+  const auto background = [this](double x, double y) {
+    const QImage picture = Picture();
+    EXPECT_TRUE(picture.rect().contains(Screen(x, y).toPoint()));
+    return picture.pixelColor(Screen(x, y).toPoint()) == CanvasBackground();
+  };
+  EXPECT_FALSE(background(30, 38));  // inside parcel 1, beside parcel 2 in view
+  auto second = Host().CreateObjectHolder();
+  Host().BeginObjectScan(nullptr, {}, {host::kPolylineKind});
+  Host().NextScanObject(*second);
+  ASSERT_TRUE(Host().NextScanObject(*second));  // parcel 2
+  Host().EndObjectScan();
+  Host().MarkObject(*second, 6);
+  EXPECT_TRUE(background(30, 38));
+  EXPECT_FALSE(background(30, 60));  // inside parcel 2
   Host().StartCheck();
   EXPECT_EQ(Canvas()->MarkCount(), 0);
   EXPECT_FALSE(NearColour(Picture(), shared_edge, AciColour(6)));
