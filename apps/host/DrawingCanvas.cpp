@@ -357,7 +357,8 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
     }
   }
   // Only the last mark is tinted: the object shown now (an operation may mark thousands).
-  if (!marks_.empty()) TintArea(painter, marks_.back().first, view_, HighlightColour(marks_.back().second));
+  if (!marks_.empty())
+    TintArea(painter, marks_.back().first, view_, HighlightColour(marks_.back().second));
   for (const auto& [object, mode] : marks_) {
     DrawingRenderer::DrawHighlight(painter, object, view_, HighlightColour(mode), 3);
   }
