@@ -375,20 +375,20 @@ TEST_P(ReviewInHostTest, KomsuSecTakesTheOutlinesTheUserClicks) {
   QStringList expected_messages{txt::kWrongLayer};
   std::vector<bool> stored;
   for (const Edit& e : edits) {
-    user.Then(e.column, Always(), [&] {
+    user.Then(e.column, Always(), [&, edit = &e] {
       QAbstractItemModel* model = Table("GridManuelKomsu")->model();
       stored.push_back(model->setData(
-          model->index(0, ColumnOf(Table("GridManuelKomsu"), QString::fromUtf8(e.column))), e.value,
-          Qt::EditRole));
+          model->index(0, ColumnOf(Table("GridManuelKomsu"), QString::fromUtf8(edit->column))),
+          edit->value, Qt::EditRole));
     });
     if (!e.message.isEmpty()) {
       user.Inside("the edit is refused", MessageShown(), Dismiss());
       expected_messages << e.message;
     }
-    user.Then("the row stays", Always(), [&] {
+    user.Then("the row stays", Always(), [&, edit = &e] {
       QTableView* grid = Table("GridManuelKomsu");
-      EXPECT_EQ(grid->model()->rowCount(), 2) << e.column;
-      EXPECT_EQ(Cell(grid, 0, "Komşu Ad"), "101/2") << e.column;
+      EXPECT_EQ(grid->model()->rowCount(), 2) << edit->column;
+      EXPECT_EQ(Cell(grid, 0, "Komşu Ad"), "101/2") << edit->column;
     });
   }
   user.Then("the user closes the window", Always(), [] { ModuleWindow()->close(); });
