@@ -1,14 +1,18 @@
 #include "DrawingCanvas.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 #include <cmath>
 
 #include "AciColours.h"
+#include "ObjectShapes.h"
 
 namespace parvex::desktop {
 
@@ -27,6 +31,33 @@ QColor HighlightColour(int mode) {
 }
 
 const QColor kSelectionColour(0, 200, 255);
+/// How opaque the tint of a marked area is: the drawing beneath stays readable.
+constexpr int kMarkTintAlpha = 60;
+
+/// Tints the inside of a marked area, so that the area stands out from outlines of the same
+/// colour around it.
+void TintArea(QPainter& painter, const drawing::ObjectData& object, const ViewTransform& view,
+              QColor colour) {
+  if (!IsArea(object)) return;
+  QPainterPath area;
+  area.setFillRule(Qt::OddEvenFill);
+  const auto add = [&](const drawing::Path& ring) {
+    if (ring.size() < 3) return;
+    QPolygonF polygon;
+    polygon.reserve(static_cast<int>(ring.size()));
+    for (const drawing::Vertex& v : ring) polygon << view.ToScreen(v);
+    area.addPolygon(polygon);
+    area.closeSubpath();
+  };
+  if (object.outers.empty()) {
+    add(object.path);
+  } else {
+    for (const drawing::Path& ring : object.outers) add(ring);
+    for (const drawing::Path& ring : object.holes) add(ring);
+  }
+  colour.setAlpha(kMarkTintAlpha);
+  painter.fillPath(area, colour);
+}
 
 }  // namespace
 
@@ -152,6 +183,37 @@ std::optional<int> DrawingCanvas::ObjectAt(const QPointF& screen,
                       Filter(kinds));
 }
 
+std::vector<int> DrawingCanvas::ObjectsAtPoint(const QPointF& screen,
+                                               const host::EnumSetVariant& kinds) {
+  if (!document_) return {};
+  return ObjectsAt(*document_, view_.ToDrawing(screen), kPickPixels / view_.scale, Filter(kinds));
+}
+
+std::optional<int> DrawingCanvas::ChooseAmong(const std::vector<int>& candidates,
+                                              const QPointF& at) {
+  QMenu menu(this);
+  QPointer<DrawingCanvas> self(this);
+  const int shown = std::min(static_cast<int>(candidates.size()), kMaxPickChoices);
+  for (int i = 0; i < shown; ++i) {
+    const drawing::ObjectData* object = document_->ObjectAt(candidates[i]);
+    const drawing::LayerData* layer_data = document_->LayerAt(object->layer);
+    const QString layer = layer_data ? layer_data->name : QString::number(object->layer);
+    const QString name = object->name.isEmpty() ? tr("(no name)") : object->name;
+    QAction* action = menu.addAction(tr("%1: %2").arg(layer, name));
+    action->setData(candidates[i]);
+  }
+  connect(&menu, &QMenu::hovered, this, [this](QAction* action) {
+    preview_ = action->data().toInt();
+    update();
+  });
+  QAction* chosen = menu.exec(mapToGlobal(at.toPoint()));
+  if (!self) return std::nullopt;
+  preview_.reset();
+  update();
+  if (chosen == nullptr) return std::nullopt;
+  return chosen->data().toInt();
+}
+
 std::vector<int> DrawingCanvas::ObjectsInRectangle(const QRectF& screen,
                                                    const host::EnumSetVariant& kinds) {
   if (!document_) return {};
@@ -164,34 +226,56 @@ std::vector<int> DrawingCanvas::ObjectsInRectangle(const QRectF& screen,
 
 std::optional<int> DrawingCanvas::Pick(const host::EnumSetVariant& kinds) {
   if (mode_ != Mode::kNormal || !document_) return std::nullopt;
-  QPointer<DrawingCanvas> self(this);
-  mode_ = Mode::kPick;
-  wanted_kinds_ = kinds;
   pick_result_.reset();
-  setCursor(Qt::CrossCursor);
-  setFocus(Qt::OtherFocusReason);
-  QEventLoop loop;
-  loop_ = &loop;
-  loop.exec();
-  if (!self) return std::nullopt;
-  loop_ = nullptr;
+  if (!Wait(Mode::kPick, kinds)) return std::nullopt;
   return std::exchange(pick_result_, std::nullopt);
 }
 
 std::vector<int> DrawingCanvas::SelectWindow(const host::EnumSetVariant& kinds) {
   if (mode_ != Mode::kNormal || !document_) return {};
-  QPointer<DrawingCanvas> self(this);
-  mode_ = Mode::kSelect;
-  wanted_kinds_ = kinds;
   select_result_.clear();
+  if (!Wait(Mode::kSelect, kinds)) return {};
+  return std::exchange(select_result_, {});
+}
+
+bool DrawingCanvas::Wait(Mode mode, const host::EnumSetVariant& kinds) {
+  QPointer<DrawingCanvas> self(this);
+  mode_ = mode;
+  wanted_kinds_ = kinds;
   setCursor(Qt::CrossCursor);
   setFocus(Qt::OtherFocusReason);
+  // Esc ends the wait wherever the keyboard is.
+  qApp->installEventFilter(this);
   QEventLoop loop;
   loop_ = &loop;
   loop.exec();
-  if (!self) return {};
+  if (!self) return false;
+  qApp->removeEventFilter(this);
   loop_ = nullptr;
-  return std::exchange(select_result_, {});
+  return true;
+}
+
+bool DrawingCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (mode_ == Mode::kNormal) return QWidget::eventFilter(watched, event);
+  // Esc in an open menu (the pick's own) closes only the menu.
+  if (event->type() == QEvent::KeyPress && QApplication::activePopupWidget() == nullptr &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    CancelInteraction();
+    emit StatusMessage(tr("Cancelled"));
+    return true;
+  }
+  // The window that asked for the pick waits for its answer inside this loop: it may not go
+  // away under its own feet. Its close only ends the pick; a second close closes it. Dialogs,
+  // menus and other popups close as usual.
+  auto* other = qobject_cast<QWidget*>(watched);
+  if (event->type() == QEvent::Close && other != nullptr && other->isWindow() &&
+      other->windowType() == Qt::Window && other != window()) {
+    event->ignore();
+    CancelInteraction();
+    emit StatusMessage(tr("Cancelled: close the window again once it has finished"));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DrawingCanvas::CancelInteraction() {
@@ -266,6 +350,15 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
       }
     }
   }
+  if (preview_ && document_) {
+    if (const drawing::ObjectData* o = document_->ObjectAt(*preview_)) {
+      TintArea(painter, *o, view_, kSelectionColour);
+      DrawingRenderer::DrawHighlight(painter, *o, view_, kSelectionColour, 3);
+    }
+  }
+  // Only the last mark is tinted: the object shown now (an operation may mark thousands).
+  if (!marks_.empty())
+    TintArea(painter, marks_.back().first, view_, HighlightColour(marks_.back().second));
   for (const auto& [object, mode] : marks_) {
     DrawingRenderer::DrawHighlight(painter, object, view_, HighlightColour(mode), 3);
   }
@@ -290,6 +383,7 @@ void DrawingCanvas::ViewMoved() {
 
 void DrawingCanvas::mousePressEvent(QMouseEvent* event) {
   last_mouse_ = event->position();
+  if (event->button() == Qt::RightButton) right_press_at_ = event->position();
   if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton ||
       (event->button() == Qt::LeftButton && space_down_)) {
     panning_ = true;
@@ -325,6 +419,17 @@ void DrawingCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DrawingCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && right_press_at_) {
+    const bool click = QLineF(*right_press_at_, event->position()).length() < kClickPixels;
+    right_press_at_.reset();
+    if (click && mode_ != Mode::kNormal) {
+      // A right click ends a pick or a selection, as Esc does; a right drag only pans.
+      panning_ = false;
+      CancelInteraction();
+      emit StatusMessage(tr("Cancelled"));
+      return;
+    }
+  }
   if (panning_ && (event->button() != Qt::LeftButton || !press_at_)) {
     panning_ = false;
     if (mode_ == Mode::kNormal) {
@@ -356,15 +461,29 @@ void DrawingCanvas::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
 
+  if (mode_ == Mode::kPick) {
+    const std::vector<int> under = ObjectsAtPoint(event->position(), wanted_kinds_);
+    std::optional<int> picked;
+    if (under.size() == 1) {
+      picked = under.front();
+    } else if (under.size() > 1) {
+      QPointer<DrawingCanvas> self(this);
+      picked = ChooseAmong(under, event->position());
+      // The menu's loop may have ended the pick (Esc elsewhere, the canvas gone).
+      if (!self || mode_ != Mode::kPick) return;
+    }
+    if (picked) {
+      pick_result_ = picked;
+      FinishInteraction();
+    } else {
+      emit StatusMessage(under.empty() ? tr("No object of the wanted kind there")
+                                       : tr("Nothing chosen: click again"));
+    }
+    return;
+  }
   const std::optional<int> found = ObjectAt(event->position(), wanted_kinds_);
   switch (mode_) {
     case Mode::kPick:
-      if (found) {
-        pick_result_ = found;
-        FinishInteraction();
-      } else {
-        emit StatusMessage(tr("No object of the wanted kind there"));
-      }
       break;
     case Mode::kSelect:
       if (found) {

@@ -131,26 +131,40 @@ bool InsideRings(const Vertex& p, const std::vector<const Path*>& rings) {
 
 std::optional<int> FindObjectAt(const drawing::Document& document, const Vertex& at,
                                 double tolerance, const HitFilter& filter) {
+  const std::vector<int> found = ObjectsAt(document, at, tolerance, filter);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::vector<int> ObjectsAt(const drawing::Document& document, const Vertex& at, double tolerance,
+                           const HitFilter& filter) {
   const double reach = std::max(tolerance, filter.text_reach);
   const host::RegionBounds probe{at.x - reach, at.y - reach, at.x + reach, at.y + reach};
-  std::optional<int> best_line;  // nearest drawn line within the tolerance
-  double best_distance = kInf;
-  std::optional<int> best_area;  // smallest area around the click
-  double best_area_size = kInf;
+  struct Found {
+    bool by_line;
+    double measure;  // distance to the lines, or the area around the click
+    int position;
+  };
+  std::vector<Found> found;
   for (int position : document.ObjectsMeeting(probe)) {
     const ObjectData* o = document.ObjectAt(position);
     if (!o || !filter.Accepts(*o)) continue;
     const Hit hit = Measure(*o, at);
-    if (hit.distance <= tolerance && hit.distance <= best_distance) {
-      best_distance = hit.distance;
-      best_line = position;
-    }
-    if (hit.inside && hit.area <= best_area_size) {
-      best_area_size = hit.area;
-      best_area = position;
+    if (hit.distance <= tolerance) {
+      found.push_back({true, hit.distance, position});
+    } else if (hit.inside) {
+      found.push_back({false, hit.area, position});
     }
   }
-  return best_line ? best_line : best_area;
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.by_line != b.by_line) return a.by_line;
+    if (a.measure != b.measure) return a.measure < b.measure;
+    return a.position > b.position;
+  });
+  std::vector<int> positions;
+  positions.reserve(found.size());
+  for (const Found& f : found) positions.push_back(f.position);
+  return positions;
 }
 
 std::vector<int> ObjectsInside(const drawing::Document& document, const host::RegionBounds& band,

@@ -32,6 +32,12 @@ struct HitFilter {
 std::optional<int> FindObjectAt(const drawing::Document& document, const drawing::Vertex& at,
                                 double tolerance, const HitFilter& filter);
 
+/// Every object under a click at `at`, the one `FindObjectAt` finds first: those whose drawn
+/// lines are within `tolerance`, nearest first, then the areas around the click that are near
+/// none of their lines, smallest first; ties go to the object drawn last.
+std::vector<int> ObjectsAt(const drawing::Document& document, const drawing::Vertex& at,
+                           double tolerance, const HitFilter& filter);
+
 /// Positions of the objects whose shown box lies wholly inside `band`, ascending.
 std::vector<int> ObjectsInside(const drawing::Document& document, const host::RegionBounds& band,
                                const HitFilter& filter);

@@ -222,15 +222,46 @@ TEST_F(WindowFixture, PickWaitsForAClickOnAnObjectOfTheWantedKind) {
   EXPECT_EQ(holder->GetPickedPosition(0), sample.parcel1);
 }
 
-TEST_F(WindowFixture, EscCancelsAPick) {
-  QTimer::singleShot(0, Canvas(), [&] {
+TEST_F(WindowFixture, EscOrARightClickCancelsAPickARightDragPans) {
+  QWidget elsewhere;  // another window of the program that has the keyboard
+  const auto esc = [](QWidget* to) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(Canvas(), &press);
-  });
-  auto holder = Host().CreatePickHolder();
-  EXPECT_FALSE(Host().PickObject("Parseli seçiniz", 0, {}, *holder));
-  EXPECT_FALSE(Canvas()->IsWaiting());
-  EXPECT_EQ(window.Prompt(), QString());
+    QApplication::sendEvent(to, &press);
+  };
+  const auto right = [this](const QPointF& from, const QPointF& to) {
+    testing::SendMouse(Canvas(), QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+    testing::SendMouse(Canvas(), QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
+    testing::SendMouse(Canvas(), QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"Esc on the canvas", [&] { esc(Canvas()); }, true},
+      {"Esc in another window", [&] { esc(&elsewhere); }, true},
+      {"a right click", [&] { right(Screen(30, 20), Screen(30, 20)); }, true},
+      {"a right drag", [&] { right(Screen(30, 20), Screen(30, 20) + QPointF(40, 0)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ViewTransform before = Canvas()->View();
+    bool still_waiting = false;
+    QTimer::singleShot(0, Canvas(), [&] {
+      c.act();
+      still_waiting = Canvas()->IsWaiting();
+      if (still_waiting) Click(Canvas(), Screen(30, 20));  // parcel 1, wherever the view is now
+    });
+    auto holder = Host().CreatePickHolder();
+    EXPECT_EQ(Host().PickObject("Parseli seçiniz", 0, {}, *holder), !c.cancelled);
+    EXPECT_EQ(still_waiting, !c.cancelled);
+    EXPECT_FALSE(Canvas()->IsWaiting());
+    EXPECT_EQ(window.Prompt(), QString());
+    // Only the drag moved the view.
+    EXPECT_EQ(Canvas()->View() == before, c.cancelled);
+    Canvas()->ZoomToExtent();
+  }
 }
 
 TEST_F(WindowFixture, WindowSelectionReturnsTheObjectsInsideTheBand) {
@@ -279,6 +310,21 @@ TEST_F(WindowFixture, MarkAndZoomChangeTheView) {
   Host().MarkObject(*holder, 6);
   EXPECT_EQ(Canvas()->MarkCount(), 1);
   EXPECT_TRUE(NearColour(Picture(), shared_edge, AciColour(6)));
+  // The area marked last is tinted inside; one marked before keeps only its broad lines.
+  const auto background = [this](double x, double y) {
+    const QImage picture = Picture();
+    EXPECT_TRUE(picture.rect().contains(Screen(x, y).toPoint()));
+    return picture.pixelColor(Screen(x, y).toPoint()) == CanvasBackground();
+  };
+  EXPECT_FALSE(background(30, 38));  // inside parcel 1, beside parcel 2 in view
+  auto second = Host().CreateObjectHolder();
+  Host().BeginObjectScan(nullptr, {}, {host::kPolylineKind});
+  Host().NextScanObject(*second);
+  ASSERT_TRUE(Host().NextScanObject(*second));  // parcel 2
+  Host().EndObjectScan();
+  Host().MarkObject(*second, 6);
+  EXPECT_TRUE(background(30, 38));
+  EXPECT_FALSE(background(30, 60));  // inside parcel 2
   Host().StartCheck();
   EXPECT_EQ(Canvas()->MarkCount(), 0);
   EXPECT_FALSE(NearColour(Picture(), shared_edge, AciColour(6)));

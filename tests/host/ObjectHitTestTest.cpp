@@ -67,6 +67,31 @@ TEST(ObjectHitTest, FindsTheObjectUnderAClick) {
   }
 }
 
+TEST(ObjectHitTest, EveryObjectUnderAClickNearestLineFirstThenSmallestArea) {
+  HitDrawing d;
+  struct Case {
+    const char* what;
+    drawing::Vertex at;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases = {
+      {"the point, then the parcel around it", {20.2, 20.1}, {d.point, d.parcel}},
+      {"a parcel inside a sheet", {230, 230}, {d.inner_parcel, d.sheet}},
+      {"the circle's rim before the sheet around it", {310.3, 300}, {d.circle, d.sheet}},
+      {"the parcel's edge inside the sheet before the sheet",
+       {230, 200.2},
+       {d.inner_parcel, d.sheet}},
+      {"in the hole", {50, 50}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> found = ObjectsAt(*d.b.Doc(), c.at, 0.5, d.Filter());
+    EXPECT_EQ(found, c.expected) << c.what;
+    EXPECT_EQ(FindObjectAt(*d.b.Doc(), c.at, 0.5, d.Filter()),
+              found.empty() ? std::nullopt : std::optional<int>(found.front()))
+        << c.what;
+  }
+}
+
 TEST(ObjectHitTest, HiddenLayersAreNotFound) {
   HitDrawing d;
   HitFilter filter = d.Filter();

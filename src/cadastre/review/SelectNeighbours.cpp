@@ -68,7 +68,6 @@ void SelectNeighbours(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   data::Dataset& parcels = context.DM().qrParselListe();
   data::Dataset& neighbours = context.DM().tblKomsu();
-  const QVariant parcel_id = parcels.FieldByName(QStringLiteral("ID"));
   if (!neighbours.Active()) neighbours.Open();
 
   host::NCSObj& host = context.Host();
@@ -93,6 +92,8 @@ void SelectNeighbours(settings::ModuleContext& context) {
       window.ReportFailure(settings::WindowState::Shown::Message, text::kPickedWithoutName);
       continue;
     }
+    // The parcel the list shows now: the user may choose another one between two picks.
+    const QVariant parcel_id = parcels.FieldByName(QStringLiteral("ID"));
     neighbours.Insert();
     try {
       neighbours.SetField(QStringLiteral("PARSELID"), parcel_id);

@@ -12,8 +12,9 @@ namespace parvex::cadastre::review {
 /// type 2; an outline on any other layer is refused with a message and the next pick follows.
 /// The picked object's layer name goes to the log first.
 ///
-/// The current parcel is the current row of `qrParselListe`, or the parcel the control
-/// `GridManuelParsel` ("ada/parsel") names when that differs. Without a parcel nothing is picked or written.
+/// The parcel is the current row of `qrParselListe` at each pick (the user may choose another
+/// parcel in the list between two picks); at the start the control `GridManuelParsel`
+/// ("ada/parsel") names it when that differs. Without a parcel nothing is picked or written.
 /// A host or database failure ends the loop (the error escapes); rows written before stay.
 void SelectNeighbours(settings::ModuleContext& context);
 

@@ -221,9 +221,14 @@ void ReviewGrids::BindParcelList() {
   grid.setModel(parcels_.get());
   const int button = grid.addButtonColumn(kButtonWidth);
   grid.setColumnWidth(button, kButtonWidth, true);
-  // Both numbers fit beside the button in the 144 pixels of the list.
-  grid.setColumnWidth(grid.addColumn(QStringLiteral("Ada"), QStringLiteral("ADANO")), 48);
-  grid.setColumnWidth(grid.addColumn(QStringLiteral("Parsel"), QStringLiteral("PARSELNO")), 48);
+  // Both numbers and their captions fit beside the button in the 144 pixels of the list; a
+  // filter drop-down would cover half of a caption there (the parcel grid of "Kontrol" filters).
+  for (const auto& [caption, field] :
+       {std::pair{"Ada", "ADANO"}, std::pair{"Parsel", "PARSELNO"}}) {
+    const int column = grid.addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
+    grid.setColumnWidth(column, 48);
+    grid.setColumnFiltering(column, false);
+  }
   grid.setIndicatorVisible(false);
   grid.setDeletingAllowed(false);
   grid.setNewItemRowVisible(false);

@@ -18,10 +18,11 @@ namespace txt = review::text;
 
 /// Two parcels of block 101 in the project, their outlines on "PARSEL", a neighbour area on
 /// "KOMSU", an outline on a layer that both roles name, and one on an unrelated layer.
-class ReviewOperations : public testing::OperationFixture {
+class ReviewOperations : public testing::BackendOperationFixture {
  protected:
   void SetUp() override {
-    OperationFixture::SetUp();
+    BackendOperationFixture::SetUp();
+    if (IsSkipped()) return;
     drawing.Layer(QStringLiteral("PARSEL"))
         .Outline(QStringLiteral("101/1"), Box(0, 0, 10, 10))
         .Outline(QStringLiteral("101/2"), Box(10, 0, 20, 10))
@@ -76,7 +77,7 @@ class ReviewOperations : public testing::OperationFixture {
   std::vector<int> marks;
 };
 
-TEST_F(ReviewOperations, EachPickBecomesANeighbourRowByTheLayerItLiesOn) {
+TEST_P(ReviewOperations, EachPickBecomesANeighbourRowByTheLayerItLiesOn) {
   AddParcels();
   dm->qrParselListe().Open();
   dm->qrParselListe().MoveTo(1);  // 101/2
@@ -95,7 +96,7 @@ TEST_F(ReviewOperations, EachPickBecomesANeighbourRowByTheLayerItLiesOn) {
   EXPECT_EQ(dm->tblKomsu().RecordCount(), 4);
 }
 
-TEST_F(ReviewOperations, PicksThatWriteNothing) {
+TEST_P(ReviewOperations, PicksThatWriteNothing) {
   struct Case {
     const char* what;
     bool parcels;
@@ -129,7 +130,7 @@ TEST_F(ReviewOperations, PicksThatWriteNothing) {
   }
 }
 
-TEST_F(ReviewOperations, TheParcelNamedByTheControlGetsTheNeighbours) {
+TEST_P(ReviewOperations, TheParcelNamedByTheControlGetsTheNeighbours) {
   AddParcels();
   dm->qrParselListe().Open();  // its current row is 101/1
   window.values[settings::ctl::GridManuelParsel] = QStringLiteral("101/2");
@@ -140,7 +141,23 @@ TEST_F(ReviewOperations, TheParcelNamedByTheControlGetsTheNeighbours) {
   EXPECT_EQ(window.Failures(), 0);
 }
 
-TEST_F(ReviewOperations, KomsuSecIsTheButtonOfItsRegistryLine) {
+TEST_P(ReviewOperations, EachPickGoesToTheParcelTheListShowsThen) {
+  AddParcels();
+  dm->qrParselListe().Open();
+  window.values[settings::ctl::GridManuelParsel] = QStringLiteral("101/2");
+  picks = {At("KOMSU", "N7"), At("PARSEL", "101/2")};
+  // Between the two picks the user chooses 101/1 in the list.
+  session->Viewer().pick = [this](const QString&, const host::EnumSetVariant&) {
+    std::optional<int> next;
+    if (picks.size() == 1) dm->qrParselListe().MoveTo(0);
+    if (!picks.empty()) next = picks.front(), picks.pop_front();
+    return next;
+  };
+  SelectNeighbours(context);
+  EXPECT_EQ(Neighbours(), (QStringList{"6|N7|2|NULL|NULL", "5|101/2|1|NULL|NULL"}));
+}
+
+TEST_P(ReviewOperations, KomsuSecIsTheButtonOfItsRegistryLine) {
   const Operation* operation = FindOperation(QStringLiteral("komsusec"));
   ASSERT_NE(operation, nullptr);
   EXPECT_EQ(FindOperationByButton(settings::ctl::btnKomsuSec), operation);
@@ -152,7 +169,7 @@ TEST_F(ReviewOperations, KomsuSecIsTheButtonOfItsRegistryLine) {
   EXPECT_EQ(Neighbours(), QStringList{"5|101/2|1|NULL|NULL"});
 }
 
-TEST_F(ReviewOperations, ZoomShowsEveryOutlineOfTheNameAndEndsOnTheLast) {
+TEST_P(ReviewOperations, ZoomShowsEveryOutlineOfTheNameAndEndsOnTheLast) {
   struct Case {
     const char* what;
     QString name;
@@ -189,6 +206,8 @@ TEST_F(ReviewOperations, ZoomShowsEveryOutlineOfTheNameAndEndsOnTheLast) {
   // The view ends on the copy far away, delivered last.
   EXPECT_GE(std::min(zooms.back().min_x, zooms.back().min_y), 99.0);
 }
+
+PARVEX_ON_EVERY_BACKEND(ReviewOperations);
 
 }  // namespace
 }  // namespace parvex::cadastre::review
