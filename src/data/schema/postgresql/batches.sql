@@ -81,11 +81,19 @@ ins AS (
   FROM (SELECT DISTINCT ON (c.mahid, c.ada, c.komsuad, c.yon, c.tip) c.*
         FROM c WHERE c.mahid IS NOT NULL
         ORDER BY c.mahid, c.ada, c.komsuad, c.yon, c.tip, c.n) f
+  -- With a block and a neighbour named, "IS NOT DISTINCT FROM" is "=", which the index on
+  -- (ADANO, KOMSUAD) serves; only a row missing one of them reads the table.
   WHERE NOT EXISTS (SELECT 1 FROM tblAdaKomsu K
-                    WHERE K.MAHALLE_ID = f.mahid AND K.ADANO IS NOT DISTINCT FROM f.ada
-                      AND K.KOMSUAD IS NOT DISTINCT FROM f.komsuad
+                    WHERE K.ADANO = f.ada AND K.KOMSUAD = f.komsuad AND K.MAHALLE_ID = f.mahid
                       AND K.YON IS NOT DISTINCT FROM f.yon AND K.TIP IS NOT DISTINCT FROM f.tip
                     OFFSET 0)
+    AND (f.ada IS NOT NULL AND f.komsuad IS NOT NULL
+         OR NOT EXISTS (SELECT 1 FROM tblAdaKomsu K
+                        WHERE K.MAHALLE_ID = f.mahid AND K.ADANO IS NOT DISTINCT FROM f.ada
+                          AND K.KOMSUAD IS NOT DISTINCT FROM f.komsuad
+                          AND K.YON IS NOT DISTINCT FROM f.yon
+                          AND K.TIP IS NOT DISTINCT FROM f.tip
+                        OFFSET 0))
   ORDER BY f.n)
 SELECT 1 / (CASE WHEN count(*) = count(c.mahid) THEN 1 ELSE 0 END) FROM c;
 

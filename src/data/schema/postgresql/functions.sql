@@ -81,10 +81,17 @@ BEGIN
   INSERT INTO tblAdaKomsu (MAHALLE_ID, ADANO, ADAID, KOMSUAD, YON, TIP)
   SELECT p_mahid, p_ada, (SELECT A.ID FROM tblAda A WHERE A.MAHALLE_ID = p_mahid AND A.ADANO = p_ada),
          p_komsuad, p_yon, p_tip
+  -- With a block and a neighbour named, "IS NOT DISTINCT FROM" is "=", which the index on
+  -- (ADANO, KOMSUAD) serves; only a row missing one of them reads the table.
   WHERE NOT EXISTS (SELECT 1 FROM tblAdaKomsu K
-                    WHERE K.MAHALLE_ID = p_mahid AND K.ADANO IS NOT DISTINCT FROM p_ada
-                      AND K.KOMSUAD IS NOT DISTINCT FROM p_komsuad
-                      AND K.YON IS NOT DISTINCT FROM p_yon AND K.TIP IS NOT DISTINCT FROM p_tip);
+                    WHERE K.ADANO = p_ada AND K.KOMSUAD = p_komsuad AND K.MAHALLE_ID = p_mahid
+                      AND K.YON IS NOT DISTINCT FROM p_yon AND K.TIP IS NOT DISTINCT FROM p_tip)
+    AND (p_ada IS NOT NULL AND p_komsuad IS NOT NULL
+         OR NOT EXISTS (SELECT 1 FROM tblAdaKomsu K
+                        WHERE K.MAHALLE_ID = p_mahid AND K.ADANO IS NOT DISTINCT FROM p_ada
+                          AND K.KOMSUAD IS NOT DISTINCT FROM p_komsuad
+                          AND K.YON IS NOT DISTINCT FROM p_yon
+                          AND K.TIP IS NOT DISTINCT FROM p_tip));
 END $$;
 
 CREATE FUNCTION spBinaYaz(p_mahid integer, p_ada text, p_parsel text, p_binano text, p_tabaka text,
