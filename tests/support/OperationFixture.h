@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <memory>
+#include <tuple>
 
 #include "data/DataTestSupport.h"
 #include "data/Instance.h"
@@ -111,12 +112,20 @@ class OperationFixture : public ::testing::Test {
 };
 
 /// `OperationFixture` on the backend of the test's parameter: "sqlite" (a temporary instance)
-/// or "postgresql" (PARVEX_TEST_PG; skipped when it is not set). The project is dropped after.
-class BackendOperationFixture : public OperationFixture,
-                                public ::testing::WithParamInterface<std::string> {
+/// or "postgresql" (PARVEX_TEST_PG; skipped when it is not set), given alone or as the first of
+/// a tuple of parameters. The project is dropped after.
+template <typename Param>
+class BackendOperationFixtureOf : public OperationFixture,
+                                  public ::testing::WithParamInterface<Param> {
  protected:
+  static const std::string& BackendOf(const std::string& param) { return param; }
+  template <typename... Rest>
+  static const std::string& BackendOf(const std::tuple<std::string, Rest...>& param) {
+    return std::get<0>(param);
+  }
+
   void SetUp() override {
-    backend_ = std::make_unique<data::test::TestInstance>(GetParam());
+    backend_ = std::make_unique<data::test::TestInstance>(BackendOf(this->GetParam()));
     if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
     instance = backend_->Get();
     project_ = data::test::UniqueProjectName();
@@ -130,9 +139,24 @@ class BackendOperationFixture : public OperationFixture,
     instance.DropProject(project_);
   }
 
+  /// A new connection, an empty window and a new drawing: nothing of the run before reaches the
+  /// next (its calls in flight, its lines, its objects).
+  void FreshRun() {
+    context.ReleaseAll();
+    dm.reset();
+    Connect(project_);
+    window.events.clear();
+    window.added_log.clear();
+    window.messages.clear();
+    window.ResetFailures();
+    drawing = drawing::DrawingBuilder();
+  }
+
   std::unique_ptr<data::test::TestInstance> backend_;
   QString project_;
 };
+
+using BackendOperationFixture = BackendOperationFixtureOf<std::string>;
 
 /// Runs a suite of a `BackendOperationFixture` on SQLite and on PostgreSQL.
 #define PARVEX_ON_EVERY_BACKEND(Suite)                                                  \

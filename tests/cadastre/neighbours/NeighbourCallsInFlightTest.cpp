@@ -41,37 +41,13 @@ struct Result {
 };
 
 class NeighbourCallsInFlight
-    : public OperationFixture,
-      public ::testing::WithParamInterface<std::tuple<std::string, RefusedCase>> {
+    : public BackendOperationFixtureOf<std::tuple<std::string, RefusedCase>> {
  protected:
-  void SetUp() override {
-    backend_ = std::make_unique<data::test::TestInstance>(std::get<0>(GetParam()));
-    if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
-    instance = backend_->Get();
-    project_ = data::test::UniqueProjectName();
-    instance.CreateProject(project_);
-    Connect(project_);
-  }
-
-  void TearDown() override {
-    if (!dm) return;
-    OperationFixture::TearDown();
-    instance.DropProject(project_);
-  }
-
   // Parcels 101/1 ... in a row from west to east with the pieces between them, and ten blocks
   // in a row.
   Result Run(const RefusedCase& c, int window_calls) {
-    // A new connection for each run: the calls of the last one leave nothing behind.
-    context.ReleaseAll();
-    dm.reset();
-    Connect(project_);
+    FreshRun();
     Sql(QStringLiteral("DELETE FROM tblParsel"));
-    window.events.clear();
-    window.added_log.clear();
-    window.messages.clear();
-    window.ResetFailures();
-    drawing = drawing::DrawingBuilder();
     window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("222"));
     for (int i = 1; i <= kParcels; ++i) {
       if (c.missing.count(i)) continue;
@@ -119,8 +95,6 @@ class NeighbourCallsInFlight
     return result;
   }
 
-  std::unique_ptr<data::test::TestInstance> backend_;
-  QString project_;
 };
 
 TEST_P(NeighbourCallsInFlight, ReportAndWriteWhatOneCallAtATimeDoes) {

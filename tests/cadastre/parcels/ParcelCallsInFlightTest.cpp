@@ -38,38 +38,14 @@ struct Result {
 };
 
 class ParcelCallsInFlight
-    : public OperationFixture,
-      public ::testing::WithParamInterface<std::tuple<std::string, RefusedCase>> {
+    : public BackendOperationFixtureOf<std::tuple<std::string, RefusedCase>> {
  protected:
-  void SetUp() override {
-    backend_ = std::make_unique<data::test::TestInstance>(std::get<0>(GetParam()));
-    if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
-    instance = backend_->Get();
-    project_ = data::test::UniqueProjectName();
-    instance.CreateProject(project_);
-    Connect(project_);
-  }
-
-  void TearDown() override {
-    if (!dm) return;
-    OperationFixture::TearDown();
-    instance.DropProject(project_);
-  }
-
   // A block of parcels in a row; one outline inside the block is named without "/" (a log line
   // between the parcels' outcomes).
   Result Run(const RefusedCase& c, int window_calls) {
-    // A new connection for each run: the calls of the last one leave nothing behind.
-    context.ReleaseAll();
-    dm.reset();
-    Connect(project_);
+    FreshRun();
     Sql(QStringLiteral("DELETE FROM tblParsel"));
     Sql(QStringLiteral("DELETE FROM tblAda"));
-    window.events.clear();
-    window.added_log.clear();
-    window.messages.clear();
-    window.ResetFailures();
-    drawing = drawing::DrawingBuilder();
     window.values.insert(QStringLiteral("cxEmahAdi"), QStringLiteral("111"));
     window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("222"));
     window.checks.insert(QStringLiteral("cbEskiParselEsle"), c.old_areas);
@@ -106,8 +82,6 @@ class ParcelCallsInFlight
     return result;
   }
 
-  std::unique_ptr<data::test::TestInstance> backend_;
-  QString project_;
 };
 
 TEST_P(ParcelCallsInFlight, ReportWriteAndTagWhatOneCallAtATimeDoes) {

@@ -21,7 +21,7 @@ namespace txt = review::text;
 class ReviewOperations : public testing::BackendOperationFixture {
  protected:
   void SetUp() override {
-    BackendOperationFixture::SetUp();
+    testing::BackendOperationFixture::SetUp();
     if (IsSkipped()) return;
     drawing.Layer(QStringLiteral("PARSEL"))
         .Outline(QStringLiteral("101/1"), Box(0, 0, 10, 10))
