@@ -1,6 +1,9 @@
 #include "data/Dataset.h"
 
 #include <QDateTime>
+#include <sqlite3.h>
+
+#include <utility>
 
 #include "data/DataError.h"
 #include "data/TDM.h"
@@ -9,11 +12,14 @@ namespace parvex::data {
 
 Dataset::Dataset(TDM& dm, QString name, Kind kind) : dm_(dm), name_(std::move(name)), kind_(kind) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+  if (stream_ != nullptr) sqlite3_finalize(stream_);
+}
 
 void Dataset::Open() {
   if (kind_ == Kind::Work)
     throw DataError(QStringLiteral("%1 needs a statement to open").arg(name_));
+  EndStream();
   PostIfEditing();
   if (kind_ == Kind::ProjectList) {
     dm_.LoadProjectList(*this);
@@ -32,6 +38,7 @@ void Dataset::Open(const QString& statement, const Params& params) {
   if (kind_ != Kind::Work)
     throw DataError(
         QStringLiteral("%1 is a fixed dataset; open it without a statement").arg(name_));
+  EndStream();
   PostIfEditing();
   Load(statement, params);
   statement_ = statement;
@@ -70,6 +77,99 @@ void Dataset::Load(const QString& statement, const Params& params) {
       for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields[i]);
   }
   SetRows(std::move(fields), std::move(rows));
+}
+
+void Dataset::OpenFirst(int rows) {
+  if (kind_ != Kind::Fixed || declared_.isEmpty() || master_ != nullptr) {
+    Open();
+    return;
+  }
+  EndStream();
+  PostIfEditing();
+  sqlite3_stmt* stmt = nullptr;
+  QVector<QVector<QVariant>> first;
+  bool done = true;
+  try {
+    stmt = dm_.BeginRowStream(name_);
+    if (stmt == nullptr) {
+      Load(name_, {});
+      return;
+    }
+    if (sqlite3_column_count(stmt) != declared_.size()) {
+      const int columns = sqlite3_column_count(stmt);
+      dm_.EndRowStream(stmt);
+      throw DataError(QStringLiteral("the table has %1 columns, %2 expected")
+                          .arg(columns)
+                          .arg(declared_.size()));
+    }
+    done = dm_.StreamRows(stmt, std::max(1, rows), 0, first);
+  } catch (const DataError& e) {
+    throw DataError(QStringLiteral("cannot open %1: %2").arg(name_, e.Message()));
+  }
+  for (auto& row : first)
+    for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], declared_[i]);
+  params_.clear();
+  SetRows(declared_, std::move(first));
+  if (!done) stream_ = stmt;
+}
+
+int Dataset::FetchMore(int rows, int milliseconds) {
+  if (stream_ == nullptr) return 0;
+  QVector<QVector<QVariant>> more;
+  bool done = false;
+  try {
+    done = dm_.StreamRows(stream_, rows, milliseconds, more);
+  } catch (const DataError& e) {
+    // The statement is gone: a part of the rows must not pass for all of them.
+    stream_ = nullptr;
+    Cancel();
+    Close();
+    RowsArrived();
+    throw DataError(QStringLiteral("cannot read %1: %2").arg(name_, e.Message()));
+  }
+  if (done) stream_ = nullptr;
+  if (more.isEmpty()) return 0;
+  const bool was_empty = rows_.isEmpty();
+  rows_.reserve(rows_.size() + more.size());
+  for (auto& row : more) {
+    for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields_[i]);
+    rows_.push_back(std::move(row));
+  }
+  if (was_empty) eof_ = false;
+  RowsArrived();
+  return static_cast<int>(more.size());
+}
+
+void Dataset::FetchAll() {
+  while (stream_ != nullptr) FetchMore(0);
+}
+
+int Dataset::RecordCount() const {
+  if (stream_ != nullptr) const_cast<Dataset*>(this)->FetchAll();
+  return static_cast<int>(rows_.size());
+}
+
+bool Dataset::Reach(int row) {
+  while (row >= rows_.size() && stream_ != nullptr) FetchMore(4096);
+  return row >= 0 && row < rows_.size();
+}
+
+void Dataset::EndStream() {
+  if (stream_ == nullptr) return;
+  sqlite3_stmt* stmt = std::exchange(stream_, nullptr);
+  dm_.EndRowStream(stmt);
+}
+
+int Dataset::OnRowsArrived(std::function<void()> arrived) {
+  arrived_.insert(++next_arrived_, std::move(arrived));
+  return next_arrived_;
+}
+
+void Dataset::RemoveRowsArrived(int key) { arrived_.remove(key); }
+
+void Dataset::RowsArrived() {
+  const auto listeners = arrived_;  // a listener may remove itself
+  for (const auto& arrived : listeners) arrived();
 }
 
 void Dataset::SetRows(QList<FieldDef> fields, QVector<QVector<QVariant>> rows) {
@@ -111,6 +211,7 @@ QVariant Dataset::Convert(const QVariant& value, const FieldDef& def) const {
 }
 
 void Dataset::Close() {
+  EndStream();
   if (state_ == DatasetState::Inactive) return;
   PostIfEditing();
   rows_.clear();
@@ -147,6 +248,7 @@ void Dataset::First() {
 
 void Dataset::Last() {
   PostIfEditing();
+  FetchAll();
   row_ = rows_.isEmpty() ? 0 : RecordCount() - 1;
   eof_ = rows_.isEmpty();
   bof_ = rows_.isEmpty();
@@ -156,7 +258,7 @@ void Dataset::Last() {
 void Dataset::Next() {
   PostIfEditing();
   bof_ = false;
-  if (row_ + 1 < RecordCount()) {
+  if (Reach(row_ + 1)) {
     ++row_;
     MovedRow();
   } else {
@@ -176,7 +278,7 @@ void Dataset::Prior() {
 }
 
 void Dataset::MoveTo(int row) {
-  if (row < 0 || row >= RecordCount())
+  if (row < 0 || !Reach(row))
     throw DataError(QStringLiteral("%1 has no row %2").arg(name_).arg(row));
   PostIfEditing();
   row_ = row;
@@ -231,7 +333,7 @@ QVariant Dataset::FieldValue(int index) const {
 }
 
 QVariant Dataset::ValueAt(int row, int field) const {
-  if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount()) return {};
+  if (row < 0 || row >= rows_.size() || field < 0 || field >= FieldCount()) return {};
   return rows_[row][field];
 }
 
@@ -268,6 +370,7 @@ void Dataset::Edit() {
   if (state_ == DatasetState::Inactive)
     throw DataError(QStringLiteral("%1 is not open").arg(name_));
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return;
+  FetchAll();
   if (rows_.isEmpty()) {
     Insert();
     return;
@@ -282,6 +385,7 @@ void Dataset::Insert() {
   if (state_ == DatasetState::Inactive)
     throw DataError(QStringLiteral("%1 is not open").arg(name_));
   PostIfEditing();
+  FetchAll();
   edit_row_ = QVector<QVariant>(FieldCount());
   changed_ = QVector<bool>(FieldCount(), false);
   state_ = DatasetState::Insert;
@@ -360,6 +464,7 @@ void Dataset::Cancel() {
 void Dataset::Delete() {
   if (!CanModify()) throw DataError(QStringLiteral("%1 cannot be changed").arg(name_));
   Cancel();
+  FetchAll();
   CheckRow();
   const int key_index = FieldIndex(target_.keyField);
   dm_.DeleteRow(*this, rows_[row_][key_index]);

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <functional>
 
+struct sqlite3_stmt;
+
 namespace parvex::data {
 
 class TDM;
@@ -61,10 +63,31 @@ class Dataset {
   /// Reads the rows again with the same statement and values; keeps the cursor row when it can.
   void Requery();
 
+  /// Opens a fixed dataset as `Open` does, but reads only its first `rows` rows now (at least
+  /// one); the others stay to be read (`Pending`) by `FetchMore`, `FetchAll`, or by whatever
+  /// needs the whole dataset: `RecordCount`, `Last`, `Locate`, moving past the rows read, editing,
+  /// and any other statement on the project (which reads the rest first). On backends that
+  /// cannot hold a read open this reads every row, as `Open`. \throws DataError
+  void OpenFirst(int rows);
+  /// True while rows of the dataset are still to be read.
+  bool Pending() const { return stream_ != nullptr; }
+  /// The rows read so far (all of them once nothing is pending); never reads more.
+  int FetchedCount() const { return static_cast<int>(rows_.size()); }
+  /// Reads up to `rows` more rows, stopping early after `milliseconds` (0: no limit); returns
+  /// how many were read. \throws DataError; the dataset is closed then.
+  int FetchMore(int rows, int milliseconds = 0);
+  /// Reads every row still pending. \throws DataError; the dataset is closed then.
+  void FetchAll();
+  /// Called after rows were added to the end of the rows read (a pending read went on).
+  /// Returns a key for `RemoveRowsArrived`.
+  int OnRowsArrived(std::function<void()> arrived);
+  void RemoveRowsArrived(int key);
+
   /// The statement name of the last `Open`/`Execute` of a work query (empty for fixed datasets).
   const QString& Statement() const { return statement_; }
 
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  /// The number of rows (reads the rows still pending first).
+  int RecordCount() const;
   bool IsEmpty() const { return rows_.isEmpty(); }
   void First();
   void Last();
@@ -132,6 +155,10 @@ class Dataset {
   void MovedRow();
   void PostIfEditing();
   QVariant Convert(const QVariant& value, const FieldDef& def) const;
+  /// Makes row `row` readable when it is still pending; false when the dataset has no such row.
+  bool Reach(int row);
+  void EndStream();
+  void RowsArrived();
 
   TDM& dm_;
   QString name_;
@@ -153,6 +180,10 @@ class Dataset {
   Dataset* master_ = nullptr;
   QString master_field_;
   QString detail_param_;
+  /// The read still delivering rows (SQLite), owned by the data module's connection.
+  sqlite3_stmt* stream_ = nullptr;
+  QHash<int, std::function<void()>> arrived_;
+  int next_arrived_ = 0;
 };
 
 }  // namespace parvex::data

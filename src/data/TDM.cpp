@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -223,7 +224,31 @@ void TDM::Connect(const QString& project) {
     calls_lost_ = false;
   }
   project_ = project;
+  EnsureListIndexes();
   qrParselListe_->Open();
+}
+
+void TDM::EnsureListIndexes() {
+  // The order keys of qrParselListe and qrKomsuListe (statements.sql), written exactly as their
+  // ORDER BY writes them, so that both backends read the lists along these indexes. Projects
+  // made before the indexes existed get them here.
+  static const char* const kIndexes[] = {
+      "CREATE INDEX IF NOT EXISTS ixParselListe ON tblParsel ((NUMKEY(ADANO) IS NULL), "
+      "(NUMKEY(ADANO)), ADANO, (NUMKEY(PARSELNO) IS NULL), (NUMKEY(PARSELNO)), PARSELNO, ID)",
+      "CREATE INDEX IF NOT EXISTS ixParselKomsuListe ON tblParselKomsu (PARSELID, ID)"};
+  QSqlDatabase db = Db();
+  for (const char* ddl : kIndexes) {
+    // Without an index the lists are the same, only slower: a project that may not be changed
+    // (a read-only file, a user without the right on the server) is still opened.
+    QSqlQuery query(db);
+    if (!query.exec(GetCatalogue().Expand(QString::fromLatin1(ddl))))
+      qWarning("%s", qPrintable(DriverMessage(query.lastError())));
+  }
+}
+
+void TDM::FinishReads() {
+  for (Dataset* ds : std::as_const(all_))
+    if (ds->Pending()) ds->FetchAll();
 }
 
 void TDM::CloseDatasets() {
@@ -487,6 +512,7 @@ bool TDM::RunDirect(const QString& what, const QString& sql, const Params& value
     if (affected) *affected = 0;
     return false;
   }
+  if (!sqlite3_stmt_readonly(stmt)) FinishReads();
   QString message = BindDirect(stmt, values);
   bool row = false;
   if (message.isEmpty()) {
@@ -571,6 +597,7 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
     if (affected) *affected = 0;
     return {};
   }
+  if (!sqlite3_stmt_readonly(stmt)) FinishReads();
   QString message = BindDirect(stmt, values);
   QVector<QVector<QVariant>> out;
   const int columns = sqlite3_column_count(stmt);
@@ -607,6 +634,50 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
   if (affected) *affected = sqlite3_changes(sqlite_);
   return out;
 }
+
+sqlite3_stmt* TDM::BeginRowStream(const QString& statement) {
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  RequireConnection(statement);
+  const StatementDef& def = GetCatalogue().Statement(statement);
+  // Inside a write batch the rows are read at once: its rollback would cut a read still open.
+  if (!sqlite_ || !def.params.isEmpty() || batch_depth_ > 0) return nullptr;
+  const QByteArray utf8 = def.sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(sqlite_, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
+          SQLITE_OK ||
+      stmt == nullptr) {
+    const QString message = SqliteMessage(sqlite_);
+    sqlite3_finalize(stmt);
+    throw DataError(message);
+  }
+  return stmt;
+}
+
+bool TDM::StreamRows(sqlite3_stmt* stmt, int max_rows, int milliseconds,
+                     QVector<QVector<QVariant>>& out) {
+  QElapsedTimer timer;
+  timer.start();
+  const int columns = sqlite3_column_count(stmt);
+  for (int read = 0; max_rows <= 0 || read < max_rows; ++read) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+      sqlite3_finalize(stmt);
+      return true;
+    }
+    if (rc != SQLITE_ROW) {
+      const QString message = SqliteMessage(sqlite_);
+      sqlite3_finalize(stmt);
+      throw DataError(message);
+    }
+    QVector<QVariant> row(columns);
+    for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt, i);
+    out.push_back(std::move(row));
+    if (milliseconds > 0 && (read & 255) == 255 && timer.elapsed() >= milliseconds) break;
+  }
+  return false;
+}
+
+void TDM::EndRowStream(sqlite3_stmt* stmt) { sqlite3_finalize(stmt); }
 
 void TDM::FinalizeDirect() {
   for (sqlite3_stmt* stmt : std::as_const(direct_)) sqlite3_finalize(stmt);
@@ -852,6 +923,7 @@ void TDM::DeleteRow(Dataset& ds, const QVariant& key) {
 // Batches.
 
 void TDM::BeginBatch(int every) {
+  FinishReads();
   if (batch_depth_ == 0 && Connected()) CheckProjectFile();
   if (batch_depth_++ > 0) return;
   RequireConnection(QStringLiteral("write batch"));
@@ -875,6 +947,7 @@ void TDM::BeginBatch(int every) {
 void TDM::CommitBatch(bool again) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   if (!Connected()) return;
+  FinishReads();
   ReleaseWriter();
   QSqlDatabase db = Db();
   batch_replay_.clear();

@@ -192,6 +192,22 @@ class TDM {
                                            const Params& values, QList<FieldDef>* fields,
                                            int* affected);
   sqlite3_stmt* DirectStatement(const QString& what, const QString& sql);
+  // SQLite: a read of a fixed dataset's statement (one without values) whose rows are taken a
+  // part at a time by StreamRows, on a statement of its own; null on backends that read every
+  // row at once. \throws DataError
+  sqlite3_stmt* BeginRowStream(const QString& statement);
+  // Appends up to `max_rows` rows (0: all) as the Qt driver delivers them, stopping early once
+  // `milliseconds` passed (0: never); true when the rows ended, `stmt` is finalized then.
+  // \throws DataError (`stmt` finalized)
+  bool StreamRows(sqlite3_stmt* stmt, int max_rows, int milliseconds,
+                  QVector<QVector<QVariant>>& out);
+  void EndRowStream(sqlite3_stmt* stmt);
+  // Every dataset reads the rows it still has pending. Done before anything is written: a write
+  // would otherwise wait for the open read (an implicit transaction ends with its last
+  // statement) or change rows not yet read.
+  void FinishReads();
+  // Gives the project the indexes that order the review lists (see statements.sql).
+  void EnsureListIndexes();
   void FinalizeDirect();
   void RunStatement(const QString& statement, const Params& params, bool rows,
                     QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected);
