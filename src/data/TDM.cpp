@@ -238,10 +238,20 @@ void TDM::EnsureListIndexes() {
       "CREATE INDEX IF NOT EXISTS ixParselKomsuListe ON tblParselKomsu (PARSELID, ID)"};
   QSqlDatabase db = Db();
   for (const char* ddl : kIndexes) {
+    const QString sql = GetCatalogue().Expand(QString::fromLatin1(ddl));
+    QSqlQuery query(db);
+    if (instance_.GetBackend() == Backend::PostgreSQL) {
+      // The server would say that an index already there is skipped, at every opening.
+      const QString name = sql.section(u' ', 5, 5).toLower();
+      query.prepare(QStringLiteral(
+          "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"));
+      query.addBindValue(name);
+      if (query.exec() && query.next()) continue;
+      query.finish();
+    }
     // Without an index the lists are the same, only slower: a project that may not be changed
     // (a read-only file, a user without the right on the server) is still opened.
-    QSqlQuery query(db);
-    if (!query.exec(GetCatalogue().Expand(QString::fromLatin1(ddl))))
+    if (!query.exec(sql))
       qWarning("%s", qPrintable(DriverMessage(query.lastError())));
   }
 }

@@ -4,9 +4,62 @@
 
 namespace parvex::ui::review {
 
+namespace {
+// Rows read when a view asks for more (it scrolled to the end).
+constexpr int kScrollRows = 20000;
+// One slice of the background read, short enough to keep the window responsive.
+constexpr int kSliceMilliseconds = 25;
+}  // namespace
+
 DatasetModel::DatasetModel(data::Dataset& dataset, QObject* parent)
     : QAbstractTableModel(parent), dataset_(dataset) {
-  rows_ = dataset_.Active() ? dataset_.RecordCount() : 0;
+  rows_ = dataset_.Active() ? dataset_.FetchedCount() : 0;
+  arrived_key_ = dataset_.OnRowsArrived([this] { rowsArrived(); });
+  background_.setInterval(0);
+  connect(&background_, &QTimer::timeout, this, &DatasetModel::backgroundSlice);
+}
+
+DatasetModel::~DatasetModel() { dataset_.RemoveRowsArrived(arrived_key_); }
+
+void DatasetModel::rowsArrived() {
+  const int now = dataset_.Active() ? dataset_.FetchedCount() : 0;
+  if (now > rows_) {
+    beginInsertRows({}, rows_, now - 1);
+    rows_ = now;
+    endInsertRows();
+  } else if (now < rows_) {  // the dataset closed after a failed read
+    beginResetModel();
+    rows_ = now;
+    endResetModel();
+  }
+  if (!dataset_.Pending()) {
+    background_.stop();
+    emit allRowsRead();
+  }
+}
+
+void DatasetModel::fetch(int rows, int milliseconds) {
+  if (!dataset_.Pending()) return;
+  try {
+    dataset_.FetchMore(rows, milliseconds);
+  } catch (const std::exception& error) {
+    background_.stop();
+    emit readFailed(error_text_ ? error_text_(error) : QString::fromUtf8(error.what()));
+  }
+}
+
+void DatasetModel::backgroundSlice() { fetch(0, kSliceMilliseconds); }
+
+void DatasetModel::fetchAll() {
+  while (dataset_.Pending()) fetch(0, 0);
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && dataset_.Pending();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) fetch(kScrollRows, 0);
 }
 
 const QList<data::FieldDef>& DatasetModel::fields() const {
@@ -15,8 +68,9 @@ const QList<data::FieldDef>& DatasetModel::fields() const {
 
 void DatasetModel::reload() {
   beginResetModel();
-  rows_ = dataset_.Active() ? dataset_.RecordCount() : 0;
+  rows_ = dataset_.Active() ? dataset_.FetchedCount() : 0;
   endResetModel();
+  if (dataset_.Pending()) background_.start();
 }
 
 void DatasetModel::reopen() {
@@ -25,12 +79,27 @@ void DatasetModel::reopen() {
     dataset_.Close();
     dataset_.Open();
   } catch (...) {
-    rows_ = dataset_.Active() ? dataset_.RecordCount() : 0;
+    rows_ = dataset_.Active() ? dataset_.FetchedCount() : 0;
     endResetModel();
     throw;
   }
-  rows_ = dataset_.RecordCount();
+  rows_ = dataset_.FetchedCount();
   endResetModel();
+}
+
+void DatasetModel::reopenFirst(int rows) {
+  beginResetModel();
+  try {
+    dataset_.Close();
+    dataset_.OpenFirst(rows);
+  } catch (...) {
+    rows_ = dataset_.Active() ? dataset_.FetchedCount() : 0;
+    endResetModel();
+    throw;
+  }
+  rows_ = dataset_.FetchedCount();
+  endResetModel();
+  if (dataset_.Pending()) background_.start();
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
@@ -64,6 +133,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || index.row() >= rows_) return false;
   if (!(flags(index) & Qt::ItemIsEditable)) return false;
+  // Writing reads the rows still to come first; the views hear of them before the edit.
+  fetchAll();
   const QString field = fields()[index.column()].name;
   const QVariant before = dataset_.ValueAt(index.row(), index.column());
   const bool blank = !value.isValid() || value.isNull() ||
@@ -95,6 +166,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
 bool DatasetModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || !deletable_ || row < 0 || count <= 0 || row + count > rows_)
     return false;
+  fetchAll();
   for (int r = row + count - 1; r >= row; --r) {
     try {
       dataset_.MoveTo(r);

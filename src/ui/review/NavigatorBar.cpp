@@ -98,7 +98,10 @@ void NavigatorBar::trigger(Button which) {
     case Button::Prior: moveTo(current - 1); break;
     case Button::Next: moveTo(current + 1); break;
     case Button::NextPage: moveTo(current + pageRows()); break;
-    case Button::Last: moveTo(grid_.rowCount() - 1); break;
+    case Button::Last:
+      grid_.fetchAllRows();
+      moveTo(grid_.rowCount() - 1);
+      break;
     case Button::Delete: grid_.deleteSelectedRows(); break;
     case Button::Edit:
       if (table->currentIndex().isValid()) table->edit(table->currentIndex());

@@ -31,6 +31,8 @@ const QStringList kDirections = {QStringLiteral("K"),  QStringLiteral("D"),  QSt
                                  QStringLiteral("GD"), QStringLiteral("GB"), QStringLiteral("Yok")};
 
 constexpr int kButtonWidth = 30;
+// Rows of a list read when its tab is shown: more than a window shows; the rest follows.
+constexpr int kFirstRows = 500;
 constexpr int kParcelListHeaderHeight = 30;
 // A small integer column of the project tables.
 constexpr int kSmallIntMin = -32768;
@@ -147,6 +149,8 @@ void ReviewGrids::Bind() {
     });
     connect(model, &DatasetModel::editRejected, this,
             [this](const QString& message) { messages_.ShowMessage(message); });
+    connect(model, &DatasetModel::readFailed, this,
+            [this](const QString& message) { messages_.ShowMessage(message); });
   }
   BindParcelGrid();
   BindBoundaryGrid();
@@ -262,13 +266,21 @@ void ReviewGrids::ProjectOpened() {
 
 void ReviewGrids::ReopenParcels() {
   if (!parcels_) return;
-  parcels_->reopen();
+  // A sorted or filtered grid takes its rows at once: rows arriving later would each be placed.
+  if (parcel_grid_->arrangesRows() || parcel_list_->arrangesRows())
+    parcels_->reopen();
+  else
+    parcels_->reopenFirst(kFirstRows);
   // Closing the parcel list closed its neighbour rows as well.
   neighbours_->reload();
 }
 
 void ReviewGrids::ReopenBoundaries() {
-  if (boundaries_) boundaries_->reopen();
+  if (!boundaries_) return;
+  if (boundary_grid_->arrangesRows())
+    boundaries_->reopen();
+  else
+    boundaries_->reopenFirst(kFirstRows);
 }
 
 void ReviewGrids::ShowReviewTab() {
@@ -297,7 +309,7 @@ void ReviewGrids::FollowParcelList() {
   if (!parcels_) return;
   data::Dataset& list = parcels_->dataset();
   const int row = parcel_list_->currentRow();
-  if (list.Active() && row >= 0 && row < list.RecordCount() && list.RecNo() != row)
+  if (list.Active() && row >= 0 && row < list.FetchedCount() && list.RecNo() != row)
     list.MoveTo(row);
   neighbours_->reload();
 }
