@@ -1,9 +1,12 @@
 // The review tabs on a project of 100,000 parcels and 400,000 neighbour rows, with the main
 // window offscreen: showing the tab "Kontrol" (both lists read again and their first rows
-// painted), filtering and sorting a column, and zooming the drawing to a parcel.
+// painted), the rest of the rows arriving between events, filtering and sorting a column (with
+// all rows there, and asked for at once after the tab was shown), and zooming the drawing to a
+// parcel.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -113,6 +116,30 @@ struct World {
     QCoreApplication::processEvents();
   }
 
+  /// Shows "Kontrol" afresh, its lists read again.
+  void ShowReviewTab() {
+    pages->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    pages->setCurrentIndex(3);
+  }
+
+  bool RowsPending() const { return parcels->rowsPending() || boundaries->rowsPending(); }
+
+  /// Lets the window run its events until every row of both lists has arrived.
+  void AwaitAllRows() {
+    while (RowsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+
+  /// "Kontrol" shown with every row of both lists there and no filter or sort.
+  void ShowAllRows() {
+    for (ui::grid::GridView* grid : {parcels, boundaries}) {
+      grid->filterModel()->setFilter(ui::grid::FilterNode());
+      grid->table()->sortByColumn(-1, Qt::AscendingOrder);
+    }
+    ShowReviewTab();
+    AwaitAllRows();
+  }
+
   int Column(ui::grid::GridView& grid, const QString& caption) {
     for (int c = 0; c < grid.columnCount(); ++c)
       if (grid.columnCaption(c) == caption) return c;
@@ -128,39 +155,87 @@ World& Shared() {
 /// Shows "Kontrol" (both lists read again) until its first rows are painted.
 void BM_ShowReviewTab(benchmark::State& state) {
   World& w = Shared();
+  int parcels_shown = 0;
+  int boundaries_shown = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    w.AwaitAllRows();
     w.pages->setCurrentIndex(0);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     w.pages->setCurrentIndex(3);
     w.parcels->table()->viewport()->repaint();
-    benchmark::DoNotOptimize(w.parcels->rowCount());
+    parcels_shown = w.parcels->rowCount();
+    boundaries_shown = w.boundaries->rowCount();
   }
+  w.AwaitAllRows();
+  state.counters["parcels_first"] = parcels_shown;
+  state.counters["boundaries_first"] = boundaries_shown;
   state.counters["parcels"] = w.parcels->rowCount();
   state.counters["boundaries"] = w.boundaries->rowCount();
 }
 BENCHMARK(BM_ShowReviewTab)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// Reading the two lists alone (the data side of showing the tab).
-void BM_ReadLists(benchmark::State& state) {
+/// Shows "Kontrol" and lets the window run until every row of both lists has arrived; counts
+/// the window's event-loop turns meanwhile (each a moment when it answers the user) and the
+/// longest of them.
+void BM_ShowReviewTabAllRows(benchmark::State& state) {
   World& w = Shared();
-  data::TDM& dm = *w.module.dm;
-  const bool boundaries = state.range(0) == 1;
+  int turns = 0;
+  qint64 longest = 0;
   for (auto _ : state) {
-    data::Dataset& list = boundaries ? dm.qrKomsuListe() : dm.qrParselListe();
-    list.Close();
-    list.Open();
-    benchmark::DoNotOptimize(list.RecordCount());
+    state.PauseTiming();
+    w.AwaitAllRows();
+    w.pages->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    w.pages->setCurrentIndex(3);
+    w.parcels->table()->viewport()->repaint();
+    turns = 0;
+    longest = 0;
+    while (w.RowsPending()) {
+      QElapsedTimer turn;
+      turn.start();
+      QCoreApplication::processEvents();
+      longest = std::max(longest, turn.elapsed());
+      if (qEnvironmentVariableIsSet("TURNS")) fprintf(stderr, "%lld ", turn.elapsed());
+      ++turns;
+    }
   }
-  state.SetLabel(boundaries ? "qrKomsuListe" : "qrParselListe");
+  state.counters["turns"] = turns;
+  state.counters["longest_turn_ms"] = static_cast<double>(longest);
+  state.counters["boundaries"] = w.boundaries->rowCount();
 }
-BENCHMARK(BM_ReadLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShowReviewTabAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// A filter asked for right after "Kontrol" was shown: it waits for the rows still to come.
+void BM_FilterBoundariesAtOnce(benchmark::State& state) {
+  World& w = Shared();
+  const int field = w.boundaries->fieldIndex(QStringLiteral("YON"));
+  auto* filter = w.boundaries->filterModel();
+  int shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    filter->setColumnFilter(field, std::nullopt);
+    w.AwaitAllRows();
+    w.ShowReviewTab();
+    state.ResumeTiming();
+    filter->setColumnFilter(
+        field, ui::grid::FilterNode::Condition(field, ui::grid::FilterOperator::Equal,
+                                               {QStringLiteral("D")}));
+    w.boundaries->table()->viewport()->repaint();
+    shown = w.boundaries->rowCount();
+  }
+  filter->setColumnFilter(field, std::nullopt);
+  state.counters["rows_shown"] = shown;
+}
+BENCHMARK(BM_FilterBoundariesAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 /// Filters the 400,000 boundary rows by one direction and then drops the filter.
 void BM_FilterBoundaries(benchmark::State& state) {
   World& w = Shared();
-  w.pages->setCurrentIndex(3);
+  w.ShowAllRows();
   const int field = w.boundaries->fieldIndex(QStringLiteral("YON"));
   auto* filter = w.boundaries->filterModel();
   int shown = 0;
@@ -181,7 +256,7 @@ BENCHMARK(BM_FilterBoundaries)->Unit(benchmark::kMillisecond)->Iterations(5);
 /// Sorts the 400,000 boundary rows by the neighbour name, one way and the other.
 void BM_SortBoundaries(benchmark::State& state) {
   World& w = Shared();
-  w.pages->setCurrentIndex(3);
+  w.ShowAllRows();
   const int column = w.Column(*w.boundaries, QStringLiteral("Komşu Adı"));
   bool ascending = true;
   for (auto _ : state) {
@@ -195,7 +270,7 @@ BENCHMARK(BM_SortBoundaries)->Unit(benchmark::kMillisecond)->Iterations(4);
 /// Sorts the 100,000 parcels by their area.
 void BM_SortParcels(benchmark::State& state) {
   World& w = Shared();
-  w.pages->setCurrentIndex(3);
+  w.ShowAllRows();
   const int column = w.Column(*w.parcels, QStringLiteral("Yüzölçüm"));
   bool ascending = true;
   for (auto _ : state) {
@@ -223,6 +298,21 @@ void BM_ZoomToParcel(benchmark::State& state) {
   state.counters["found"] = found;
 }
 BENCHMARK(BM_ZoomToParcel)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// Reading the two lists whole (the data side), behind the grids: run last.
+void BM_ReadLists(benchmark::State& state) {
+  World& w = Shared();
+  data::TDM& dm = *w.module.dm;
+  const bool boundaries = state.range(0) == 1;
+  for (auto _ : state) {
+    data::Dataset& list = boundaries ? dm.qrKomsuListe() : dm.qrParselListe();
+    list.Close();
+    list.Open();
+    benchmark::DoNotOptimize(list.RecordCount());
+  }
+  state.SetLabel(boundaries ? "qrKomsuListe" : "qrParselListe");
+}
+BENCHMARK(BM_ReadLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace parvex

@@ -130,7 +130,6 @@ int Dataset::FetchMore(int rows, int milliseconds) {
   if (done) stream_ = nullptr;
   if (more.isEmpty()) return 0;
   const bool was_empty = rows_.isEmpty();
-  rows_.reserve(rows_.size() + more.size());
   for (auto& row : more) {
     for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields_[i]);
     rows_.push_back(std::move(row));

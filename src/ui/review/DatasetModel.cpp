@@ -8,7 +8,7 @@ namespace {
 // Rows read when a view asks for more (it scrolled to the end).
 constexpr int kScrollRows = 20000;
 // One slice of the background read, short enough to keep the window responsive.
-constexpr int kSliceMilliseconds = 25;
+constexpr int kSliceMilliseconds = 15;
 }  // namespace
 
 DatasetModel::DatasetModel(data::Dataset& dataset, QObject* parent)
