@@ -49,6 +49,15 @@ class DatasetModel : public QAbstractTableModel {
   void setErrorText(ErrorText text) { error_text_ = std::move(text); }
   /// Whether rows may be deleted (only for datasets that can be changed).
   void setDeletable(bool deletable) { deletable_ = deletable; }
+  /// Lets rows be added at the end (only for datasets that can be changed). A new row is shown
+  /// at once but written only when every field of `required` has a value; the values of
+  /// `defaults` (the row's link to its master, read when the row is added) are written with it.
+  void setInsertable(bool insertable, QStringList required = {},
+                     std::function<QVariantMap()> defaults = {});
+  /// Whether a new row is shown that is not written yet.
+  bool hasNewRow() const { return !new_row_.isEmpty(); }
+  /// Drops a new row that is not written yet.
+  void cancelNewRow();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,6 +67,7 @@ class DatasetModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+  bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
   bool canFetchMore(const QModelIndex& parent = {}) const override;
   void fetchMore(const QModelIndex& parent = {}) override;
 
@@ -76,6 +86,9 @@ class DatasetModel : public QAbstractTableModel {
   /// Reads `rows` more rows (0: all), at most for `milliseconds` (0: no limit).
   void fetch(int rows, int milliseconds);
   void backgroundSlice();
+  /// Writes the new row once it has its required values; false when it was refused.
+  bool postNewRow();
+  bool isNewRow(int row) const { return hasNewRow() && row == rows_ - 1; }
   int rows_ = 0;
   int arrived_key_ = 0;
   QTimer background_;
@@ -84,6 +97,11 @@ class DatasetModel : public QAbstractTableModel {
   Validator validator_;
   ErrorText error_text_;
   bool deletable_ = false;
+  bool insertable_ = false;
+  QStringList required_;
+  std::function<QVariantMap()> defaults_;
+  /// The values of the new row not written yet (empty when there is none), by field.
+  QVector<QVariant> new_row_;
 };
 
 }  // namespace parvex::ui::review

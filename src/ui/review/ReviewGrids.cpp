@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 #include "cadastre/review/ReviewTexts.h"
 #include "cadastre/review/ZoomToParcel.h"
@@ -214,6 +215,9 @@ void ReviewGrids::BindBoundaryGrid() {
   boundary_nav_ = AddNavigator(grid, [this] { guarded_([this] { ReopenBoundaries(); }); });
   boundary_nav_->setButtonVisible(NavigatorBar::Button::Delete, false);
   boundary_nav_->setButtonVisible(NavigatorBar::Button::Cancel, false);
+  // A row of this list is a parcel's neighbour row: a new one, belonging to no parcel, would
+  // never be shown again. Neighbours are added on "Manuel Komşu Belirle".
+  boundary_nav_->button(NavigatorBar::Button::Insert)->setEnabled(false);
   connect(&grid, &GridView::buttonClicked, this,
           [this](int, int row) { guarded_([this, row] { ZoomToRow(true, row); }); });
   connect(&grid, &GridView::rowDoubleClicked, this,
@@ -255,8 +259,17 @@ void ReviewGrids::BindNeighbourGrid() {
     });
   });
   using B = NavigatorBar::Button;
-  for (B hidden : {B::First, B::PriorPage, B::NextPage, B::Last, B::Filter})
+  for (B hidden :
+       {B::First, B::PriorPage, B::NextPage, B::Last, B::SaveBookmark, B::GotoBookmark, B::Filter})
     neighbour_nav_->setButtonVisible(hidden, false);
+  // A neighbour added by hand belongs to the parcel chosen in the list; it is written once it
+  // has its name.
+  neighbours_->setInsertable(
+      true, {QStringLiteral("KOMSUAD"), QStringLiteral("PARSELID")}, [this]() -> QVariantMap {
+        const data::Dataset& list = parcels_->dataset();
+        if (!list.Active() || list.IsEmpty()) return {};
+        return {{QStringLiteral("PARSELID"), list.FieldByName(QStringLiteral("ID"))}};
+      });
 }
 
 void ReviewGrids::ProjectOpened() {
