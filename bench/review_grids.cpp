@@ -198,7 +198,6 @@ void BM_ShowReviewTabAllRows(benchmark::State& state) {
       turn.start();
       QCoreApplication::processEvents();
       longest = std::max(longest, turn.elapsed());
-      if (qEnvironmentVariableIsSet("TURNS")) fprintf(stderr, "%lld ", turn.elapsed());
       ++turns;
     }
   }
@@ -220,9 +219,9 @@ void BM_FilterBoundariesAtOnce(benchmark::State& state) {
     w.AwaitAllRows();
     w.ShowReviewTab();
     state.ResumeTiming();
-    filter->setColumnFilter(
-        field, ui::grid::FilterNode::Condition(field, ui::grid::FilterOperator::Equal,
-                                               {QStringLiteral("D")}));
+    filter->setColumnFilter(field,
+                            ui::grid::FilterNode::Condition(field, ui::grid::FilterOperator::Equal,
+                                                            {QStringLiteral("D")}));
     w.boundaries->table()->viewport()->repaint();
     shown = w.boundaries->rowCount();
   }
@@ -230,7 +229,6 @@ void BM_FilterBoundariesAtOnce(benchmark::State& state) {
   state.counters["rows_shown"] = shown;
 }
 BENCHMARK(BM_FilterBoundariesAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 
 /// Filters the 400,000 boundary rows by one direction and then drops the filter.
 void BM_FilterBoundaries(benchmark::State& state) {

@@ -181,13 +181,15 @@ class PartlyReadList : public Datasets {
   void SetUp() override {
     Datasets::SetUp();
     if (IsSkipped()) return;
-    for (int block = kParcels; block >= 1; --block) Parcel(QString::number(block), QStringLiteral("1"));
+    for (int block = kParcels; block >= 1; --block)
+      Parcel(QString::number(block), QStringLiteral("1"));
   }
   /// The blocks of the rows read, in the list's order; the cursor does not move.
   static QStringList Blocks(const Dataset& list) {
     QStringList blocks;
     const int field = list.FieldIndex(QStringLiteral("ADANO"));
-    for (int row = 0; row < list.FetchedCount(); ++row) blocks << list.ValueAt(row, field).toString();
+    for (int row = 0; row < list.FetchedCount(); ++row)
+      blocks << list.ValueAt(row, field).toString();
     return blocks;
   }
   static QStringList AllBlocks() {
@@ -282,15 +284,16 @@ TEST_P(PartlyReadList, TheNeighbourListComesInTheParcelsOrder) {
   for (int block = 1; block <= kParcels; ++block)
     for (const char* name : {"N2", "N1"})
       dm().CallProcedure(QStringLiteral("spParselKomsulari"),
-                         {12, QString::number(block), QStringLiteral("1"), 0,
-                          QLatin1String(name), QStringLiteral("K"), 2});
+                         {12, QString::number(block), QStringLiteral("1"), 0, QLatin1String(name),
+                          QStringLiteral("K"), 2});
   Dataset& list = dm().qrKomsuListe();
   list.Close();
   list.OpenFirst(kFirst);
   EXPECT_EQ(list.FetchedCount(), IsPg() ? 2 * kParcels : kFirst);
   EXPECT_EQ(list.RecordCount(), 2 * kParcels);
   QStringList expected;
-  for (const QString& block : AllBlocks()) expected << block + QStringLiteral(":N2") << block + QStringLiteral(":N1");
+  for (const QString& block : AllBlocks())
+    expected << block + QStringLiteral(":N2") << block + QStringLiteral(":N1");
   QStringList got;
   for (int row = 0; row < list.RecordCount(); ++row)
     got << list.ValueAt(row, list.FieldIndex(QStringLiteral("ADANO"))).toString() + u':' +

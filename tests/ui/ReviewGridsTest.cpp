@@ -4,30 +4,30 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QToolButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <QPushButton>
+#include <QTabWidget>
+#include <deque>
+#include "WindowWorld.h"
 #include "cadastre/review/ReviewTexts.h"
 #include "data/DataTestSupport.h"
+#include "drawing/Document.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
+#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "support/RecordingWindowState.h"
+#include "ui/ProjectCombo.h"
 #include "ui/grid/GridFilterProxy.h"
 #include "ui/grid/GridView.h"
 #include "ui/review/DatasetModel.h"
 #include "ui/review/NavigatorBar.h"
 #include "ui/review/ReviewGrids.h"
-#include "WindowWorld.h"
-#include "drawing/Document.h"
-#include "settings/Controls.h"
-#include "ui/ProjectCombo.h"
-#include <QPushButton>
-#include <QTabWidget>
-#include <deque>
 
 namespace parvex::ui::review {
 namespace {
@@ -322,9 +322,9 @@ TEST_P(ReviewGridsTest, TheWheelOverTheBoundaryTypeEditorScrollsAndKeepsTheValue
 
 TEST_P(ReviewGridsTest, NavigatorBarsShowTheButtonsOfTheirGrids) {
   using B = NavigatorBar::Button;
-  const std::vector<B> all = {B::First,  B::PriorPage, B::Prior,        B::Next,
-                              B::NextPage, B::Last,    B::Insert,       B::Delete,
-                              B::Edit,   B::Post,      B::Cancel,       B::Refresh,
+  const std::vector<B> all = {B::First,        B::PriorPage,    B::Prior,  B::Next,
+                              B::NextPage,     B::Last,         B::Insert, B::Delete,
+                              B::Edit,         B::Post,         B::Cancel, B::Refresh,
                               B::SaveBookmark, B::GotoBookmark, B::Filter};
   struct Case {
     const char* bar;
@@ -335,8 +335,7 @@ TEST_P(ReviewGridsTest, NavigatorBarsShowTheButtonsOfTheirGrids) {
       {"Sınır Kontrolleri", review_->BoundaryNavigator(), {B::Delete, B::Cancel}},
       {"Manuel Komşu Belirle",
        review_->NeighbourNavigator(),
-       {B::First, B::PriorPage, B::NextPage, B::Last, B::SaveBookmark, B::GotoBookmark,
-        B::Filter}},
+       {B::First, B::PriorPage, B::NextPage, B::Last, B::SaveBookmark, B::GotoBookmark, B::Filter}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bar);

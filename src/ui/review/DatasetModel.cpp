@@ -17,6 +17,7 @@ DatasetModel::DatasetModel(data::Dataset& dataset, QObject* parent)
   arrived_key_ = dataset_.OnRowsArrived([this] { rowsArrived(); });
   background_.setInterval(0);
   connect(&background_, &QTimer::timeout, this, &DatasetModel::backgroundSlice);
+  if (dataset_.Pending()) background_.start();
 }
 
 DatasetModel::~DatasetModel() { dataset_.RemoveRowsArrived(arrived_key_); }
