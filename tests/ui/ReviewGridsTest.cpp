@@ -10,24 +10,24 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <QPushButton>
-#include <QTabWidget>
-#include <deque>
-#include "WindowWorld.h"
 #include "cadastre/review/ReviewTexts.h"
 #include "data/DataTestSupport.h"
-#include "drawing/Document.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
-#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "support/RecordingWindowState.h"
-#include "ui/ProjectCombo.h"
 #include "ui/grid/GridFilterProxy.h"
 #include "ui/grid/GridView.h"
 #include "ui/review/DatasetModel.h"
 #include "ui/review/NavigatorBar.h"
 #include "ui/review/ReviewGrids.h"
+#include "WindowWorld.h"
+#include "drawing/Document.h"
+#include "settings/Controls.h"
+#include "ui/ProjectCombo.h"
+#include <QPushButton>
+#include <QTabWidget>
+#include <deque>
 
 namespace parvex::ui::review {
 namespace {
