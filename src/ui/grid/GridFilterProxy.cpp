@@ -46,7 +46,10 @@ void GridFilterProxy::fetchAllSourceRows() {
 }
 
 void GridFilterProxy::relayout() {
-  fetchAllSourceRows();
+  // Rows that are neither filtered nor ordered may still come later, as they are.
+  if ((enabled_ && !filter_.IsEmpty()) || link_field_ >= 0 || sortColumn() >= 0 ||
+      !group_fields_.empty())
+    fetchAllSourceRows();
   const PassScope keys(*this);
   invalidate();
   rowCount();  // builds the new rows now, while the sort values are kept
