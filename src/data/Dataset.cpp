@@ -1,8 +1,6 @@
 #include "data/Dataset.h"
 
 #include <QDateTime>
-#include <sqlite3.h>
-
 #include <utility>
 
 #include "data/DataError.h"
@@ -12,9 +10,7 @@ namespace parvex::data {
 
 Dataset::Dataset(TDM& dm, QString name, Kind kind) : dm_(dm), name_(std::move(name)), kind_(kind) {}
 
-Dataset::~Dataset() {
-  if (stream_ != nullptr) sqlite3_finalize(stream_);
-}
+Dataset::~Dataset() = default;
 
 void Dataset::Open() {
   if (kind_ == Kind::Work)
@@ -86,23 +82,20 @@ void Dataset::OpenFirst(int rows) {
   }
   EndStream();
   PostIfEditing();
-  sqlite3_stmt* stmt = nullptr;
+  std::unique_ptr<RowStream> stream;
   QVector<QVector<QVariant>> first;
   bool done = true;
   try {
-    stmt = dm_.BeginRowStream(name_);
-    if (stmt == nullptr) {
+    stream = dm_.BeginRowStream(name_);
+    if (!stream) {
       Load(name_, {});
       return;
     }
-    if (sqlite3_column_count(stmt) != declared_.size()) {
-      const int columns = sqlite3_column_count(stmt);
-      dm_.EndRowStream(stmt);
+    if (stream->Columns() != declared_.size())
       throw DataError(QStringLiteral("the table has %1 columns, %2 expected")
-                          .arg(columns)
+                          .arg(stream->Columns())
                           .arg(declared_.size()));
-    }
-    done = dm_.StreamRows(stmt, std::max(1, rows), 0, first);
+    done = stream->Fetch(std::max(1, rows), 0, first);
   } catch (const DataError& e) {
     throw DataError(QStringLiteral("cannot open %1: %2").arg(name_, e.Message()));
   }
@@ -110,7 +103,7 @@ void Dataset::OpenFirst(int rows) {
     for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], declared_[i]);
   params_.clear();
   SetRows(declared_, std::move(first));
-  if (!done) stream_ = stmt;
+  if (!done) stream_ = std::move(stream);
 }
 
 int Dataset::FetchMore(int rows, int milliseconds) {
@@ -118,16 +111,16 @@ int Dataset::FetchMore(int rows, int milliseconds) {
   QVector<QVector<QVariant>> more;
   bool done = false;
   try {
-    done = dm_.StreamRows(stream_, rows, milliseconds, more);
+    done = stream_->Fetch(rows, milliseconds, more);
   } catch (const DataError& e) {
-    // The statement is gone: a part of the rows must not pass for all of them.
-    stream_ = nullptr;
+    // The read is gone: a part of the rows must not pass for all of them.
+    stream_.reset();
     Cancel();
     Close();
     RowsArrived();
     throw DataError(QStringLiteral("cannot read %1: %2").arg(name_, e.Message()));
   }
-  if (done) stream_ = nullptr;
+  if (done) stream_.reset();
   if (more.isEmpty()) return 0;
   const bool was_empty = rows_.isEmpty();
   for (auto& row : more) {
@@ -153,11 +146,7 @@ bool Dataset::Reach(int row) {
   return row >= 0 && row < rows_.size();
 }
 
-void Dataset::EndStream() {
-  if (stream_ == nullptr) return;
-  sqlite3_stmt* stmt = std::exchange(stream_, nullptr);
-  dm_.EndRowStream(stmt);
-}
+void Dataset::EndStream() { stream_.reset(); }
 
 int Dataset::OnRowsArrived(std::function<void()> arrived) {
   arrived_.insert(++next_arrived_, std::move(arrived));

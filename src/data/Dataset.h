@@ -8,8 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
-
-struct sqlite3_stmt;
+#include <memory>
 
 namespace parvex::data {
 
@@ -28,6 +27,18 @@ struct FieldDef {
 };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+/// The rows of a statement still to be read, a part at a time; made by the data module for its
+/// backend. Ending it (destroying it) gives its statement or cursor back.
+class RowStream {
+ public:
+  virtual ~RowStream() = default;
+  /// Number of columns of each row.
+  virtual int Columns() const = 0;
+  /// Appends up to `max_rows` rows (0: all), as the Qt driver delivers them, stopping early once
+  /// `milliseconds` passed (0: never); true when the rows ended. \throws DataError
+  virtual bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) = 0;
+};
 
 /// A small in-memory result with a cursor, the stand-in for a dataset of the data module.
 ///
@@ -66,8 +77,8 @@ class Dataset {
   /// Opens a fixed dataset as `Open` does, but reads only its first `rows` rows now (at least
   /// one); the others stay to be read (`Pending`) by `FetchMore`, `FetchAll`, or by whatever
   /// needs the whole dataset: `RecordCount`, `Last`, `Locate`, moving past the rows read, editing,
-  /// and any other statement on the project (which reads the rest first). On backends that
-  /// cannot hold a read open this reads every row, as `Open`. \throws DataError
+  /// and anything written to the project (which reads the rest first). Inside a write batch it
+  /// reads every row, as `Open`. \throws DataError
   void OpenFirst(int rows);
   /// True while rows of the dataset are still to be read.
   bool Pending() const { return stream_ != nullptr; }
@@ -180,8 +191,8 @@ class Dataset {
   Dataset* master_ = nullptr;
   QString master_field_;
   QString detail_param_;
-  /// The read still delivering rows (SQLite), owned by the data module's connection.
-  sqlite3_stmt* stream_ = nullptr;
+  /// The read still delivering rows.
+  std::unique_ptr<RowStream> stream_;
   QHash<int, std::function<void()>> arrived_;
   int next_arrived_ = 0;
 };

@@ -376,6 +376,7 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
                                     bool rows, QList<FieldDef>* fields, int* affected) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(what);
+  if (!rows && !sqlite_) FinishReads();
   if (!rows && sqlite_) {
     RunDirect(what, sql, values, affected);
     return {};
@@ -645,49 +646,124 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
   return out;
 }
 
-sqlite3_stmt* TDM::BeginRowStream(const QString& statement) {
+namespace {
+
+class SqliteRowStream : public RowStream {
+ public:
+  SqliteRowStream(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~SqliteRowStream() override { sqlite3_finalize(stmt_); }
+  int Columns() const override { return sqlite3_column_count(stmt_); }
+  bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) override {
+    QElapsedTimer timer;
+    timer.start();
+    const int columns = Columns();
+    for (int read = 0; max_rows <= 0 || read < max_rows; ++read) {
+      const int rc = sqlite3_step(stmt_);
+      if (rc == SQLITE_DONE) return true;
+      if (rc != SQLITE_ROW) throw DataError(SqliteMessage(db_));
+      QVector<QVariant> row(columns);
+      for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt_, i);
+      out.push_back(std::move(row));
+      if (milliseconds > 0 && (read & 255) == 255 && timer.elapsed() >= milliseconds) break;
+    }
+    return false;
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+class PgRowStream : public RowStream {
+ public:
+  // `settle` runs before each use of the connection (procedure calls in flight are answered).
+  PgRowStream(QSqlDatabase db, QString cursor, std::function<void()> settle)
+      : db_(std::move(db)), cursor_(std::move(cursor)), settle_(std::move(settle)) {}
+  ~PgRowStream() override {
+    try {
+      settle_();
+      QSqlQuery close(db_);
+      close.exec(QStringLiteral("CLOSE %1").arg(cursor_));
+    } catch (const std::exception&) {
+      // The connection is gone, and the cursor with it.
+    }
+  }
+  int Columns() const override { return columns_; }
+  /// Reads the cursor's columns (a fetch of no row). \throws DataError
+  void Start() {
+    QSqlQuery query = Query(0);
+    columns_ = query.record().count();
+  }
+  bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) override {
+    constexpr int kBatch = 2000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int read = 0;;) {
+      const int want = max_rows > 0 ? std::min(kBatch, max_rows - read) : kBatch;
+      QSqlQuery query = Query(want);
+      int got = 0;
+      while (query.next()) {
+        QVector<QVariant> row(columns_);
+        for (int i = 0; i < columns_; ++i) row[i] = query.value(i);
+        out.push_back(std::move(row));
+        ++got;
+      }
+      read += got;
+      if (got < want) return true;
+      if (max_rows > 0 && read >= max_rows) return false;
+      if (milliseconds > 0 && timer.elapsed() >= milliseconds) return false;
+    }
+  }
+
+ private:
+  QSqlQuery Query(int rows) {
+    settle_();
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(rows).arg(cursor_)))
+      throw DataError(DriverMessage(query.lastError()));
+    return query;
+  }
+
+  QSqlDatabase db_;
+  QString cursor_;
+  std::function<void()> settle_;
+  int columns_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowStream> TDM::BeginRowStream(const QString& statement) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(statement);
   const StatementDef& def = GetCatalogue().Statement(statement);
-  // Inside a write batch the rows are read at once: its rollback would cut a read still open.
-  if (!sqlite_ || !def.params.isEmpty() || batch_depth_ > 0) return nullptr;
-  const QByteArray utf8 = def.sql.toUtf8();
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(sqlite_, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
-          SQLITE_OK ||
-      stmt == nullptr) {
-    const QString message = SqliteMessage(sqlite_);
-    sqlite3_finalize(stmt);
-    throw DataError(message);
-  }
-  return stmt;
-}
-
-bool TDM::StreamRows(sqlite3_stmt* stmt, int max_rows, int milliseconds,
-                     QVector<QVector<QVariant>>& out) {
-  QElapsedTimer timer;
-  timer.start();
-  const int columns = sqlite3_column_count(stmt);
-  for (int read = 0; max_rows <= 0 || read < max_rows; ++read) {
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) {
-      sqlite3_finalize(stmt);
-      return true;
-    }
-    if (rc != SQLITE_ROW) {
+  if (!def.params.isEmpty() || batch_depth_ > 0) return nullptr;
+  if (sqlite_) {
+    const QByteArray utf8 = def.sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(sqlite_, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
+            SQLITE_OK ||
+        stmt == nullptr) {
       const QString message = SqliteMessage(sqlite_);
       sqlite3_finalize(stmt);
       throw DataError(message);
     }
-    QVector<QVariant> row(columns);
-    for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt, i);
-    out.push_back(std::move(row));
-    if (milliseconds > 0 && (read & 255) == 255 && timer.elapsed() >= milliseconds) break;
+    return std::make_unique<SqliteRowStream>(sqlite_, stmt);
   }
-  return false;
+  ReleaseWriter();
+  // A cursor WITH HOLD keeps its rows outside any transaction: writes go on meanwhile.
+  const QString cursor = QStringLiteral("parvex_rows_%1").arg(++cursors_);
+  QSqlQuery declare(Db());
+  if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2")
+                        .arg(cursor, def.sql))) {
+    const QString message = DriverMessage(declare.lastError());
+    if (PgBroken()) ConnectionLost(message);
+    throw DataError(message);
+  }
+  auto stream = std::make_unique<PgRowStream>(Db(), cursor, [this] { ReleaseWriter(); });
+  stream->Start();
+  return stream;
 }
-
-void TDM::EndRowStream(sqlite3_stmt* stmt) { sqlite3_finalize(stmt); }
 
 void TDM::FinalizeDirect() {
   for (sqlite3_stmt* stmt : std::as_const(direct_)) sqlite3_finalize(stmt);
@@ -712,6 +788,7 @@ void TDM::RunStatement(const QString& statement, const Params& params, bool rows
 void TDM::CallProcedure(const QString& name, const Params& values) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(name);
+  FinishReads();
   const ProcedureDef& def = GetCatalogue().Procedure(name);
   const Params converted = Catalogue::ConvertValues(name, def.params, values);
   if (instance_.GetBackend() == Backend::PostgreSQL) {
@@ -784,6 +861,7 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
 void TDM::CallProcedureLater(const QString& name, const Params& values,
                              std::function<void(const DataError*)> done) {
   if (calls_lost_) ConnectionLost(lost_reason_);
+  FinishReads();
   PgWriter* writer =
       instance_.GetBackend() == Backend::PostgreSQL && Connected() ? Writer() : nullptr;
   if (!writer) {
@@ -879,6 +957,7 @@ void TDM::ConnectionLost(const QString& reason) {
 
 void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
                     const QVariant& key, const Params* originals) {
+  FinishReads();
   QStringList sets;
   for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
   QString sql =
@@ -906,6 +985,7 @@ void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& value
 }
 
 QVariant TDM::InsertRow(Dataset& ds, const QStringList& columns, const Params& values) {
+  FinishReads();
   QString sql;
   if (columns.isEmpty()) {
     sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
@@ -924,6 +1004,7 @@ QVariant TDM::InsertRow(Dataset& ds, const QStringList& columns, const Params& v
 }
 
 void TDM::DeleteRow(Dataset& ds, const QVariant& key) {
+  FinishReads();
   const QString sql =
       QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(ds.target_.table, ds.target_.keyColumn);
   Run(QStringLiteral("cannot delete from %1").arg(ds.Name()), sql, {key}, false, nullptr, nullptr);

@@ -192,16 +192,11 @@ class TDM {
                                            const Params& values, QList<FieldDef>* fields,
                                            int* affected);
   sqlite3_stmt* DirectStatement(const QString& what, const QString& sql);
-  // SQLite: a read of a fixed dataset's statement (one without values) whose rows are taken a
-  // part at a time by StreamRows, on a statement of its own; null on backends that read every
-  // row at once. \throws DataError
-  sqlite3_stmt* BeginRowStream(const QString& statement);
-  // Appends up to `max_rows` rows (0: all) as the Qt driver delivers them, stopping early once
-  // `milliseconds` passed (0: never); true when the rows ended, `stmt` is finalized then.
-  // \throws DataError (`stmt` finalized)
-  bool StreamRows(sqlite3_stmt* stmt, int max_rows, int milliseconds,
-                  QVector<QVector<QVariant>>& out);
-  void EndRowStream(sqlite3_stmt* stmt);
+  // A read of a fixed dataset's statement (one without values) whose rows are taken a part at a
+  // time: SQLite steps a statement of its own, PostgreSQL fetches from a cursor that holds the
+  // rows as they were when it was declared. Null inside a write batch (its rollback would cut an
+  // open read short) and for statements with values: those are read at once. \throws DataError
+  std::unique_ptr<RowStream> BeginRowStream(const QString& statement);
   // Every dataset reads the rows it still has pending. Done before anything is written: a write
   // would otherwise wait for the open read (an implicit transaction ends with its last
   // statement) or change rows not yet read.
@@ -261,6 +256,7 @@ class TDM {
   bool recovering_ = false;
   bool writes_lost_ = false;
   int lock_timeout_ms_ = 30000;
+  int cursors_ = 0;  // PostgreSQL cursors declared, for their names
   PGconn* pg_ = nullptr;  // the libpq handle behind ConParvex, for the writer
   std::unique_ptr<PgWriter> writer_;
   int call_window_ = 256;

@@ -197,13 +197,12 @@ class PartlyReadList : public Datasets {
     for (int block = 1; block <= kParcels; ++block) blocks << QString::number(block);
     return blocks;
   }
-  /// SQLite holds the read open; PostgreSQL reads every row at once.
   void OpenFirstRows(Dataset& list) {
     list.Close();
     list.OpenFirst(kFirst);
-    EXPECT_EQ(list.Pending(), !IsPg());
-    EXPECT_EQ(list.FetchedCount(), IsPg() ? kParcels : kFirst);
-    EXPECT_EQ(Blocks(list), AllBlocks().mid(0, list.FetchedCount()));
+    EXPECT_TRUE(list.Pending());
+    EXPECT_EQ(list.FetchedCount(), kFirst);
+    EXPECT_EQ(Blocks(list), AllBlocks().mid(0, kFirst));
   }
 };
 
@@ -239,6 +238,14 @@ TEST_P(PartlyReadList, WhatNeedsTheWholeListReadsTheRestFirst) {
        }},
       {"a write batch", [](TDM& dm, Dataset&) { WriteBatch batch(dm); }},
   };
+  // Inside a write batch a list is read at once.
+  {
+    WriteBatch batch(dm());
+    dm().qrParselListe().Close();
+    dm().qrParselListe().OpenFirst(kFirst);
+    EXPECT_FALSE(dm().qrParselListe().Pending());
+    EXPECT_EQ(dm().qrParselListe().FetchedCount(), kParcels);
+  }
   Dataset& list = dm().qrParselListe();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,12 +271,12 @@ TEST_P(PartlyReadList, MovingOnReadsAsFarAsNeededInOrder) {
   EXPECT_TRUE(list.Eof());
 
   OpenFirstRows(list);
-  EXPECT_EQ(list.FetchMore(3), IsPg() ? 0 : 3);
+  EXPECT_EQ(list.FetchMore(3), 3);
   int arrived = 0;
   const int key = list.OnRowsArrived([&arrived] { ++arrived; });
   list.FetchAll();
   list.RemoveRowsArrived(key);
-  EXPECT_EQ(arrived, IsPg() ? 0 : 1);
+  EXPECT_EQ(arrived, 1);
   EXPECT_EQ(Blocks(list), AllBlocks());
   // Closed half-read and opened again: nothing of the old read is left.
   OpenFirstRows(list);
@@ -289,7 +296,7 @@ TEST_P(PartlyReadList, TheNeighbourListComesInTheParcelsOrder) {
   Dataset& list = dm().qrKomsuListe();
   list.Close();
   list.OpenFirst(kFirst);
-  EXPECT_EQ(list.FetchedCount(), IsPg() ? 2 * kParcels : kFirst);
+  EXPECT_EQ(list.FetchedCount(), kFirst);
   EXPECT_EQ(list.RecordCount(), 2 * kParcels);
   QStringList expected;
   for (const QString& block : AllBlocks())

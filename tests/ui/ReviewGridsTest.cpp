@@ -430,13 +430,11 @@ TEST_P(ReviewLongListsTest, TheFirstRowsShowAtOnceAndNothingActsOnThemAsTheWhole
   const int ada = Column(parcels, "Ada");
   const int kontrol = Column(parcels, "Kontrol");
   review_->ShowReviewTab();
-  if (!IsPg()) {  // PostgreSQL reads every row at once
-    EXPECT_TRUE(parcels.rowsPending());
-    EXPECT_LT(parcels.rowCount(), kParcels);
-    EXPECT_TRUE(boundaries.rowsPending());
-    EXPECT_EQ(parcels.footerText(kontrol), QStringLiteral("Kontrol Edilen: …"));
-    EXPECT_FALSE(parcels.footerValue(ada).isValid());
-  }
+  EXPECT_TRUE(parcels.rowsPending());
+  EXPECT_LT(parcels.rowCount(), kParcels);
+  EXPECT_TRUE(boundaries.rowsPending());
+  EXPECT_EQ(parcels.footerText(kontrol), QStringLiteral("Kontrol Edilen: …"));
+  EXPECT_FALSE(parcels.footerValue(ada).isValid());
   // The last row of the navigator is the list's last row, not the last one read.
   review_->BoundaryNavigator()->trigger(NavigatorBar::Button::Last);
   EXPECT_EQ(boundaries.rowCount(), kBoundaries);
