@@ -1,4 +1,5 @@
-// The review tabs on a project of 100,000 parcels and 400,000 neighbour rows, with the main
+// The review tabs on a project of 100,000 parcels and 400,000 neighbour rows (SQLite, or the
+// server of PARVEX_BENCH_INSTANCE), with the main
 // window offscreen: showing the tab "Kontrol" (both lists read again and their first rows
 // painted), the rest of the rows arriving between events, filtering and sorting a column (with
 // all rows there, and asked for at once after the tab was shown), and zooming the drawing to a
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -17,6 +19,7 @@
 
 #include "CadastreGenerator.h"
 #include "cadastre/review/ZoomToParcel.h"
+#include "data/Connections.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/Document.h"
@@ -34,7 +37,6 @@ namespace {
 const int kParcels = qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS") > 0
                          ? qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS")
                          : 100'000;
-constexpr int kNeighboursPerParcel = 4;
 const QString kProject = QStringLiteral("PVX_REVIEW");
 
 QApplication& App() {
@@ -46,42 +48,32 @@ QApplication& App() {
   return app;
 }
 
-/// The project rows as the neighbour operation would leave them, written in one transaction.
-void FillProject(const data::Instance& instance) {
-  const QString connection = QStringLiteral("bench-review-fill");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(instance.SqliteFile(kProject));
-    if (!db.open()) throw std::runtime_error("cannot open the project");
-    db.transaction();
-    QSqlQuery parcel(db);
-    parcel.prepare(QStringLiteral(
-        "INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA, YUZOLCUM, ONAY) "
-        "VALUES (?, ?, ?, 'PARSEL', ?, ?)"));
-    QSqlQuery neighbour(db);
-    neighbour.prepare(QStringLiteral(
-        "INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) VALUES (?, ?, ?, ?, 1)"));
-    static const char* const kDirections[] = {"K", "D", "G", "B"};
-    for (int i = 0; i < kParcels; ++i) {
-      const int block = i / 20 + 1;
-      const int number = i % 20 + 1;
-      parcel.addBindValue(i + 1);
-      parcel.addBindValue(QString::number(block));
-      parcel.addBindValue(QString::number(number));
-      parcel.addBindValue(400.0 + (i * 37) % 500);
-      parcel.addBindValue(i % 7 == 0);
-      parcel.exec();
-      for (int n = 0; n < kNeighboursPerParcel; ++n) {
-        neighbour.addBindValue(i + 1);
-        neighbour.addBindValue(QStringLiteral("%1/%2").arg(block).arg((number + n) % 20 + 1));
-        neighbour.addBindValue(n % 15 + 1);
-        neighbour.addBindValue(QString::fromLatin1(kDirections[n]));
-        neighbour.exec();
-      }
-    }
-    db.commit();
+/// The project rows as the neighbour operation would leave them: parcel i (from 0) is block
+/// i / 20 + 1, parcel i % 20 + 1, with four neighbour rows.
+void FillProject(const data::Instance& instance, const QString& project) {
+  data::ScopedConnection connection(instance, instance.GetBackend() == data::Backend::SQLite
+                                                  ? instance.SqliteFile(project)
+                                                  : project);
+  QSqlDatabase& db = connection.Open(QStringLiteral("bench"));
+  const QString numbers = QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                              .arg(kParcels - 1);
+  const QString statements[] = {
+      numbers + QStringLiteral(
+                    "INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA, YUZOLCUM, ONAY) "
+                    "SELECT i + 1, CAST(i / 20 + 1 AS TEXT), CAST(i % 20 + 1 AS TEXT), 'PARSEL', "
+                    "400.0 + (i * 37) % 500, (i % 7 = 0) FROM n"),
+      numbers + QStringLiteral(
+                    "INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+                    "SELECT i + 1, CAST(i / 20 + 1 AS TEXT) || '/' || CAST((i % 20 + 1 + k) % 20 + 1 "
+                    "AS TEXT), k + 1, CASE k WHEN 0 THEN 'K' WHEN 1 THEN 'D' WHEN 2 THEN 'G' ELSE "
+                    "'B' END, 1 FROM n CROSS JOIN (SELECT 0 AS k UNION ALL SELECT 1 UNION ALL "
+                    "SELECT 2 UNION ALL SELECT 3) m ORDER BY i, k")};
+  for (const QString& sql : statements) {
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+      throw std::runtime_error(data::DriverMessage(query.lastError()).toStdString());
   }
-  QSqlDatabase::removeDatabase(connection);
 }
 
 struct World {
@@ -97,9 +89,13 @@ struct World {
 
   World() {
     App();
-    instance = data::Instance::Parse(QStringLiteral("sqlite://") + folder.path());
+    // PARVEX_BENCH_INSTANCE=postgresql://user@host:port measures on a server.
+    const QString url = qEnvironmentVariable("PARVEX_BENCH_INSTANCE");
+    instance = data::Instance::Parse(url.isEmpty() ? QStringLiteral("sqlite://") + folder.path()
+                                                   : url);
+    if (instance.ProjectNames().contains(kProject)) instance.DropProject(kProject);
     instance.CreateProject(kProject);
-    FillProject(instance);
+    FillProject(instance, kProject);
     document = std::make_shared<drawing::Document>(bench::GenerateCadastre(kParcels, 1));
     session = drawing::DrawingSession::Open(document);
     module.host = session->Main();

@@ -113,11 +113,7 @@ int Dataset::FetchMore(int rows, int milliseconds) {
   try {
     done = stream_->Fetch(rows, milliseconds, more);
   } catch (const DataError& e) {
-    // The read is gone: a part of the rows must not pass for all of them.
-    stream_.reset();
-    Cancel();
-    Close();
-    RowsArrived();
+    AbandonRead();
     throw DataError(QStringLiteral("cannot read %1: %2").arg(name_, e.Message()));
   }
   if (done) stream_.reset();
@@ -147,6 +143,13 @@ bool Dataset::Reach(int row) {
 }
 
 void Dataset::EndStream() { stream_.reset(); }
+
+void Dataset::AbandonRead() {
+  stream_.reset();
+  Cancel();
+  Close();
+  RowsArrived();
+}
 
 int Dataset::OnRowsArrived(std::function<void()> arrived) {
   arrived_.insert(++next_arrived_, std::move(arrived));

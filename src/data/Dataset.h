@@ -170,6 +170,9 @@ class Dataset {
   bool Reach(int row);
   void EndStream();
   void RowsArrived();
+  /// Ends a pending read whose rows can no longer come: the dataset closes (no part of the rows
+  /// passes for all of them).
+  void AbandonRead();
 
   TDM& dm_;
   QString name_;

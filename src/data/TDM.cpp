@@ -676,9 +676,14 @@ class SqliteRowStream : public RowStream {
 
 class PgRowStream : public RowStream {
  public:
-  // `settle` runs before each use of the connection (procedure calls in flight are answered).
-  PgRowStream(QSqlDatabase db, QString cursor, std::function<void()> settle)
-      : db_(std::move(db)), cursor_(std::move(cursor)), settle_(std::move(settle)) {}
+  // `settle` runs before each use of the connection (procedure calls in flight are answered);
+  // `ended` when the cursor is closed.
+  PgRowStream(QSqlDatabase db, QString cursor, std::function<void()> settle,
+              std::function<void()> ended)
+      : db_(std::move(db)),
+        cursor_(std::move(cursor)),
+        settle_(std::move(settle)),
+        ended_(std::move(ended)) {}
   ~PgRowStream() override {
     try {
       settle_();
@@ -687,10 +692,15 @@ class PgRowStream : public RowStream {
     } catch (const std::exception&) {
       // The connection is gone, and the cursor with it.
     }
+    ended_();
   }
   int Columns() const override { return columns_; }
-  /// Reads the cursor's columns (a fetch of no row). \throws DataError
-  void Start() {
+  /// Declares the cursor and reads its columns (a fetch of no row). \throws DataError
+  void Start(const QString& sql) {
+    settle_();
+    QSqlQuery declare(db_);
+    if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor_, sql)))
+      throw DataError(DriverMessage(declare.lastError()));
     QSqlQuery query = Query(0);
     columns_ = query.record().count();
   }
@@ -728,6 +738,7 @@ class PgRowStream : public RowStream {
   QSqlDatabase db_;
   QString cursor_;
   std::function<void()> settle_;
+  std::function<void()> ended_;
   int columns_ = 0;
 };
 
@@ -750,19 +761,35 @@ std::unique_ptr<RowStream> TDM::BeginRowStream(const QString& statement) {
     }
     return std::make_unique<SqliteRowStream>(sqlite_, stmt);
   }
+  // The cursors live in one read transaction, ended when the last of them is closed; anything
+  // written to the project reads them to their end first (FinishReads), so writes are never
+  // part of it. A cursor delivers its first rows without the whole list being sorted first.
   ReleaseWriter();
-  // A cursor WITH HOLD keeps its rows outside any transaction: writes go on meanwhile.
-  const QString cursor = QStringLiteral("parvex_rows_%1").arg(++cursors_);
-  QSqlQuery declare(Db());
-  if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2")
-                        .arg(cursor, def.sql))) {
-    const QString message = DriverMessage(declare.lastError());
-    if (PgBroken()) ConnectionLost(message);
-    throw DataError(message);
+  if (read_transaction_ == 0) {
+    QSqlQuery begin(Db());
+    if (!begin.exec(QStringLiteral("BEGIN"))) {
+      const QString message = DriverMessage(begin.lastError());
+      if (PgBroken()) ConnectionLost(message);
+      throw DataError(message);
+    }
   }
-  auto stream = std::make_unique<PgRowStream>(Db(), cursor, [this] { ReleaseWriter(); });
-  stream->Start();
+  ++read_transaction_;
+  auto stream = std::make_unique<PgRowStream>(
+      Db(), QStringLiteral("parvex_rows_%1").arg(++cursors_), [this] { ReleaseWriter(); },
+      [this] { EndReadTransaction(); });
+  stream->Start(def.sql);
   return stream;
+}
+
+void TDM::EndReadTransaction() {
+  if (read_transaction_ == 0 || --read_transaction_ > 0 || !Connected()) return;
+  QSqlQuery commit(Db());
+  commit.exec(QStringLiteral("COMMIT"));  // after a failure in it, the server rolls it back
+}
+
+void TDM::AbandonReads() {
+  for (Dataset* ds : std::as_const(all_))
+    if (ds->Pending()) ds->AbandonRead();
 }
 
 void TDM::FinalizeDirect() {
@@ -1099,6 +1126,8 @@ void TDM::NoteWrite(const QString& sql, const Params& values) {
 // during a write) make the database undo the whole open transaction on its own; a BEGIN that
 // succeeds shows that this happened, and the rows written since the last commit are then lost.
 void TDM::Recover() {
+  // A failed statement spoils the read transaction of the cursors still open: their lists end.
+  if (read_transaction_ > 0) AbandonReads();
   if (batch_depth_ == 0 || recovering_) return;
   QSqlDatabase db = Db();
   if (instance_.GetBackend() == Backend::SQLite) {
