@@ -37,7 +37,10 @@ namespace {
 const int kParcels = qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS") > 0
                          ? qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS")
                          : 100'000;
-const QString kProject = QStringLiteral("PVX_REVIEW");
+// On a server the project gets a name of its own and is dropped when the program ends.
+const QString kProject = qEnvironmentVariableIsSet("PARVEX_BENCH_INSTANCE")
+                             ? QStringLiteral("PVX_REVIEW_BENCH_%1").arg(QCoreApplication::applicationPid())
+                             : QStringLiteral("PVX_REVIEW");
 
 QApplication& App() {
   static int argc = 1;
@@ -93,7 +96,6 @@ struct World {
     const QString url = qEnvironmentVariable("PARVEX_BENCH_INSTANCE");
     instance = data::Instance::Parse(url.isEmpty() ? QStringLiteral("sqlite://") + folder.path()
                                                    : url);
-    if (instance.ProjectNames().contains(kProject)) instance.DropProject(kProject);
     instance.CreateProject(kProject);
     FillProject(instance, kProject);
     document = std::make_shared<drawing::Document>(bench::GenerateCadastre(kParcels, 1));
@@ -144,7 +146,20 @@ struct World {
 };
 
 World& Shared() {
-  static World* world = new World();  // lives until the program ends
+  static World* world = [] {
+    auto* made = new World();  // lives until the program ends
+    if (made->instance.GetBackend() == data::Backend::PostgreSQL) {
+      std::atexit([] {
+        try {
+          Shared().module.dm->Disconnect();
+          Shared().instance.DropProject(kProject);
+        } catch (const std::exception& e) {
+          fprintf(stderr, "%s stays on the server: %s\n", qPrintable(kProject), e.what());
+        }
+      });
+    }
+    return made;
+  }();
   return *world;
 }
 
