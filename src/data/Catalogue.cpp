@@ -440,6 +440,8 @@ QStringList Catalogue::ProcedureNames() const {
 
 QStringList Catalogue::CreationScripts() const { return scripts_; }
 
+QString Catalogue::Expand(const QString& sql) const { return ExpandMacros(sql, backend_); }
+
 QList<FieldDef> Catalogue::TableFields(const QString& table) const {
   return tables_.value(table.toLower());
 }

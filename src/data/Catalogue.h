@@ -90,6 +90,10 @@ class Catalogue {
   static Params ConvertValues(const QString& what, const QList<ParamDef>& params,
                               const Params& values);
 
+  /// A statement text with the macros of the statement files (NUMKEY, ROUND2) written out for
+  /// this backend.
+  QString Expand(const QString& sql) const;
+
   /// Column definitions of a table as the schema declares them (name, type, size, read-only ID).
   QList<FieldDef> TableFields(const QString& table) const;
 

@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include <QDateTime>
+#include <utility>
 
 #include "data/DataError.h"
 #include "data/TDM.h"
@@ -14,6 +15,7 @@ Dataset::~Dataset() = default;
 void Dataset::Open() {
   if (kind_ == Kind::Work)
     throw DataError(QStringLiteral("%1 needs a statement to open").arg(name_));
+  EndStream();
   PostIfEditing();
   if (kind_ == Kind::ProjectList) {
     dm_.LoadProjectList(*this);
@@ -32,6 +34,7 @@ void Dataset::Open(const QString& statement, const Params& params) {
   if (kind_ != Kind::Work)
     throw DataError(
         QStringLiteral("%1 is a fixed dataset; open it without a statement").arg(name_));
+  EndStream();
   PostIfEditing();
   Load(statement, params);
   statement_ = statement;
@@ -70,6 +73,94 @@ void Dataset::Load(const QString& statement, const Params& params) {
       for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields[i]);
   }
   SetRows(std::move(fields), std::move(rows));
+}
+
+void Dataset::OpenFirst(int rows) {
+  if (kind_ != Kind::Fixed || declared_.isEmpty() || master_ != nullptr) {
+    Open();
+    return;
+  }
+  EndStream();
+  PostIfEditing();
+  std::unique_ptr<RowStream> stream;
+  QVector<QVector<QVariant>> first;
+  bool done = true;
+  try {
+    stream = dm_.BeginRowStream(name_);
+    if (!stream) {
+      Load(name_, {});
+      return;
+    }
+    if (stream->Columns() != declared_.size())
+      throw DataError(QStringLiteral("the table has %1 columns, %2 expected")
+                          .arg(stream->Columns())
+                          .arg(declared_.size()));
+    done = stream->Fetch(std::max(1, rows), 0, first);
+  } catch (const DataError& e) {
+    throw DataError(QStringLiteral("cannot open %1: %2").arg(name_, e.Message()));
+  }
+  for (auto& row : first)
+    for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], declared_[i]);
+  params_.clear();
+  SetRows(declared_, std::move(first));
+  if (!done) stream_ = std::move(stream);
+}
+
+int Dataset::FetchMore(int rows, int milliseconds) {
+  if (stream_ == nullptr) return 0;
+  QVector<QVector<QVariant>> more;
+  bool done = false;
+  try {
+    done = stream_->Fetch(rows, milliseconds, more);
+  } catch (const DataError& e) {
+    AbandonRead();
+    throw DataError(QStringLiteral("cannot read %1: %2").arg(name_, e.Message()));
+  }
+  if (done) stream_.reset();
+  if (more.isEmpty()) return 0;
+  const bool was_empty = rows_.isEmpty();
+  for (auto& row : more) {
+    for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields_[i]);
+    rows_.push_back(std::move(row));
+  }
+  if (was_empty) eof_ = false;
+  RowsArrived();
+  return static_cast<int>(more.size());
+}
+
+void Dataset::FetchAll() {
+  while (stream_ != nullptr) FetchMore(0);
+}
+
+int Dataset::RecordCount() const {
+  if (stream_ != nullptr) const_cast<Dataset*>(this)->FetchAll();
+  return static_cast<int>(rows_.size());
+}
+
+bool Dataset::Reach(int row) {
+  while (row >= rows_.size() && stream_ != nullptr) FetchMore(4096);
+  return row >= 0 && row < rows_.size();
+}
+
+void Dataset::EndStream() { stream_.reset(); }
+
+void Dataset::AbandonRead() {
+  stream_.reset();
+  Cancel();
+  Close();
+  RowsArrived();
+}
+
+int Dataset::OnRowsArrived(std::function<void()> arrived) {
+  arrived_.insert(++next_arrived_, std::move(arrived));
+  return next_arrived_;
+}
+
+void Dataset::RemoveRowsArrived(int key) { arrived_.remove(key); }
+
+void Dataset::RowsArrived() {
+  const auto listeners = arrived_;  // a listener may remove itself
+  for (const auto& arrived : listeners) arrived();
 }
 
 void Dataset::SetRows(QList<FieldDef> fields, QVector<QVector<QVariant>> rows) {
@@ -111,6 +202,7 @@ QVariant Dataset::Convert(const QVariant& value, const FieldDef& def) const {
 }
 
 void Dataset::Close() {
+  EndStream();
   if (state_ == DatasetState::Inactive) return;
   PostIfEditing();
   rows_.clear();
@@ -147,6 +239,7 @@ void Dataset::First() {
 
 void Dataset::Last() {
   PostIfEditing();
+  FetchAll();
   row_ = rows_.isEmpty() ? 0 : RecordCount() - 1;
   eof_ = rows_.isEmpty();
   bof_ = rows_.isEmpty();
@@ -156,7 +249,7 @@ void Dataset::Last() {
 void Dataset::Next() {
   PostIfEditing();
   bof_ = false;
-  if (row_ + 1 < RecordCount()) {
+  if (Reach(row_ + 1)) {
     ++row_;
     MovedRow();
   } else {
@@ -176,7 +269,7 @@ void Dataset::Prior() {
 }
 
 void Dataset::MoveTo(int row) {
-  if (row < 0 || row >= RecordCount())
+  if (row < 0 || !Reach(row))
     throw DataError(QStringLiteral("%1 has no row %2").arg(name_).arg(row));
   PostIfEditing();
   row_ = row;
@@ -231,7 +324,7 @@ QVariant Dataset::FieldValue(int index) const {
 }
 
 QVariant Dataset::ValueAt(int row, int field) const {
-  if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount()) return {};
+  if (row < 0 || row >= rows_.size() || field < 0 || field >= FieldCount()) return {};
   return rows_[row][field];
 }
 
@@ -268,6 +361,7 @@ void Dataset::Edit() {
   if (state_ == DatasetState::Inactive)
     throw DataError(QStringLiteral("%1 is not open").arg(name_));
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return;
+  FetchAll();
   if (rows_.isEmpty()) {
     Insert();
     return;
@@ -282,6 +376,7 @@ void Dataset::Insert() {
   if (state_ == DatasetState::Inactive)
     throw DataError(QStringLiteral("%1 is not open").arg(name_));
   PostIfEditing();
+  FetchAll();
   edit_row_ = QVector<QVariant>(FieldCount());
   changed_ = QVector<bool>(FieldCount(), false);
   state_ = DatasetState::Insert;
@@ -360,6 +455,7 @@ void Dataset::Cancel() {
 void Dataset::Delete() {
   if (!CanModify()) throw DataError(QStringLiteral("%1 cannot be changed").arg(name_));
   Cancel();
+  FetchAll();
   CheckRow();
   const int key_index = FieldIndex(target_.keyField);
   dm_.DeleteRow(*this, rows_[row_][key_index]);

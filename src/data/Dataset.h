@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 namespace parvex::data {
 
@@ -26,6 +27,18 @@ struct FieldDef {
 };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+/// The rows of a statement still to be read, a part at a time; made by the data module for its
+/// backend. Ending it (destroying it) gives its statement or cursor back.
+class RowStream {
+ public:
+  virtual ~RowStream() = default;
+  /// Number of columns of each row.
+  virtual int Columns() const = 0;
+  /// Appends up to `max_rows` rows (0: all), as the Qt driver delivers them, stopping early once
+  /// `milliseconds` passed (0: never); true when the rows ended. \throws DataError
+  virtual bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) = 0;
+};
 
 /// A small in-memory result with a cursor, the stand-in for a dataset of the data module.
 ///
@@ -61,10 +74,31 @@ class Dataset {
   /// Reads the rows again with the same statement and values; keeps the cursor row when it can.
   void Requery();
 
+  /// Opens a fixed dataset as `Open` does, but reads only its first `rows` rows now (at least
+  /// one); the others stay to be read (`Pending`) by `FetchMore`, `FetchAll`, or by whatever
+  /// needs the whole dataset: `RecordCount`, `Last`, `Locate`, moving past the rows read, editing,
+  /// and anything written to the project (which reads the rest first). Inside a write batch it
+  /// reads every row, as `Open`. \throws DataError
+  void OpenFirst(int rows);
+  /// True while rows of the dataset are still to be read.
+  bool Pending() const { return stream_ != nullptr; }
+  /// The rows read so far (all of them once nothing is pending); never reads more.
+  int FetchedCount() const { return static_cast<int>(rows_.size()); }
+  /// Reads up to `rows` more rows, stopping early after `milliseconds` (0: no limit); returns
+  /// how many were read. \throws DataError; the dataset is closed then.
+  int FetchMore(int rows, int milliseconds = 0);
+  /// Reads every row still pending. \throws DataError; the dataset is closed then.
+  void FetchAll();
+  /// Called after rows were added to the end of the rows read (a pending read went on).
+  /// Returns a key for `RemoveRowsArrived`.
+  int OnRowsArrived(std::function<void()> arrived);
+  void RemoveRowsArrived(int key);
+
   /// The statement name of the last `Open`/`Execute` of a work query (empty for fixed datasets).
   const QString& Statement() const { return statement_; }
 
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  /// The number of rows (reads the rows still pending first).
+  int RecordCount() const;
   bool IsEmpty() const { return rows_.isEmpty(); }
   void First();
   void Last();
@@ -132,6 +166,13 @@ class Dataset {
   void MovedRow();
   void PostIfEditing();
   QVariant Convert(const QVariant& value, const FieldDef& def) const;
+  /// Makes row `row` readable when it is still pending; false when the dataset has no such row.
+  bool Reach(int row);
+  void EndStream();
+  void RowsArrived();
+  /// Ends a pending read whose rows can no longer come: the dataset closes (no part of the rows
+  /// passes for all of them).
+  void AbandonRead();
 
   TDM& dm_;
   QString name_;
@@ -153,6 +194,10 @@ class Dataset {
   Dataset* master_ = nullptr;
   QString master_field_;
   QString detail_param_;
+  /// The read still delivering rows.
+  std::unique_ptr<RowStream> stream_;
+  QHash<int, std::function<void()>> arrived_;
+  int next_arrived_ = 0;
 };
 
 }  // namespace parvex::data

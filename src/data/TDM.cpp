@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -223,7 +224,41 @@ void TDM::Connect(const QString& project) {
     calls_lost_ = false;
   }
   project_ = project;
+  EnsureListIndexes();
   qrParselListe_->Open();
+}
+
+void TDM::EnsureListIndexes() {
+  // The order keys of qrParselListe and qrKomsuListe (statements.sql), written exactly as their
+  // ORDER BY writes them, so that both backends read the lists along these indexes. Projects
+  // made before the indexes existed get them here.
+  static const char* const kIndexes[] = {
+      "CREATE INDEX IF NOT EXISTS ixParselListe ON tblParsel ((NUMKEY(ADANO) IS NULL), "
+      "(NUMKEY(ADANO)), ADANO, (NUMKEY(PARSELNO) IS NULL), (NUMKEY(PARSELNO)), PARSELNO, ID)",
+      "CREATE INDEX IF NOT EXISTS ixParselKomsuListe ON tblParselKomsu (PARSELID, ID)"};
+  QSqlDatabase db = Db();
+  for (const char* ddl : kIndexes) {
+    const QString sql = GetCatalogue().Expand(QString::fromLatin1(ddl));
+    QSqlQuery query(db);
+    if (instance_.GetBackend() == Backend::PostgreSQL) {
+      // The server would say that an index already there is skipped, at every opening.
+      const QString name = sql.section(u' ', 5, 5).toLower();
+      query.prepare(QStringLiteral(
+          "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"));
+      query.addBindValue(name);
+      if (query.exec() && query.next()) continue;
+      query.finish();
+    }
+    // Without an index the lists are the same, only slower: a project that may not be changed
+    // (a read-only file, a user without the right on the server) is still opened.
+    if (!query.exec(sql))
+      qWarning("%s", qPrintable(DriverMessage(query.lastError())));
+  }
+}
+
+void TDM::FinishReads() {
+  for (Dataset* ds : std::as_const(all_))
+    if (ds->Pending()) ds->FetchAll();
 }
 
 void TDM::CloseDatasets() {
@@ -341,6 +376,7 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
                                     bool rows, QList<FieldDef>* fields, int* affected) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(what);
+  if (!rows && !sqlite_) FinishReads();
   if (!rows && sqlite_) {
     RunDirect(what, sql, values, affected);
     return {};
@@ -487,6 +523,7 @@ bool TDM::RunDirect(const QString& what, const QString& sql, const Params& value
     if (affected) *affected = 0;
     return false;
   }
+  if (!sqlite3_stmt_readonly(stmt)) FinishReads();
   QString message = BindDirect(stmt, values);
   bool row = false;
   if (message.isEmpty()) {
@@ -571,6 +608,7 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
     if (affected) *affected = 0;
     return {};
   }
+  if (!sqlite3_stmt_readonly(stmt)) FinishReads();
   QString message = BindDirect(stmt, values);
   QVector<QVector<QVariant>> out;
   const int columns = sqlite3_column_count(stmt);
@@ -608,6 +646,152 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
   return out;
 }
 
+namespace {
+
+class SqliteRowStream : public RowStream {
+ public:
+  SqliteRowStream(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~SqliteRowStream() override { sqlite3_finalize(stmt_); }
+  int Columns() const override { return sqlite3_column_count(stmt_); }
+  bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) override {
+    QElapsedTimer timer;
+    timer.start();
+    const int columns = Columns();
+    for (int read = 0; max_rows <= 0 || read < max_rows; ++read) {
+      const int rc = sqlite3_step(stmt_);
+      if (rc == SQLITE_DONE) return true;
+      if (rc != SQLITE_ROW) throw DataError(SqliteMessage(db_));
+      QVector<QVariant> row(columns);
+      for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt_, i);
+      out.push_back(std::move(row));
+      if (milliseconds > 0 && (read & 255) == 255 && timer.elapsed() >= milliseconds) break;
+    }
+    return false;
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+class PgRowStream : public RowStream {
+ public:
+  // `settle` runs before each use of the connection (procedure calls in flight are answered);
+  // `ended` when the cursor is closed.
+  PgRowStream(QSqlDatabase db, QString cursor, std::function<void()> settle,
+              std::function<void()> ended)
+      : db_(std::move(db)),
+        cursor_(std::move(cursor)),
+        settle_(std::move(settle)),
+        ended_(std::move(ended)) {}
+  ~PgRowStream() override {
+    try {
+      settle_();
+      QSqlQuery close(db_);
+      close.exec(QStringLiteral("CLOSE %1").arg(cursor_));
+    } catch (const std::exception&) {
+      // The connection is gone, and the cursor with it.
+    }
+    ended_();
+  }
+  int Columns() const override { return columns_; }
+  /// Declares the cursor and reads its columns (a fetch of no row). \throws DataError
+  void Start(const QString& sql) {
+    settle_();
+    QSqlQuery declare(db_);
+    if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor_, sql)))
+      throw DataError(DriverMessage(declare.lastError()));
+    QSqlQuery query = Query(0);
+    columns_ = query.record().count();
+  }
+  bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) override {
+    constexpr int kBatch = 2000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int read = 0;;) {
+      const int want = max_rows > 0 ? std::min(kBatch, max_rows - read) : kBatch;
+      QSqlQuery query = Query(want);
+      int got = 0;
+      while (query.next()) {
+        QVector<QVariant> row(columns_);
+        for (int i = 0; i < columns_; ++i) row[i] = query.value(i);
+        out.push_back(std::move(row));
+        ++got;
+      }
+      read += got;
+      if (got < want) return true;
+      if (max_rows > 0 && read >= max_rows) return false;
+      if (milliseconds > 0 && timer.elapsed() >= milliseconds) return false;
+    }
+  }
+
+ private:
+  QSqlQuery Query(int rows) {
+    settle_();
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(rows).arg(cursor_)))
+      throw DataError(DriverMessage(query.lastError()));
+    return query;
+  }
+
+  QSqlDatabase db_;
+  QString cursor_;
+  std::function<void()> settle_;
+  std::function<void()> ended_;
+  int columns_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowStream> TDM::BeginRowStream(const QString& statement) {
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  RequireConnection(statement);
+  const StatementDef& def = GetCatalogue().Statement(statement);
+  if (!def.params.isEmpty() || batch_depth_ > 0) return nullptr;
+  if (sqlite_) {
+    const QByteArray utf8 = def.sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(sqlite_, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
+            SQLITE_OK ||
+        stmt == nullptr) {
+      const QString message = SqliteMessage(sqlite_);
+      sqlite3_finalize(stmt);
+      throw DataError(message);
+    }
+    return std::make_unique<SqliteRowStream>(sqlite_, stmt);
+  }
+  // The cursors live in one read transaction, ended when the last of them is closed; anything
+  // written to the project reads them to their end first (FinishReads), so writes are never
+  // part of it. A cursor delivers its first rows without the whole list being sorted first.
+  ReleaseWriter();
+  if (read_transaction_ == 0) {
+    QSqlQuery begin(Db());
+    if (!begin.exec(QStringLiteral("BEGIN"))) {
+      const QString message = DriverMessage(begin.lastError());
+      if (PgBroken()) ConnectionLost(message);
+      throw DataError(message);
+    }
+  }
+  ++read_transaction_;
+  auto stream = std::make_unique<PgRowStream>(
+      Db(), QStringLiteral("parvex_rows_%1").arg(++cursors_), [this] { ReleaseWriter(); },
+      [this] { EndReadTransaction(); });
+  stream->Start(def.sql);
+  return stream;
+}
+
+void TDM::EndReadTransaction() {
+  if (read_transaction_ == 0 || --read_transaction_ > 0 || !Connected()) return;
+  QSqlQuery commit(Db());
+  commit.exec(QStringLiteral("COMMIT"));  // after a failure in it, the server rolls it back
+}
+
+void TDM::AbandonReads() {
+  for (Dataset* ds : std::as_const(all_))
+    if (ds->Pending()) ds->AbandonRead();
+}
+
 void TDM::FinalizeDirect() {
   for (sqlite3_stmt* stmt : std::as_const(direct_)) sqlite3_finalize(stmt);
   direct_.clear();
@@ -632,6 +816,7 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   previous_call_failed_ = true;  // until it succeeds
   RequireConnection(name);
+  FinishReads();
   const ProcedureDef& def = GetCatalogue().Procedure(name);
   const Params converted = Catalogue::ConvertValues(name, def.params, values);
   if (instance_.GetBackend() == Backend::PostgreSQL) {
@@ -706,6 +891,7 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
 void TDM::CallProcedureLater(const QString& name, const Params& values,
                              std::function<void(const DataError*)> done, bool after_previous) {
   if (calls_lost_) ConnectionLost(lost_reason_);
+  FinishReads();
   PgWriter* writer =
       instance_.GetBackend() == Backend::PostgreSQL && Connected() ? Writer() : nullptr;
   if (after_previous && previous_call_failed_ && (!writer || writer->InFlight() == 0)) return;
@@ -807,6 +993,7 @@ void TDM::ConnectionLost(const QString& reason) {
 
 void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
                     const QVariant& key, const Params* originals) {
+  FinishReads();
   QStringList sets;
   for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
   QString sql =
@@ -834,6 +1021,7 @@ void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& value
 }
 
 QVariant TDM::InsertRow(Dataset& ds, const QStringList& columns, const Params& values) {
+  FinishReads();
   QString sql;
   if (columns.isEmpty()) {
     sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
@@ -852,6 +1040,7 @@ QVariant TDM::InsertRow(Dataset& ds, const QStringList& columns, const Params& v
 }
 
 void TDM::DeleteRow(Dataset& ds, const QVariant& key) {
+  FinishReads();
   const QString sql =
       QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(ds.target_.table, ds.target_.keyColumn);
   Run(QStringLiteral("cannot delete from %1").arg(ds.Name()), sql, {key}, false, nullptr, nullptr);
@@ -861,6 +1050,7 @@ void TDM::DeleteRow(Dataset& ds, const QVariant& key) {
 // Batches.
 
 void TDM::BeginBatch(int every) {
+  FinishReads();
   if (batch_depth_ == 0 && Connected()) CheckProjectFile();
   if (batch_depth_++ > 0) return;
   RequireConnection(QStringLiteral("write batch"));
@@ -884,6 +1074,7 @@ void TDM::BeginBatch(int every) {
 void TDM::CommitBatch(bool again) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   if (!Connected()) return;
+  FinishReads();
   ReleaseWriter();
   QSqlDatabase db = Db();
   batch_replay_.clear();
@@ -944,6 +1135,8 @@ void TDM::NoteWrite(const QString& sql, const Params& values) {
 // during a write) make the database undo the whole open transaction on its own; a BEGIN that
 // succeeds shows that this happened, and the rows written since the last commit are then lost.
 void TDM::Recover() {
+  // A failed statement spoils the read transaction of the cursors still open: their lists end.
+  if (read_transaction_ > 0) AbandonReads();
   if (batch_depth_ == 0 || recovering_) return;
   QSqlDatabase db = Db();
   if (instance_.GetBackend() == Backend::SQLite) {

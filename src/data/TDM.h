@@ -198,6 +198,20 @@ class TDM {
                                            const Params& values, QList<FieldDef>* fields,
                                            int* affected);
   sqlite3_stmt* DirectStatement(const QString& what, const QString& sql);
+  // A read of a fixed dataset's statement (one without values) whose rows are taken a part at a
+  // time: SQLite steps a statement of its own, PostgreSQL fetches from a cursor. Null inside a
+  // write batch (its rollback would cut an open read short) and for statements with values:
+  // those are read at once. \throws DataError
+  std::unique_ptr<RowStream> BeginRowStream(const QString& statement);
+  void EndReadTransaction();
+  // Ends the reads still pending without their rows (after a failure in their transaction).
+  void AbandonReads();
+  // Every dataset reads the rows it still has pending. Done before anything is written: a write
+  // would otherwise wait for the open read (an implicit transaction ends with its last
+  // statement) or change rows not yet read.
+  void FinishReads();
+  // Gives the project the indexes that order the review lists (see statements.sql).
+  void EnsureListIndexes();
   void FinalizeDirect();
   void RunStatement(const QString& statement, const Params& params, bool rows,
                     QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected);
@@ -251,6 +265,8 @@ class TDM {
   bool recovering_ = false;
   bool writes_lost_ = false;
   int lock_timeout_ms_ = 30000;
+  int cursors_ = 0;           // PostgreSQL cursors declared, for their names
+  int read_transaction_ = 0;  // PostgreSQL cursors open in the read transaction
   PGconn* pg_ = nullptr;  // the libpq handle behind ConParvex, for the writer
   std::unique_ptr<PgWriter> writer_;
   int call_window_ = 256;

@@ -173,6 +173,144 @@ TEST_P(Datasets, NeighbourRowsFollowTheParcelAndTakeEdits) {
   EXPECT_EQ(review.RecordCount(), 2);
 }
 
+/// 30 parcels of blocks "1" to "30": the list's number order is not the order of the texts.
+class PartlyReadList : public Datasets {
+ protected:
+  static constexpr int kParcels = 30;
+  static constexpr int kFirst = 5;
+  void SetUp() override {
+    Datasets::SetUp();
+    if (IsSkipped()) return;
+    for (int block = kParcels; block >= 1; --block)
+      Parcel(QString::number(block), QStringLiteral("1"));
+  }
+  /// The blocks of the rows read, in the list's order; the cursor does not move.
+  static QStringList Blocks(const Dataset& list) {
+    QStringList blocks;
+    const int field = list.FieldIndex(QStringLiteral("ADANO"));
+    for (int row = 0; row < list.FetchedCount(); ++row)
+      blocks << list.ValueAt(row, field).toString();
+    return blocks;
+  }
+  static QStringList AllBlocks() {
+    QStringList blocks;
+    for (int block = 1; block <= kParcels; ++block) blocks << QString::number(block);
+    return blocks;
+  }
+  void OpenFirstRows(Dataset& list) {
+    list.Close();
+    list.OpenFirst(kFirst);
+    EXPECT_TRUE(list.Pending());
+    EXPECT_EQ(list.FetchedCount(), kFirst);
+    EXPECT_EQ(Blocks(list), AllBlocks().mid(0, kFirst));
+  }
+};
+
+TEST_P(PartlyReadList, WhatNeedsTheWholeListReadsTheRestFirst) {
+  struct Case {
+    const char* what;
+    std::function<void(TDM&, Dataset&)> act;
+  };
+  const Case cases[] = {
+      {"counting", [](TDM&, Dataset& list) { EXPECT_EQ(list.RecordCount(), kParcels); }},
+      {"the last row",
+       [](TDM&, Dataset& list) {
+         list.Last();
+         EXPECT_EQ(list.FieldText(QStringLiteral("ADANO")), QStringLiteral("30"));
+       }},
+      {"locating a row not read yet",
+       [](TDM&, Dataset& list) {
+         EXPECT_TRUE(list.Locate(QStringLiteral("ADANO"), QStringLiteral("30")));
+       }},
+      {"editing a row",
+       [](TDM&, Dataset& list) {
+         list.Edit();
+         list.SetField(QStringLiteral("ONAY"), true);
+         list.Post();
+       }},
+      {"a statement that writes",
+       [](TDM& dm, Dataset&) { dm.qrExec().Execute(QStringLiteral("DeleteTblAdaKomsu")); }},
+      {"a procedure",
+       [](TDM& dm, Dataset&) {
+         dm.CallProcedure(QStringLiteral("spParselKomsulari"),
+                          {12, QStringLiteral("1"), QStringLiteral("1"), 0, QStringLiteral("N1"),
+                           QStringLiteral("K"), 2});
+       }},
+      {"a write batch", [](TDM& dm, Dataset&) { WriteBatch batch(dm); }},
+  };
+  // Inside a write batch a list is read at once.
+  {
+    WriteBatch batch(dm());
+    dm().qrParselListe().Close();
+    dm().qrParselListe().OpenFirst(kFirst);
+    EXPECT_FALSE(dm().qrParselListe().Pending());
+    EXPECT_EQ(dm().qrParselListe().FetchedCount(), kParcels);
+  }
+  Dataset& list = dm().qrParselListe();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenFirstRows(list);
+    c.act(dm(), list);
+    EXPECT_FALSE(list.Pending());
+    EXPECT_EQ(Blocks(list), AllBlocks());
+  }
+  // The write made while the list was being read is in the project, seen by a new reader.
+  list.Close();
+  list.Open();
+  ASSERT_TRUE(list.Locate(QStringLiteral("ADANO"), QStringLiteral("1")));
+  EXPECT_EQ(list.FieldByName(QStringLiteral("ONAY")), QVariant(true));
+}
+
+TEST_P(PartlyReadList, MovingOnReadsAsFarAsNeededInOrder) {
+  Dataset& list = dm().qrParselListe();
+  OpenFirstRows(list);
+  list.MoveTo(kFirst + 2);
+  EXPECT_EQ(list.FieldText(QStringLiteral("ADANO")), QString::number(kFirst + 3));
+  EXPECT_THROW(list.MoveTo(kParcels), DataError);
+  EXPECT_EQ(Column(list, QStringLiteral("ADANO")), AllBlocks());
+  EXPECT_TRUE(list.Eof());
+
+  OpenFirstRows(list);
+  EXPECT_EQ(list.FetchMore(3), 3);
+  int arrived = 0;
+  const int key = list.OnRowsArrived([&arrived] { ++arrived; });
+  list.FetchAll();
+  list.RemoveRowsArrived(key);
+  EXPECT_EQ(arrived, 1);
+  EXPECT_EQ(Blocks(list), AllBlocks());
+  // Closed half-read and opened again: nothing of the old read is left.
+  OpenFirstRows(list);
+  list.Close();
+  EXPECT_EQ(list.FetchedCount(), 0);
+  EXPECT_FALSE(list.Pending());
+  list.Open();
+  EXPECT_EQ(list.RecordCount(), kParcels);
+}
+
+TEST_P(PartlyReadList, TheNeighbourListComesInTheParcelsOrder) {
+  for (int block = 1; block <= kParcels; ++block)
+    for (const char* name : {"N2", "N1"})
+      dm().CallProcedure(QStringLiteral("spParselKomsulari"),
+                         {12, QString::number(block), QStringLiteral("1"), 0, QLatin1String(name),
+                          QStringLiteral("K"), 2});
+  Dataset& list = dm().qrKomsuListe();
+  list.Close();
+  list.OpenFirst(kFirst);
+  EXPECT_EQ(list.FetchedCount(), kFirst);
+  EXPECT_EQ(list.RecordCount(), 2 * kParcels);
+  QStringList expected;
+  for (const QString& block : AllBlocks())
+    expected << block + QStringLiteral(":N2") << block + QStringLiteral(":N1");
+  QStringList got;
+  for (int row = 0; row < list.RecordCount(); ++row)
+    got << list.ValueAt(row, list.FieldIndex(QStringLiteral("ADANO"))).toString() + u':' +
+               list.ValueAt(row, list.FieldIndex(QStringLiteral("KOMSUAD"))).toString();
+  EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PartlyReadList, testing::Values("sqlite", "postgresql"),
+                         BackendName);
+
 class LandRegister : public Datasets {
  protected:
   void SetUp() override {

@@ -2,8 +2,11 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -13,6 +16,7 @@
 #include "drawing/DrawingSession.h"
 #include "settings/ModuleContext.h"
 #include "support/RecordingWindowState.h"
+#include "ui/grid/GridFilterProxy.h"
 #include "ui/grid/GridView.h"
 #include "ui/review/DatasetModel.h"
 #include "ui/review/NavigatorBar.h"
@@ -315,6 +319,161 @@ TEST_P(ReviewGridsTest, TheWheelOverTheBoundaryTypeEditorScrollsAndKeepsTheValue
   EXPECT_EQ(table->verticalScrollBar()->value(), top - 12);
   EXPECT_EQ(editor->currentIndex(), chosen);
 }
+
+TEST_P(ReviewGridsTest, NavigatorBarsShowTheButtonsOfTheirGrids) {
+  using B = NavigatorBar::Button;
+  const std::vector<B> all = {B::First,        B::PriorPage,    B::Prior,  B::Next,
+                              B::NextPage,     B::Last,         B::Insert, B::Delete,
+                              B::Edit,         B::Post,         B::Cancel, B::Refresh,
+                              B::SaveBookmark, B::GotoBookmark, B::Filter};
+  struct Case {
+    const char* bar;
+    NavigatorBar* navigator;
+    std::vector<B> hidden;
+  };
+  const Case cases[] = {
+      {"Sınır Kontrolleri", review_->BoundaryNavigator(), {B::Delete, B::Cancel}},
+      {"Manuel Komşu Belirle",
+       review_->NeighbourNavigator(),
+       {B::First, B::PriorPage, B::NextPage, B::Last, B::SaveBookmark, B::GotoBookmark, B::Filter}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    for (B button : all) {
+      const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), button) != c.hidden.end();
+      EXPECT_EQ(c.navigator->isButtonVisible(button), !hidden) << static_cast<int>(button);
+    }
+  }
+  // A row of the boundary list belongs to a parcel; a new one would belong to none.
+  EXPECT_FALSE(review_->BoundaryNavigator()->button(B::Insert)->isEnabled());
+  EXPECT_TRUE(review_->NeighbourNavigator()->button(B::Insert)->isEnabled());
+}
+
+TEST_P(ReviewGridsTest, ANeighbourInsertedByHandIsWrittenOnceNamedOrCancelled) {
+  using B = NavigatorBar::Button;
+  GridView& grid = *review_->NeighbourGrid();
+  NavigatorBar& bar = *review_->NeighbourNavigator();
+  const QString count = QStringLiteral("SELECT COUNT(*) FROM tblParselKomsu WHERE PARSELID = 2");
+  ASSERT_TRUE(review_->SelectParcel(QStringLiteral("101/2")));
+  ASSERT_EQ(grid.rowCount(), 1);
+  bar.trigger(B::Insert);
+  grid.table()->closePersistentEditor(grid.table()->currentIndex());
+  ASSERT_EQ(grid.rowCount(), 2);
+  ASSERT_TRUE(Edit(grid, 1, "Yön", QStringLiteral("K")));
+  EXPECT_EQ(Stored(count), QStringLiteral("1"));  // no name yet: not written
+  EXPECT_FALSE(Edit(grid, 1, "Komşu Ad", QStringLiteral(" ")));
+  EXPECT_EQ(messages_.messages.value(0), txt::kEmptyNeighbourName);
+  ASSERT_TRUE(Edit(grid, 1, "Komşu Ad", QStringLiteral("N7")));
+  EXPECT_EQ(Stored(count), QStringLiteral("2"));
+  EXPECT_EQ(Stored(QStringLiteral("SELECT YON FROM tblParselKomsu WHERE KOMSUAD = 'N7'")),
+            QStringLiteral("K"));
+  // Written: a later edit changes the same row.
+  ASSERT_TRUE(Edit(grid, 1, "Tip", QStringLiteral("2")));
+  EXPECT_EQ(Stored(count), QStringLiteral("2"));
+  EXPECT_EQ(Stored(QStringLiteral("SELECT TIP FROM tblParselKomsu WHERE KOMSUAD = 'N7'")),
+            QStringLiteral("2"));
+
+  bar.trigger(B::Insert);
+  grid.table()->closePersistentEditor(grid.table()->currentIndex());
+  EXPECT_EQ(grid.rowCount(), 3);
+  bar.trigger(B::Cancel);
+  EXPECT_EQ(grid.rowCount(), 2);
+  EXPECT_EQ(Stored(count), QStringLiteral("2"));
+}
+
+TEST_P(ReviewGridsTest, ABookmarkLeadsBackToItsRowUntilTheRowsAreReadAgain) {
+  using B = NavigatorBar::Button;
+  GridView& grid = *review_->BoundaryGrid();
+  NavigatorBar& bar = *review_->BoundaryNavigator();
+  grid.setCurrentRow(2);
+  bar.trigger(B::SaveBookmark);
+  grid.setCurrentRow(0);
+  bar.trigger(B::GotoBookmark);
+  EXPECT_EQ(grid.currentRow(), 2);
+  bar.trigger(B::Refresh);
+  grid.setCurrentRow(1);
+  bar.trigger(B::GotoBookmark);
+  EXPECT_EQ(grid.currentRow(), 1);
+}
+
+/// More rows than "Kontrol" reads when it is shown: 1,200 parcels more (blocks 1004 to 2203,
+/// every second one reviewed) with one boundary row each ("D" for odd blocks, else "K").
+class ReviewLongListsTest : public ReviewGridsTest {
+ protected:
+  static constexpr int kParcels = 1203;
+  static constexpr int kBoundaries = 1203;
+  void SetUp() override {
+    ReviewGridsTest::SetUp();
+    if (IsSkipped()) return;
+    Sql(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 1203) "
+        "INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA, ONAY) "
+        "SELECT i, CAST(i + 1000 AS TEXT), '1', 'PARSEL', (i % 2 = 0) FROM n"));
+    Sql(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 1203) "
+        "INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+        "SELECT i + 100, i, 'N1', 1, CASE WHEN i % 2 = 1 THEN 'D' ELSE 'K' END, 2 FROM n"));
+  }
+  /// Lets the window's events run until both lists have every row (at most 10 s).
+  void AwaitAllRows() {
+    QElapsedTimer timer;
+    timer.start();
+    while ((review_->ParcelGrid()->rowsPending() || review_->BoundaryGrid()->rowsPending()) &&
+           timer.elapsed() < 10000)
+      QCoreApplication::processEvents();
+  }
+};
+
+TEST_P(ReviewLongListsTest, TheFirstRowsShowAtOnceAndNothingActsOnThemAsTheWholeList) {
+  GridView& parcels = *review_->ParcelGrid();
+  GridView& boundaries = *review_->BoundaryGrid();
+  const int ada = Column(parcels, "Ada");
+  const int kontrol = Column(parcels, "Kontrol");
+  review_->ShowReviewTab();
+  EXPECT_TRUE(parcels.rowsPending());
+  EXPECT_LT(parcels.rowCount(), kParcels);
+  EXPECT_TRUE(boundaries.rowsPending());
+  EXPECT_EQ(parcels.footerText(kontrol), QStringLiteral("Kontrol Edilen: …"));
+  EXPECT_FALSE(parcels.footerValue(ada).isValid());
+  // The last row of the navigator is the list's last row, not the last one read.
+  review_->BoundaryNavigator()->trigger(NavigatorBar::Button::Last);
+  EXPECT_EQ(boundaries.rowCount(), kBoundaries);
+  EXPECT_EQ(boundaries.table()->currentIndex().row(), kBoundaries - 1);
+  EXPECT_EQ(boundaries.cellText(kBoundaries - 1, Column(boundaries, "Ada")),
+            QStringLiteral("2203"));
+
+  review_->ShowReviewTab();
+  // A sort and a filter asked for before every row arrived take in every row.
+  parcels.table()->sortByColumn(ada, Qt::DescendingOrder);
+  EXPECT_EQ(parcels.rowCount(), kParcels);
+  EXPECT_EQ(parcels.cellText(0, ada), QStringLiteral("2203"));
+  EXPECT_EQ(parcels.footerValue(ada).toInt(), kParcels);
+  EXPECT_EQ(parcels.footerText(kontrol), QStringLiteral("Kontrol Edilen: 600"));
+  const int yon = boundaries.fieldIndex(QStringLiteral("YON"));
+  boundaries.filterModel()->setColumnFilter(
+      yon, grid::FilterNode::Condition(yon, grid::FilterOperator::Equal, {QStringLiteral("D")}));
+  EXPECT_EQ(boundaries.rowCount(), 601);
+  // Shown again, the sorted and filtered grids take every row at once.
+  review_->ShowReviewTab();
+  EXPECT_FALSE(parcels.rowsPending());
+  EXPECT_FALSE(boundaries.rowsPending());
+  EXPECT_EQ(parcels.cellText(0, ada), QStringLiteral("2203"));
+  EXPECT_EQ(boundaries.rowCount(), 601);
+
+  // Plain again: the rest arrives between the window's events.
+  parcels.table()->sortByColumn(-1, Qt::AscendingOrder);
+  boundaries.filterModel()->setColumnFilter(yon, std::nullopt);
+  review_->ShowReviewTab();
+  AwaitAllRows();
+  EXPECT_EQ(parcels.rowCount(), kParcels);
+  EXPECT_EQ(boundaries.rowCount(), kBoundaries);
+  EXPECT_EQ(parcels.cellText(kParcels - 1, ada), QStringLiteral("2203"));
+  EXPECT_EQ(parcels.footerValue(ada).toInt(), kParcels);
+  EXPECT_TRUE(messages_.errors.isEmpty()) << messages_.errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReviewLongListsTest, ::testing::Values("sqlite", "postgresql"),
+                         data::test::BackendName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReviewGridsTest, ::testing::Values("sqlite", "postgresql"),
                          data::test::BackendName);

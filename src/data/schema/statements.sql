@@ -49,15 +49,21 @@ SELECT M.MAHALLE, CAST(TP.ZEMINID AS DOUBLE PRECISION) AS ZEMINID, TP.ADANO, TP.
 FROM tblParsel TP
 LEFT OUTER JOIN tblMahalle M ON TP.MAHID = M.TAKBISID
 LEFT OUTER JOIN Zemin Z ON TP.ZEMINID = Z.ID
-ORDER BY NUMKEY(TP.ADANO) NULLS LAST, TP.ADANO, NUMKEY(TP.PARSELNO) NULLS LAST, TP.PARSELNO, TP.ID;
+ORDER BY (NUMKEY(TP.ADANO) IS NULL), (NUMKEY(TP.ADANO)), TP.ADANO, (NUMKEY(TP.PARSELNO) IS NULL),
+         (NUMKEY(TP.PARSELNO)), TP.PARSELNO, TP.ID;
 
 -- name: qrKomsuListe
 SELECT TP.ID, TP.ADANO, TP.PARSELNO, TP.TABAKA, TPK.KOMSUAD, TPK.SINIRTIP, TPK.YON, TPK.TIP,
        TPK.ID AS KOMSUID
-FROM tblParselKomsu TPK
-INNER JOIN tblParsel TP ON TPK.PARSELID = TP.ID
+FROM tblParsel TP
+INNER JOIN tblParselKomsu TPK ON TPK.PARSELID = TP.ID
 LEFT JOIN tblListeSinirTip ST ON TPK.SINIRTIP = ST.ID
-ORDER BY NUMKEY(TP.ADANO) NULLS LAST, TP.ADANO, NUMKEY(TP.PARSELNO) NULLS LAST, TP.PARSELNO, TPK.ID;
+ORDER BY (NUMKEY(TP.ADANO) IS NULL), (NUMKEY(TP.ADANO)), TP.ADANO, (NUMKEY(TP.PARSELNO) IS NULL),
+         (NUMKEY(TP.PARSELNO)), TP.PARSELNO, TP.ID, TPK.ID;
+
+-- The two lists above are ordered along the indexes ixParselListe and ixParselKomsuListe that
+-- every project is given when it is opened (TDM::EnsureListIndexes): their first rows come at
+-- once, without sorting every row first. Their order keys stay written as those indexes write them.
 
 -- name: qrEtiket
 ETIKET(1);

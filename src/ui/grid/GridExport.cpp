@@ -1,5 +1,7 @@
 #include "ui/grid/GridExport.h"
 
+#include "ui/grid/GridFilterProxy.h"
+
 #include <QSaveFile>
 
 #include "ui/grid/GridError.h"
@@ -34,6 +36,7 @@ void ExportGridToCsv(const GridView* grid, const QString& path) {
     throw GridError(GridString(GridText::ActiveLevelDoesNotExist));
   }
 
+  grid->filterModel()->fetchAllSourceRows();  // every row, not only those read so far
   QStringList lines;
   QStringList fields;
   for (const int column : columns) fields << CsvField(grid->columnCaption(column));

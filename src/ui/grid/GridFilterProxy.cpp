@@ -40,13 +40,23 @@ GridFilterProxy::GridFilterProxy(QObject* parent) : QSortFilterProxyModel(parent
 
 GridFilterProxy::~GridFilterProxy() = default;
 
+void GridFilterProxy::fetchAllSourceRows() {
+  QAbstractItemModel* source = sourceModel();
+  while (source != nullptr && source->canFetchMore({})) source->fetchMore({});
+}
+
 void GridFilterProxy::relayout() {
+  // Rows that are neither filtered nor ordered may still come later, as they are.
+  if ((enabled_ && !filter_.IsEmpty()) || link_field_ >= 0 || sortColumn() >= 0 ||
+      !group_fields_.empty())
+    fetchAllSourceRows();
   const PassScope keys(*this);
   invalidate();
   rowCount();  // builds the new rows now, while the sort values are kept
 }
 
 void GridFilterProxy::sort(int column, Qt::SortOrder order) {
+  if (column >= 0) fetchAllSourceRows();
   const PassScope keys(*this);
   QSortFilterProxyModel::sort(column, order);
 }

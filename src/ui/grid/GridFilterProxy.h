@@ -13,6 +13,9 @@ namespace parvex::ui::grid {
 /// Filters and sorts the rows of a grid's bound model. The filter is one tree of conditions on
 /// the bound model's fields; the filter drop-downs of the columns edit its top-level items.
 /// A detail link keeps only the rows whose link field equals the master row's key.
+///
+/// A filter or a sort always acts on every row: rows the bound model still holds back
+/// (`canFetchMore`) are fetched before the rows are filtered or sorted anew.
 class GridFilterProxy : public QSortFilterProxyModel {
   Q_OBJECT
 
@@ -39,6 +42,9 @@ class GridFilterProxy : public QSortFilterProxyModel {
 
   /// Sorts by the values of `column` (after the group fields), read once for all rows.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+  /// Fetches every row the bound model still holds back.
+  void fetchAllSourceRows();
 
  signals:
   void filterChanged();

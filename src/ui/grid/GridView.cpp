@@ -625,7 +625,7 @@ void GridView::invalidateSummaries() {
 }
 
 QVariant GridView::footerValue(int column) const {
-  if (!summaries_.count(column)) return {};
+  if (!summaries_.count(column) || rowsPending()) return {};
   if (!summaries_valid_) {
     summary_cache_.clear();
     for (const auto& [summary_column, summary] : summaries_) {
@@ -652,11 +652,20 @@ QVariant GridView::footerValue(int column) const {
 QString GridView::footerText(int column) const {
   const auto it = summaries_.find(column);
   if (it == summaries_.end()) return {};
-  const QString value = ValueText(footerValue(column));
+  const QString value = rowsPending() ? QStringLiteral("…") : ValueText(footerValue(column));
   return it->second.label.isEmpty() ? value : it->second.label + u' ' + value;
 }
 
 int GridView::rowCount() const { return filter_->rowCount(); }
+
+bool GridView::rowsPending() const { return model_ && model_->canFetchMore({}); }
+
+void GridView::fetchAllRows() { filter_->fetchAllSourceRows(); }
+
+bool GridView::arrangesRows() const {
+  return filter_->sortColumn() >= 0 || !group_columns_.empty() ||
+         (filter_->filterEnabled() && !filter_->filter().IsEmpty());
+}
 
 int GridView::boundRow(int view_row) const {
   if (view_row < 0 || view_row >= filter_->rowCount()) return -1;
@@ -798,6 +807,7 @@ QVariantList GridView::distinctValues(int column) const {
   const int field = columnField(column);
   QVariantList values;
   if (!model_ || field < 0) return values;
+  filter_->fetchAllSourceRows();
   for (int row = 0; row < model_->rowCount(); ++row) {
     const QVariant value = model_->index(row, field).data(Qt::EditRole);
     if (!IsBlank(value)) values.append(value);

@@ -104,15 +104,23 @@ class GridView : public QWidget {
   void setFooterVisible(bool visible);
   bool isFooterVisible() const;
   /// Shows under `column` the summary of `field` over the rows shown, after `label` if any.
+  /// While the bound model still holds rows back, the summaries are pending: they show "…".
   void addFooterSummary(int column, SummaryKind kind, int field, const QString& label = {});
-  /// The summary value under `column`; null when the column has none.
+  /// The summary value under `column`; null when the column has none or it is pending.
   QVariant footerValue(int column) const;
   /// The footer text under `column` as shown.
   QString footerText(int column) const;
 
   // Rows -------------------------------------------------------------------------------------
-  /// Number of rows shown (after filtering).
+  /// Number of rows shown (after filtering); rows the model still holds back are not counted.
   int rowCount() const;
+  /// Whether the bound model still holds rows back (it delivers them a part at a time).
+  bool rowsPending() const;
+  /// Fetches every row the bound model still holds back.
+  void fetchAllRows();
+  /// Whether the rows are filtered, sorted or grouped: rows arriving later would each have to
+  /// be placed, so such a grid is better given all its rows at once.
+  bool arrangesRows() const;
   /// The bound row shown at `view_row`; -1 when out of range.
   int boundRow(int view_row) const;
   /// The view row showing `bound_row`; -1 when it is filtered out.

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "ui/grid/GridView.h"
+#include "ui/review/DatasetModel.h"
 
 namespace parvex::ui::review {
 
@@ -33,6 +34,8 @@ const ButtonLook kButtons[] = {
     {NavigatorBar::Button::NextPage, "NavNextPage", QStyle::SP_MediaSeekForward, ">>",
      "Sonraki sayfa"},
     {NavigatorBar::Button::Last, "NavLast", QStyle::SP_MediaSkipForward, ">|", "Son kayıt"},
+    {NavigatorBar::Button::Insert, "NavInsert", QStyle::SP_FileDialogNewFolder, "+",
+     "Kayıt ekle"},
     {NavigatorBar::Button::Delete, "NavDelete", QStyle::SP_TrashIcon, "-", "Kaydı sil"},
     {NavigatorBar::Button::Edit, "NavEdit", QStyle::SP_FileDialogDetailedView, "E",
      "Düzenle"},
@@ -40,6 +43,10 @@ const ButtonLook kButtons[] = {
     {NavigatorBar::Button::Cancel, "NavCancel", QStyle::SP_DialogCancelButton, "x",
      "Düzenlemeyi iptal et"},
     {NavigatorBar::Button::Refresh, "NavRefresh", QStyle::SP_BrowserReload, "↻", "Yenile"},
+    {NavigatorBar::Button::SaveBookmark, "NavSaveBookmark", QStyle::SP_DialogSaveButton, "B",
+     "Kaydı işaretle"},
+    {NavigatorBar::Button::GotoBookmark, "NavGotoBookmark", QStyle::SP_DialogOpenButton, "G",
+     "İşaretli kayda git"},
     {NavigatorBar::Button::Filter, "NavFilter", QStyle::SP_FileDialogContentsView, "F",
      "Filtre"},
 };
@@ -98,7 +105,16 @@ void NavigatorBar::trigger(Button which) {
     case Button::Prior: moveTo(current - 1); break;
     case Button::Next: moveTo(current + 1); break;
     case Button::NextPage: moveTo(current + pageRows()); break;
-    case Button::Last: moveTo(grid_.rowCount() - 1); break;
+    case Button::Last:
+      grid_.fetchAllRows();
+      moveTo(grid_.rowCount() - 1);
+      break;
+    case Button::Insert:
+      if (grid_.model() != nullptr) {
+        grid_.fetchAllRows();  // a new row goes after every row
+        grid_.appendRow();
+      }
+      break;
     case Button::Delete: grid_.deleteSelectedRows(); break;
     case Button::Edit:
       if (table->currentIndex().isValid()) table->edit(table->currentIndex());
@@ -117,9 +133,21 @@ void NavigatorBar::trigger(Button which) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(focus, &escape);
       }
+      if (auto* rows = qobject_cast<DatasetModel*>(grid_.model())) rows->cancelNewRow();
       break;
     case Button::Refresh:
       if (refresh_) refresh_();
+      break;
+    case Button::SaveBookmark:
+      if (grid_.model() != nullptr && grid_.currentRow() >= 0)
+        bookmark_ = grid_.model()->index(grid_.currentRow(), 0);
+      break;
+    case Button::GotoBookmark:
+      // A bookmark of rows read again since is gone.
+      if (bookmark_.isValid() && bookmark_.model() == grid_.model()) {
+        grid_.setCurrentRow(bookmark_.row());
+        table->scrollTo(table->currentIndex());
+      }
       break;
     case Button::Filter: grid_.showFilterBuilder(); break;
   }

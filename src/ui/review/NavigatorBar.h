@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -12,9 +13,10 @@ class GridView;
 
 namespace parvex::ui::review {
 
-/// The bar of record buttons under a review grid: moving through the rows, deleting, editing,
-/// posting or cancelling the edit of the current cell, reading the rows again, and the filter
-/// builder. Each button is a tool button named "Nav" + its name (`NavFirst`, `NavDelete`, ...).
+/// The bar of record buttons under a review grid: moving through the rows, inserting a row,
+/// deleting, editing, posting or cancelling the edit of the current cell, reading the rows
+/// again, keeping the current row as a bookmark and going back to it, and the filter builder.
+/// Each button is a tool button named "Nav" + its name (`NavFirst`, `NavInsert`, ...).
 class NavigatorBar : public QWidget {
   Q_OBJECT
 
@@ -26,11 +28,14 @@ class NavigatorBar : public QWidget {
     Next,
     NextPage,
     Last,
+    Insert,
     Delete,
     Edit,
     Post,
     Cancel,
     Refresh,
+    SaveBookmark,
+    GotoBookmark,
     Filter,
   };
 
@@ -50,6 +55,7 @@ class NavigatorBar : public QWidget {
   grid::GridView& grid_;
   std::function<void()> refresh_;
   std::map<Button, QToolButton*> buttons_;
+  QPersistentModelIndex bookmark_;  ///< a row of the grid's bound model
 };
 
 }  // namespace parvex::ui::review

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 #include "cadastre/review/ReviewTexts.h"
 #include "cadastre/review/ZoomToParcel.h"
@@ -31,6 +32,8 @@ const QStringList kDirections = {QStringLiteral("K"),  QStringLiteral("D"),  QSt
                                  QStringLiteral("GD"), QStringLiteral("GB"), QStringLiteral("Yok")};
 
 constexpr int kButtonWidth = 30;
+// Rows of a list read when its tab is shown: more than a window shows; the rest follows.
+constexpr int kFirstRows = 500;
 constexpr int kParcelListHeaderHeight = 30;
 // A small integer column of the project tables.
 constexpr int kSmallIntMin = -32768;
@@ -147,6 +150,8 @@ void ReviewGrids::Bind() {
     });
     connect(model, &DatasetModel::editRejected, this,
             [this](const QString& message) { messages_.ShowMessage(message); });
+    connect(model, &DatasetModel::readFailed, this,
+            [this](const QString& message) { messages_.ShowMessage(message); });
   }
   BindParcelGrid();
   BindBoundaryGrid();
@@ -210,6 +215,9 @@ void ReviewGrids::BindBoundaryGrid() {
   boundary_nav_ = AddNavigator(grid, [this] { guarded_([this] { ReopenBoundaries(); }); });
   boundary_nav_->setButtonVisible(NavigatorBar::Button::Delete, false);
   boundary_nav_->setButtonVisible(NavigatorBar::Button::Cancel, false);
+  // A row of this list is a parcel's neighbour row: a new one, belonging to no parcel, would
+  // never be shown again. Neighbours are added on "Manuel Komşu Belirle".
+  boundary_nav_->button(NavigatorBar::Button::Insert)->setEnabled(false);
   connect(&grid, &GridView::buttonClicked, this,
           [this](int, int row) { guarded_([this, row] { ZoomToRow(true, row); }); });
   connect(&grid, &GridView::rowDoubleClicked, this,
@@ -256,8 +264,17 @@ void ReviewGrids::BindNeighbourGrid() {
     });
   });
   using B = NavigatorBar::Button;
-  for (B hidden : {B::First, B::PriorPage, B::NextPage, B::Last, B::Filter})
+  for (B hidden :
+       {B::First, B::PriorPage, B::NextPage, B::Last, B::SaveBookmark, B::GotoBookmark, B::Filter})
     neighbour_nav_->setButtonVisible(hidden, false);
+  // A neighbour added by hand belongs to the parcel chosen in the list; it is written once it
+  // has its name.
+  neighbours_->setInsertable(
+      true, {QStringLiteral("KOMSUAD"), QStringLiteral("PARSELID")}, [this]() -> QVariantMap {
+        const data::Dataset& list = parcels_->dataset();
+        if (!list.Active() || list.IsEmpty()) return {};
+        return {{QStringLiteral("PARSELID"), list.FieldByName(QStringLiteral("ID"))}};
+      });
 }
 
 void ReviewGrids::ProjectOpened() {
@@ -267,13 +284,21 @@ void ReviewGrids::ProjectOpened() {
 
 void ReviewGrids::ReopenParcels() {
   if (!parcels_) return;
-  parcels_->reopen();
+  // A sorted or filtered grid takes its rows at once: rows arriving later would each be placed.
+  if (parcel_grid_->arrangesRows() || parcel_list_->arrangesRows())
+    parcels_->reopen();
+  else
+    parcels_->reopenFirst(kFirstRows);
   // Closing the parcel list closed its neighbour rows as well.
   neighbours_->reload();
 }
 
 void ReviewGrids::ReopenBoundaries() {
-  if (boundaries_) boundaries_->reopen();
+  if (!boundaries_) return;
+  if (boundary_grid_->arrangesRows())
+    boundaries_->reopen();
+  else
+    boundaries_->reopenFirst(kFirstRows);
 }
 
 void ReviewGrids::ShowReviewTab() {
@@ -302,7 +327,7 @@ void ReviewGrids::FollowParcelList() {
   if (!parcels_) return;
   data::Dataset& list = parcels_->dataset();
   const int row = parcel_list_->currentRow();
-  if (list.Active() && row >= 0 && row < list.RecordCount() && list.RecNo() != row)
+  if (list.Active() && row >= 0 && row < list.FetchedCount() && list.RecNo() != row)
     list.MoveTo(row);
   neighbours_->reload();
 }

@@ -337,6 +337,90 @@ TEST_F(GridViewTest, DetailLevelFollowsMasterAndRefusesRecursion) {
 namespace parvex::ui::grid {
 namespace {
 
+/// Parcels 1 to 50 (ID, ADANO = 1000 + ID, ONAY every fifth), of which only the first 10 are
+/// delivered at first and 10 more at each fetchMore, as a list read a part at a time.
+class HeldBackRows : public QAbstractTableModel {
+ public:
+  static constexpr int kAll = 50;
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : shown_;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const int id = index.row() + 1;
+    return index.column() == 0 ? QVariant(id)
+                               : index.column() == 1 ? QVariant(1000 + id) : QVariant(id % 5 == 0);
+  }
+  QVariant headerData(int section, Qt::Orientation, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return QStringList{"ID", "ADANO", "ONAY"}.value(section);
+  }
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && shown_ < kAll;
+  }
+  void fetchMore(const QModelIndex& parent) override {
+    if (!canFetchMore(parent)) return;
+    beginInsertRows({}, shown_, shown_ + 9);
+    shown_ += 10;
+    endInsertRows();
+  }
+
+ private:
+  int shown_ = 10;
+};
+
+TEST_F(GridViewTest, RowsTheModelHoldsBackAreTakenInBeforeTheGridActsOnAllRows) {
+  struct Case {
+    const char* what;
+    std::function<void(GridView&, int ada)> act;
+    int rows_shown;
+  };
+  QTemporaryDir dir;
+  const Case cases[] = {
+      {"sorting", [](GridView& g, int ada) { g.table()->sortByColumn(ada, Qt::DescendingOrder); },
+       HeldBackRows::kAll},
+      {"filtering",
+       [](GridView& g, int) {
+         g.filterModel()->setColumnFilter(
+             2, FilterNode::Condition(2, FilterOperator::Equal, {QVariant(true)}));
+       },
+       HeldBackRows::kAll / 5},
+      {"listing the values of a column",
+       [](GridView& g, int ada) {
+         EXPECT_EQ(g.distinctValues(ada).size(), HeldBackRows::kAll);
+       },
+       HeldBackRows::kAll},
+      {"exporting",
+       [&dir](GridView& g, int) {
+         ExportGridToCsv(&g, dir.filePath("a.csv"));
+         QFile file(dir.filePath("a.csv"));
+         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+         EXPECT_EQ(file.readAll().count('\n'), HeldBackRows::kAll + 1);
+       },
+       HeldBackRows::kAll},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeldBackRows rows;
+    GridView grid;
+    grid.setModel(&rows);
+    const int ada = grid.addColumn("Ada", 1);
+    const int onay = grid.addCheckColumn("Kontrol", 2);
+    grid.addFooterSummary(ada, SummaryKind::Count, 0);
+    grid.addFooterSummary(onay, SummaryKind::Sum, 2, "Kontrol Edilen:");
+    // A summary of a part would pass for the whole: it is shown as pending.
+    EXPECT_TRUE(grid.rowsPending());
+    EXPECT_FALSE(grid.footerValue(ada).isValid());
+    EXPECT_EQ(grid.footerText(onay), QStringLiteral("Kontrol Edilen: …"));
+    EXPECT_FALSE(grid.arrangesRows());
+    c.act(grid, ada);
+    EXPECT_FALSE(grid.rowsPending());
+    EXPECT_EQ(grid.rowCount(), c.rows_shown);
+    EXPECT_EQ(grid.footerText(onay), QStringLiteral("Kontrol Edilen: 10"));
+  }
+}
+
 TEST_F(GridViewTest, ExportWritesTheShownRowsAndNamesWhatIsMissing) {
   QTemporaryDir dir;
   GridView grid;
