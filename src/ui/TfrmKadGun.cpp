@@ -223,13 +223,15 @@ void TfrmKadGun::SetValue(const QString& control, const QString& value) {
 settings::RoleControls& TfrmKadGun::Roles() { return *roles_model_; }
 
 void TfrmKadGun::RunGuarded(const std::function<void()>& action) {
+  ++running_;
   try {
     action();
   } catch (const std::exception& error) {
     SetBusyCursor(false);
     ReportFailure(Shown::Error, ErrorText(error));
   }
-  if (CloseRequested()) close();
+  --running_;
+  if (running_ == 0 && CloseRequested()) close();
 }
 
 // Events -----------------------------------------------------------------------------------
@@ -242,6 +244,13 @@ void TfrmKadGun::showEvent(QShowEvent* event) {
 }
 
 void TfrmKadGun::closeEvent(QCloseEvent* event) {
+  // An operation under way lets events run (progress, picks): the window and its data module
+  // must outlive it, so the close waits for the operation to return.
+  if (running_ > 0) {
+    event->ignore();
+    RequestClose();
+    return;
+  }
   QWidget::closeEvent(event);
   if (event->isAccepted()) ReleaseModule();
 }

@@ -110,6 +110,7 @@ class TfrmKadGun : public QWidget, public settings::WindowState {
   bool busy_ = false;
   bool shown_ = false;
   bool released_ = false;
+  int running_ = 0;  // actions of the window under way (they may let events run)
 };
 
 }  // namespace parvex::ui

@@ -433,6 +433,24 @@ TEST(WindowStateTest, GuardedActionsShowTheirErrorAndRestoreTheCursor) {
 
 // Closing ----------------------------------------------------------------------------------
 
+// A close asked for while an operation lets events run (the user closes the window during a
+// long run or a pick) waits for the operation: its data module must not be freed under it.
+TEST(WindowCloseTest, AClosingDuringAnOperationWaitsForIt) {
+  WindowWorld world;
+  TfrmKadGun& window = world.MakeWindow();
+  window.show();
+  bool dm_during = false;
+  window.RunGuarded([&] {
+    EXPECT_FALSE(window.close());  // as a close event arriving while events run
+    dm_during = world.module.dm != nullptr && window.isVisible();
+    window.RunGuarded([] {});  // an inner action does not close it either
+    dm_during = dm_during && world.module.dm != nullptr && window.isVisible();
+  });
+  EXPECT_TRUE(dm_during);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(world.module.dm, nullptr);
+}
+
 TEST(WindowCloseTest, ClosingReleasesTheModuleAndFreesTheDataModule) {
   WindowWorld world;
   world.module.sets.PreparedFlag = true;
