@@ -212,8 +212,9 @@ TEST_P(ReviewGridsTest, EditsReachTheTableAndBadEditsAreRefusedWithTheRowKept) {
     // The grid shows what the table holds.
     const QString shown = grid->cellText(0, Column(*grid, QString::fromUtf8(c.column)));
     if (c.grid != 0 && QString::fromUtf8(c.column) != u"Sınır Tanım" &&
-        QString::fromUtf8(c.column) != u"Sınır Tip")
+        QString::fromUtf8(c.column) != u"Sınır Tip") {
       EXPECT_EQ(shown.isEmpty() ? QStringLiteral("NULL") : shown, c.stored);
+    }
   }
 }
 
