@@ -72,8 +72,7 @@ class PointRegistry {
   /// Makes a write. \throws the refusal of this or an earlier write, once it is known.
   void Write(const QString& statement, const QVariantList& values);
   /// Makes `change` once every write made so far succeeded (at once when they are answered).
-  /// False when it has to wait.
-  bool AfterWrites(std::function<void()> change);
+  void AfterWrites(std::function<void()> change);
   /// `AfterWrites` for a change of the scanned object in `holder`: when it has to wait, the
   /// object is kept for it and `holder` is a new holder for the scan.
   void ChangeAfterWrites(host::Ref<host::INetCadObj>& holder,

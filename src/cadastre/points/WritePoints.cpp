@@ -68,7 +68,7 @@ void PointRegistry::Answered(long long write, const data::DataError* error) {
     try {
       change();
     } catch (const std::exception&) {
-      // Ends the run as it would have ended it at this point (reported by the next write).
+      // Ends the run as it would have ended it here (thrown by the next write or flush).
       failure_ = std::current_exception();
       waiting_.clear();
       return;
@@ -76,13 +76,12 @@ void PointRegistry::Answered(long long write, const data::DataError* error) {
   }
 }
 
-bool PointRegistry::AfterWrites(std::function<void()> change) {
+void PointRegistry::AfterWrites(std::function<void()> change) {
   if (!failure_ && settled_ == sent_ && waiting_.empty()) {
     change();
-    return true;
+    return;
   }
   if (!failure_) waiting_.emplace_back(sent_, std::move(change));
-  return false;
 }
 
 void PointRegistry::ChangeAfterWrites(host::Ref<host::INetCadObj>& holder,
