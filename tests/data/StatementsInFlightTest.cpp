@@ -18,8 +18,8 @@ namespace {
 enum class Path { Execute, Later, InFlight, AllInFlight };
 
 enum class Refusal {
-  Clash,    // the server refuses the row: a unique key it would break
-  TooLong,  // a text longer than its column: refused before it is sent
+  Clash,       // the server refuses the row: a unique key it would break
+  TooLong,     // a text longer than its column: refused before it is sent
   NotANumber,  // an integer value that is no number: refused before it is sent
 };
 
@@ -129,8 +129,9 @@ Written WriteStatements(TestInstance& instance, const QString& project, const St
   dm.qrSorgu().Execute(QStringLiteral("DeleteTblKoorParsel"));
   {
     QSqlQuery seed(dm.ConParvex());
-    EXPECT_TRUE(seed.exec(QStringLiteral("INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, "
-                                         "SIRANO, TIP) VALUES ('1', '1', 'SEED', -1, 1)")));
+    EXPECT_TRUE(
+        seed.exec(QStringLiteral("INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, "
+                                 "SIRANO, TIP) VALUES ('1', '1', 'SEED', -1, 1)")));
   }
   dm.SetCallWindow(path == Path::Later ? 0 : path == Path::InFlight ? 3 : 256);
   std::optional<TDM::WriteBatch> batch;
@@ -184,8 +185,9 @@ TEST_P(StatementsInFlightTest, ReportAndWriteWhatExecuteDoes) {
     TDM dm(instance.Get());
     dm.Connect(project);
     QSqlQuery key(dm.ConParvex());
-    ASSERT_TRUE(key.exec(QStringLiteral("CREATE UNIQUE INDEX uxKoorParselSira ON tblKoorParsel "
-                                        "(ADANO, PARSELNO, SIRANO)")))
+    ASSERT_TRUE(
+        key.exec(QStringLiteral("CREATE UNIQUE INDEX uxKoorParselSira ON tblKoorParsel "
+                                "(ADANO, PARSELNO, SIRANO)")))
         << key.lastError().text().toStdString();
   }
 
@@ -235,14 +237,15 @@ TEST_P(ExecuteLaterTest, AStatementInFlightIsAnsweredBeforeTheNextRead) {
   TDM::WriteBatch batch(dm(), 1000);
   int answered = 0;
   for (int i = 0; i < 5; ++i) {
-    dm().ExecuteLater(QStringLiteral("InsertKoordinatDetay"),
-                      {QStringLiteral("D%1").arg(i), QStringLiteral("101"),
-                       QStringLiteral("D%1").arg(i), 1.5, 2.5, QStringLiteral("YENI")},
-                      [&answered](const DataError* error) {
-                        EXPECT_EQ(error, nullptr);
-                        ++answered;
-                      },
-                      i > 0);
+    dm().ExecuteLater(
+        QStringLiteral("InsertKoordinatDetay"),
+        {QStringLiteral("D%1").arg(i), QStringLiteral("101"), QStringLiteral("D%1").arg(i), 1.5,
+         2.5, QStringLiteral("YENI")},
+        [&answered](const DataError* error) {
+          EXPECT_EQ(error, nullptr);
+          ++answered;
+        },
+        i > 0);
   }
   dm().qrSorgu().Open(QStringLiteral("SelectKoordinatNokta"), {QStringLiteral("D4")});
   EXPECT_EQ(answered, 5);

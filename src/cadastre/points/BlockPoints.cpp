@@ -84,10 +84,10 @@ void PointRegistry::BlockPointPhase() {
               {name, derived, name, at->GetX(), at->GetY(), layer});
         NoteRow(name, derived, layer);
       }
-      ChangeAfterWrites(point, [this, position, tag = DetailTag(name),
-                                derived](host::INetCadObj& object) {
-        StampTag(host_, position, object, tag, derived);
-      });
+      ChangeAfterWrites(point,
+                        [this, position, tag = DetailTag(name), derived](host::INetCadObj& object) {
+                          StampTag(host_, position, object, tag, derived);
+                        });
     }
   }
 }

@@ -49,8 +49,8 @@ PointRegistry::PointRegistry(settings::ModuleContext& context)
 void PointRegistry::Write(const QString& statement, const QVariantList& values) {
   const long long write = ++sent_;
   dm_.ExecuteLater(
-      statement, values,
-      [this, write](const data::DataError* error) { Answered(write, error); }, write > 1);
+      statement, values, [this, write](const data::DataError* error) { Answered(write, error); },
+      write > 1);
   ThrowIfFailed();
 }
 
@@ -244,7 +244,8 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
       }
       const QString listed = number + QChar(0x1f) + block + QChar(0x1f) + parcel;
       if (!corner_list_.contains(listed)) {
-        Write(QStringLiteral("InsertKoorParsel"), {number, block, parcel, block, parcel, number, k});
+        Write(QStringLiteral("InsertKoorParsel"),
+              {number, block, parcel, block, parcel, number, k});
         corner_list_.insert(listed);
       }
       ChangeAfterWrites(point, [this, position, block](host::INetCadObj& object) {

@@ -1,7 +1,7 @@
 // "Noktaları Yaz" with its writes in flight (PostgreSQL, call windows of 3 and 256) must leave
-// what the run that waits for each write leaves (window 0, and SQLite): the same log lines, messages and
-// error, the same rows, the same tags and markers in the drawing, also when a write is refused
-// at the first, a middle or the last point of the run, by the server or before it is sent.
+// what the run that waits for each write leaves (window 0, and SQLite): the same log lines,
+// messages and error, the same rows, the same tags and markers in the drawing, also when a write is
+// refused at the first, a middle or the last point of the run, by the server or before it is sent.
 #include "PointsFixture.h"
 #include "cadastre/OperationRegistry.h"
 #include "cadastre/points/PointTexts.h"
@@ -42,9 +42,9 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
-  *os << "window: " << o.window.join(u'\n').toStdString() << "\nrows: "
-      << o.rows.join(u'\n').toStdString() << "\ndrawing: " << o.drawing.join(u'\n').toStdString()
-      << "\nfailures: " << o.failures;
+  *os << "window: " << o.window.join(u'\n').toStdString()
+      << "\nrows: " << o.rows.join(u'\n').toStdString()
+      << "\ndrawing: " << o.drawing.join(u'\n').toStdString() << "\nfailures: " << o.failures;
 }
 
 /// On SQLite, and on PostgreSQL (where the writes travel in flight) with each refusal.
@@ -168,8 +168,7 @@ TEST_P(WritePointsInFlightTest, LeavesWhatTheRunThatWaitsForEachWriteLeaves) {
     ASSERT_FALSE(one_at_a_time.window.isEmpty());
     const QString last = one_at_a_time.window.last();
     EXPECT_TRUE(last.startsWith(error_kind + cadastre::points::text::kFailure)) << last;
-    EXPECT_TRUE(last.contains(c.too_long ? QStringLiteral("50 karakterden uzun")
-                                         : kRefusedMessage))
+    EXPECT_TRUE(last.contains(c.too_long ? QStringLiteral("50 karakterden uzun") : kRefusedMessage))
         << last;
     EXPECT_EQ(one_at_a_time.failures, 1);
     EXPECT_EQ(window.messages, QStringList{});
