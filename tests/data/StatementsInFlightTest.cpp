@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "DataTestSupport.h"
+#include "data/Connections.h"
 
 namespace parvex::data::test {
 namespace {
@@ -255,6 +256,81 @@ TEST_P(ExecuteLaterTest, AStatementInFlightIsAnsweredBeforeTheNextRead) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExecuteLaterTest, testing::Values("sqlite", "postgresql"),
                          BackendName);
+
+}  // namespace
+}  // namespace parvex::data::test
+
+namespace parvex::data::test {
+namespace {
+
+// The server ends the connection while statements are in flight: the run stops with a message
+// naming the server, what the server acknowledged (and was committed) stays, and no statement
+// after the break is reported written.
+class StatementsConnectionLostTest : public testing::TestWithParam<int> {};
+
+TEST_P(StatementsConnectionLostTest, StopsTheRunAndKeepsWhatWasAcknowledged) {
+  TestInstance instance("postgresql");
+  if (!instance.Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
+  const int batch_every = GetParam();
+  const QString name = UniqueProjectName();
+  instance.Get().CreateProject(name);
+  int reported = 0;
+  int committed = 0;
+  QString message;
+  {
+    TDM dm(instance.Get());
+    dm.Connect(name);
+    dm.SetCallWindow(8);
+    QSqlQuery pid_query(dm.ConParvex());
+    ASSERT_TRUE(pid_query.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid_query.next());
+    const int pid = pid_query.value(0).toInt();
+    pid_query.finish();
+    std::optional<TDM::WriteBatch> batch;
+    if (batch_every > 0) batch.emplace(dm, batch_every);
+    try {
+      for (int i = 0; i < 60; ++i) {
+        if (i == 25) {
+          dm.FlushCalls();
+          committed = batch_every > 0 ? reported / batch_every * batch_every : reported;
+          ScopedConnection admin(instance.Get(), QStringLiteral("postgres"));
+          QSqlQuery kill(admin.Open(QStringLiteral("test")));
+          ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)));
+        }
+        dm.ExecuteLater(
+            QStringLiteral("InsertKoordinatDetay"),
+            {QStringLiteral("D%1").arg(i), QStringLiteral("7"), QStringLiteral("D%1").arg(i),
+             1.0 + i, 2.0, QStringLiteral("YENI")},
+            [&](const DataError* error) {
+              EXPECT_EQ(error, nullptr);
+              ++reported;
+            },
+            i > 0);
+      }
+      dm.FlushCalls();
+      if (batch) batch->Commit();
+    } catch (const CommitError& e) {
+      message = e.Message();
+    }
+    batch.reset();
+  }
+  EXPECT_TRUE(message.contains(QStringLiteral("%1:%2 sunucusuyla bağlantı koptu")
+                                   .arg(instance.Get().Host())
+                                   .arg(instance.Get().Port())))
+      << message.toStdString();
+  EXPECT_EQ(reported, 25);
+  {
+    ScopedConnection check(instance.Get(), name);
+    QSqlQuery count(check.Open(QStringLiteral("test")));
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*) FROM tblKoordinat")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), committed);
+  }
+  instance.Get().DropProject(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgresql, StatementsConnectionLostTest, testing::Values(0, 10),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param > 0 ? std::string("in_batch") : std::string("alone");
+                         });
 
 }  // namespace
 }  // namespace parvex::data::test
