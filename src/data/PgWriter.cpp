@@ -248,6 +248,12 @@ void PgWriter::Send(const QString& sql, const Params& params, bool in_transactio
     open_batch_.statement = PreparedBatch(batch, int(params.size()));
     open_batch_sql_ = batch;
   }
+  // Preparing may have waited for every call in flight: the call before this one may now be
+  // known to have failed or not to be made.
+  if (after_previous && Idle() && previous_failed_) {
+    done({QString(), false, true});
+    return;
+  }
   call.values.reserve(params.size());
   call.nulls.reserve(params.size());
   for (const QVariant& v : params) {

@@ -955,6 +955,88 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
 
 void TDM::FlushCalls() { ReleaseWriter(); }
 
+void TDM::ExecuteLater(const QString& statement, const Params& values,
+                       std::function<void(const DataError*)> done, bool after_previous) {
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  PgWriter* writer =
+      instance_.GetBackend() == Backend::PostgreSQL && Connected() ? Writer() : nullptr;
+  if (after_previous && previous_call_failed_ && (!writer || writer->InFlight() == 0)) return;
+  if (!writer) {
+    previous_call_failed_ = true;  // until it succeeds
+    try {
+      RunStatement(statement, values, false, nullptr, nullptr, nullptr);
+    } catch (const CommitError&) {
+      throw;
+    } catch (const DataError& e) {
+      done(&e);
+      return;
+    }
+    previous_call_failed_ = false;
+    done(nullptr);
+    return;
+  }
+  // The values as `RunStatement` binds them: converted by the declared types, then one per mark.
+  QString sql;
+  Params bound;
+  try {
+    const StatementDef& def = GetCatalogue().Statement(statement);
+    sql = def.sql;
+    bound = Catalogue::ConvertValues(statement, def.params, values);
+    if (!def.marks.isEmpty()) {
+      Params marked;
+      for (int index : def.marks) marked << bound[index];
+      bound = std::move(marked);
+    }
+  } catch (const DataError& e) {
+    ReleaseWriter();  // the calls before this one are answered first
+    if (after_previous && previous_call_failed_) return;
+    previous_call_failed_ = true;
+    done(&e);
+    return;
+  }
+  try {
+    writer->Send(sql, bound, InBatch(),
+                 [this, statement, sql, bound, done](const PgWriter::Outcome& o) {
+                   previous_call_failed_ = o.lost || o.skipped || !o.error.isEmpty();
+                   if (o.skipped) return;
+                   if (o.lost) {
+                     calls_lost_ = true;
+                     if (lost_reason_.isEmpty()) lost_reason_ = o.error;
+                     return;
+                   }
+                   if (!o.error.isEmpty()) {
+                     const DataError error(o.error.startsWith(statement)
+                                               ? o.error
+                                               : QStringLiteral("%1: %2").arg(statement, o.error));
+                     done(&error);
+                     return;
+                   }
+                   if (batch_depth_ > 0 && !recovering_) {
+                     batch_replay_.push_back({sql, bound});
+                     ++batch_count_;
+                   }
+                   done(nullptr);
+                 },
+                 false, after_previous);
+  } catch (const CommitError&) {
+    throw;
+  } catch (const DataError& e) {
+    // The server refused to prepare the statement (the calls before it are answered by then):
+    // reported as `Execute` reports it, and a spoilt transaction is recovered as after `Run`.
+    if (PgBroken() || writer->Broken()) ConnectionLost(e.Message());
+    Recover();
+    if (after_previous && previous_call_failed_) return;
+    previous_call_failed_ = true;
+    const DataError error(e.Message().startsWith(statement)
+                              ? e.Message()
+                              : QStringLiteral("%1: %2").arg(statement, e.Message()));
+    done(&error);
+    return;
+  }
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  if (batch_depth_ > 0 && batch_count_ + writer->InFlight() >= batch_every_) CommitBatch(true);
+}
+
 void TDM::SetCallWindow(int calls) {
   ReleaseWriter();
   writer_.reset();

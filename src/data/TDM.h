@@ -135,6 +135,14 @@ class TDM {
   /// are chained so.
   void CallProcedureLater(const QString& name, const Params& values,
                           std::function<void(const DataError*)> done, bool after_previous = false);
+  /// Runs a catalogue statement that returns no rows as `Dataset::Execute` does, but its outcome
+  /// may arrive later, as a procedure call of `CallProcedureLater` (same order, window, flush,
+  /// write batch and lost connection; `after_previous` chains it to the call or statement made
+  /// just before it): `done` gets null when it succeeded or the error `Execute` would have
+  /// thrown. On SQLite it runs at once and `done` is called before this returns.
+  /// \throws CommitError as `CallProcedureLater`.
+  void ExecuteLater(const QString& statement, const Params& values,
+                    std::function<void(const DataError*)> done, bool after_previous = false);
   /// Waits for every call of `CallProcedureLater` still in flight and delivers its outcome.
   /// \throws CommitError as `CallProcedureLater`.
   void FlushCalls();

@@ -43,9 +43,8 @@ QString DetailTag(const QString& name) {
 void PointRegistry::ControlInsert(const QString& block, const QString& number,
                                   const host::INCCoor& at, const QString& layer) {
   if (HasNumberInBlock(number, block)) return;
-  query_.Close();
-  query_.Execute(QStringLiteral("InsertKoordinatKontrol"),
-                 {block, number, block, number, at.GetX(), at.GetY(), layer});
+  Write(QStringLiteral("InsertKoordinatKontrol"),
+        {block, number, block, number, at.GetX(), at.GetY(), layer});
   NoteRow(number, block, layer);
 }
 
@@ -70,7 +69,9 @@ void PointRegistry::BlockPointPhase() {
       if (IsControlPointName(name)) {
         if (corners_.contains(position)) continue;
         ControlInsert(block_name, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
-        StampTag(host_, position, *point, text::kControlTag, block_name);
+        ChangeAfterWrites(point, [this, position, block_name](host::INetCadObj& object) {
+          StampTag(host_, position, object, text::kControlTag, block_name);
+        });
         block_controls_.insert(position);
         continue;
       }
@@ -79,12 +80,14 @@ void PointRegistry::BlockPointPhase() {
       if (!HasNumber(name)) {
         auto at = point->GetCoor();
         const QString layer = LayerName(point->GetLayerIndex());
-        query_.Close();
-        query_.Execute(QStringLiteral("InsertKoordinatDetay"),
-                       {name, derived, name, at->GetX(), at->GetY(), layer});
+        Write(QStringLiteral("InsertKoordinatDetay"),
+              {name, derived, name, at->GetX(), at->GetY(), layer});
         NoteRow(name, derived, layer);
       }
-      StampTag(host_, position, *point, DetailTag(name), derived);
+      ChangeAfterWrites(point,
+                        [this, position, tag = DetailTag(name), derived](host::INetCadObj& object) {
+                          StampTag(host_, position, object, tag, derived);
+                        });
     }
   }
 }
@@ -101,8 +104,10 @@ void PointRegistry::ControlPointPhase() {
     const QString name = point->GetName();
     if (!IsControlPointName(name)) continue;
     ControlInsert(text::kOutsideBlocks, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
-    point->SetTagName(text::kControlTag);
-    host_.UpdateObject(position, *point);
+    ChangeAfterWrites(point, [this, position](host::INetCadObj& object) {
+      object.SetTagName(text::kControlTag);
+      host_.UpdateObject(position, object);
+    });
   }
 }
 

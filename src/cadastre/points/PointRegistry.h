@@ -3,6 +3,11 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "host/HostTypes.h"
@@ -13,7 +18,9 @@ class WindowState;
 }  // namespace parvex::settings
 namespace parvex::data {
 class Dataset;
-}
+class DataError;
+class TDM;
+}  // namespace parvex::data
 
 namespace parvex::cadastre::points {
 
@@ -30,6 +37,11 @@ class PointRegistry {
   void CornerPhase(int outline_count);
   void BlockPointPhase();
   void ControlPointPhase();
+
+  /// Waits for every write in flight and makes the drawing changes that waited for them.
+  /// \throws the refusal of a write (or the failure of a change that waited for the writes),
+  /// and data::CommitError when the connection to the server is lost.
+  void Flush();
 
  private:
   /// A field-measured or digitised point found at a vertex.
@@ -51,6 +63,24 @@ class PointRegistry {
   void ControlInsert(const QString& block, const QString& number, const host::INCCoor& at,
                      const QString& layer);
 
+  // The writes of the registry travel while earlier ones may still be unanswered (on
+  // PostgreSQL), yet the run keeps the rule of one that waits for each: its first refused write
+  // ends it with that write's error. Every write after the first is made only when the one
+  // before it succeeded, and the drawing changes and log lines that follow a write in the run
+  // are made only once every write before them succeeded, in the run's order.
+
+  /// Makes a write. \throws the refusal of this or an earlier write, once it is known.
+  void Write(const QString& statement, const QVariantList& values);
+  /// Makes `change` once every write made so far succeeded (at once when they are answered).
+  void AfterWrites(std::function<void()> change);
+  /// `AfterWrites` for a change of the scanned object in `holder`: when it has to wait, the
+  /// object is kept for it and `holder` is a new holder for the scan.
+  void ChangeAfterWrites(host::Ref<host::INetCadObj>& holder,
+                         std::function<void(host::INetCadObj&)> change);
+  /// The outcome of write `write`, in the order the writes were made.
+  void Answered(long long write, const data::DataError* error);
+  void ThrowIfFailed() const;
+
   // What this run has written to `tblKoordinat` and `tblKoorParsel` (both start empty), so that
   // a statement whose own existence test would insert nothing is not sent at all.
   bool HasNumber(const QString& number) const;
@@ -62,6 +92,11 @@ class PointRegistry {
   host::NCSObj& host_;
   settings::WindowState& window_;
   data::Dataset& query_;
+  data::TDM& dm_;
+  long long sent_ = 0;     // writes made
+  long long settled_ = 0;  // writes answered, all of them successfully
+  std::deque<std::pair<long long, std::function<void()>>> waiting_;
+  std::exception_ptr failure_;  // the refusal (or failed change) that ends the run
   int error_layer_ = -1;
   host::Ref<host::INCEnumSet> areas_;
   host::Ref<host::INCEnumSet> new_points_;

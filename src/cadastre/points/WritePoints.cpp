@@ -43,7 +43,66 @@ PointRegistry::PointRegistry(settings::ModuleContext& context)
     : context_(context),
       host_(context.Host()),
       window_(context.Window()),
-      query_(context.DM().qrSorgu()) {}
+      query_(context.DM().qrSorgu()),
+      dm_(context.DM()) {}
+
+void PointRegistry::Write(const QString& statement, const QVariantList& values) {
+  const long long write = ++sent_;
+  dm_.ExecuteLater(
+      statement, values, [this, write](const data::DataError* error) { Answered(write, error); },
+      write > 1);
+  ThrowIfFailed();
+}
+
+void PointRegistry::Answered(long long write, const data::DataError* error) {
+  if (failure_) return;
+  if (error) {
+    failure_ = std::make_exception_ptr(data::DataError(error->Message()));
+    waiting_.clear();
+    return;
+  }
+  settled_ = write;
+  while (!waiting_.empty() && waiting_.front().first <= settled_) {
+    const std::function<void()> change = std::move(waiting_.front().second);
+    waiting_.pop_front();
+    try {
+      change();
+    } catch (const std::exception&) {
+      // Ends the run as it would have ended it here (thrown by the next write or flush).
+      failure_ = std::current_exception();
+      waiting_.clear();
+      return;
+    }
+  }
+}
+
+void PointRegistry::AfterWrites(std::function<void()> change) {
+  if (!failure_ && settled_ == sent_ && waiting_.empty()) {
+    change();
+    return;
+  }
+  if (!failure_) waiting_.emplace_back(sent_, std::move(change));
+}
+
+void PointRegistry::ChangeAfterWrites(host::Ref<host::INetCadObj>& holder,
+                                      std::function<void(host::INetCadObj&)> change) {
+  if (!failure_ && settled_ == sent_ && waiting_.empty()) {
+    change(*holder);
+    return;
+  }
+  host::Ref<host::INetCadObj> kept = holder;
+  holder = host_.CreateObjectHolder();
+  AfterWrites([kept, change = std::move(change)] { change(*kept); });
+}
+
+void PointRegistry::ThrowIfFailed() const {
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void PointRegistry::Flush() {
+  dm_.FlushCalls();
+  ThrowIfFailed();
+}
 
 void PointRegistry::Prepare() {
   query_.Close();
@@ -177,31 +236,32 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
           measured.layer};
       // The number query of the registry, answered from what this run wrote.
       if (!HasNumber(number)) {
-        query_.Close();
-        query_.Execute(QStringLiteral("InsertKoordinatKose"), QVariantList{number} + row);
+        Write(QStringLiteral("InsertKoordinatKose"), QVariantList{number} + row);
         NoteRow(number, block, layer);
       } else if (!HasNumberOnLayer(number, layer)) {
-        query_.Close();
-        query_.Execute(QStringLiteral("InsertKoordinatTekrar"), QVariantList{number, layer} + row);
+        Write(QStringLiteral("InsertKoordinatTekrar"), QVariantList{number, layer} + row);
         NoteRow(number, block, layer);
       }
       const QString listed = number + QChar(0x1f) + block + QChar(0x1f) + parcel;
       if (!corner_list_.contains(listed)) {
-        query_.Close();
-        query_.Execute(QStringLiteral("InsertKoorParsel"),
-                       {number, block, parcel, block, parcel, number, k});
+        Write(QStringLiteral("InsertKoorParsel"),
+              {number, block, parcel, block, parcel, number, k});
         corner_list_.insert(listed);
       }
-      StampTag(host_, position, *point, text::kCornerTag, block);
+      ChangeAfterWrites(point, [this, position, block](host::INetCadObj& object) {
+        StampTag(host_, position, object, text::kCornerTag, block);
+      });
       corners_.insert(position);
     }
   }
 
   if (!corner) {
-    auto marker = host_.CreateCircle(vertex, text::kMarkerRadius, error_layer_, 0, 10.0);
-    host_.AddObject(*marker);
-    window_.AddLog(text::kMissingBefore + outline_name + text::kMissingInfix + QString::number(k) +
-                   text::kMissingAfter);
+    AfterWrites([this, at = vertex.Clone(), outline_name, k] {
+      auto marker = host_.CreateCircle(*at, text::kMarkerRadius, error_layer_, 0, 10.0);
+      host_.AddObject(*marker);
+      window_.AddLog(text::kMissingBefore + outline_name + text::kMissingInfix +
+                     QString::number(k) + text::kMissingAfter);
+    });
   }
 }
 
@@ -265,12 +325,24 @@ void WritePoints(settings::ModuleContext& context) {
   data::TDM::WriteBatch batch(context.DM(), points::kRowsPerCommit);
   try {
     points::PointRegistry registry(context);
-    registry.Prepare();
-    const int outlines = registry.CountOutlines();
-    progress.Begin(outlines, text::kProgress);
-    registry.CornerPhase(outlines);
-    registry.BlockPointPhase();
-    registry.ControlPointPhase();
+    try {
+      registry.Prepare();
+      const int outlines = registry.CountOutlines();
+      progress.Begin(outlines, text::kProgress);
+      // Each phase reads the points as the phases before it left them.
+      registry.CornerPhase(outlines);
+      registry.Flush();
+      registry.BlockPointPhase();
+      registry.Flush();
+      registry.ControlPointPhase();
+      registry.Flush();
+    } catch (const data::CommitError&) {
+      throw;
+    } catch (const std::exception&) {
+      // A write refused before this error would have ended the run first.
+      registry.Flush();
+      throw;
+    }
     batch.Commit();
     window.SetStatus(1, points::Now());
     window.ShowMessage(text::kDone);
