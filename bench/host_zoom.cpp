@@ -24,7 +24,9 @@ parvex::desktop::HostWindow& Host() {
   static char name[] = "bench_host_zoom";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
+  // Never destroyed: its post-routines would run after Qt SQL's own statics are gone.
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
   static parvex::desktop::HostWindow* window = [] {
     auto* w = new parvex::desktop::HostWindow;
     w->SetConfirmDiscard(false);

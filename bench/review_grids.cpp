@@ -47,8 +47,9 @@ QApplication& App() {
   static char name[] = "bench_review";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: its post-routines would run after Qt SQL's own statics are gone.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 /// The project rows as the neighbour operation would leave them: parcel i (from 0) is block
