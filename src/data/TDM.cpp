@@ -921,27 +921,7 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
   const QString sql = def.call;
   try {
     writer->Send(sql, converted, InBatch(),
-                 [this, name, sql, converted, done = std::move(done)](const PgWriter::Outcome& o) {
-                   previous_call_failed_ = o.lost || o.skipped || !o.error.isEmpty();
-                   if (o.skipped) return;
-                   if (o.lost) {
-                     calls_lost_ = true;
-                     if (lost_reason_.isEmpty()) lost_reason_ = o.error;
-                     return;
-                   }
-                   if (!o.error.isEmpty()) {
-                     const DataError error(o.error.startsWith(name)
-                                               ? o.error
-                                               : QStringLiteral("%1: %2").arg(name, o.error));
-                     done(&error);
-                     return;
-                   }
-                   if (batch_depth_ > 0 && !recovering_) {
-                     batch_replay_.push_back({sql, converted});
-                     ++batch_count_;
-                   }
-                   done(nullptr);
-                 },
+                 LaterOutcome(name, sql, converted, std::move(done)),
                  false, after_previous, def.batch);
   } catch (const CommitError&) {
     throw;
@@ -951,6 +931,30 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
   }
   if (calls_lost_) ConnectionLost(lost_reason_);
   if (batch_depth_ > 0 && batch_count_ + writer->InFlight() >= batch_every_) CommitBatch(true);
+}
+
+PgWriter::Done TDM::LaterOutcome(const QString& name, const QString& sql, const Params& values,
+                                 std::function<void(const DataError*)> done) {
+  return [this, name, sql, values, done = std::move(done)](const PgWriter::Outcome& o) {
+    previous_call_failed_ = o.lost || o.skipped || !o.error.isEmpty();
+    if (o.skipped) return;
+    if (o.lost) {
+      calls_lost_ = true;
+      if (lost_reason_.isEmpty()) lost_reason_ = o.error;
+      return;
+    }
+    if (!o.error.isEmpty()) {
+      const DataError error(o.error.startsWith(name) ? o.error
+                                                     : QStringLiteral("%1: %2").arg(name, o.error));
+      done(&error);
+      return;
+    }
+    if (batch_depth_ > 0 && !recovering_) {
+      batch_replay_.push_back({sql, values});
+      ++batch_count_;
+    }
+    done(nullptr);
+  };
 }
 
 void TDM::FlushCalls() { ReleaseWriter(); }
@@ -996,27 +1000,7 @@ void TDM::ExecuteLater(const QString& statement, const Params& values,
   }
   try {
     writer->Send(sql, bound, InBatch(),
-                 [this, statement, sql, bound, done](const PgWriter::Outcome& o) {
-                   previous_call_failed_ = o.lost || o.skipped || !o.error.isEmpty();
-                   if (o.skipped) return;
-                   if (o.lost) {
-                     calls_lost_ = true;
-                     if (lost_reason_.isEmpty()) lost_reason_ = o.error;
-                     return;
-                   }
-                   if (!o.error.isEmpty()) {
-                     const DataError error(o.error.startsWith(statement)
-                                               ? o.error
-                                               : QStringLiteral("%1: %2").arg(statement, o.error));
-                     done(&error);
-                     return;
-                   }
-                   if (batch_depth_ > 0 && !recovering_) {
-                     batch_replay_.push_back({sql, bound});
-                     ++batch_count_;
-                   }
-                   done(nullptr);
-                 },
+                 LaterOutcome(statement, sql, bound, done),
                  false, after_previous);
   } catch (const CommitError&) {
     throw;

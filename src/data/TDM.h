@@ -11,6 +11,7 @@
 
 #include "data/DataError.h"
 #include "data/Dataset.h"
+#include "data/PgWriter.h"
 #include "data/Instance.h"
 
 class QSqlQuery;
@@ -21,7 +22,6 @@ typedef struct pg_conn PGconn;
 namespace parvex::data {
 
 class Catalogue;
-class PgWriter;
 class ProjectLock;
 
 /// The data module: the connection `ConParvex` to one project database of an instance, the
@@ -187,6 +187,10 @@ class TDM {
 
  private:
   friend class Dataset;
+  /// What a call or statement in flight does with its answer: a failure reported under `name`,
+  /// a success counted in the write batch, a lost connection kept for the caller's next step.
+  PgWriter::Done LaterOutcome(const QString& name, const QString& sql, const Params& values,
+                              std::function<void(const DataError*)> done);
   struct Replay {
     QString sql;
     Params values;

@@ -49,24 +49,8 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 
 /// On SQLite, and on PostgreSQL (where the writes travel in flight) with each refusal.
 class WritePointsInFlightTest
-    : public OperationFixture,
-      public ::testing::WithParamInterface<std::tuple<std::string, RefusalCase>> {
+    : public BackendOperationFixtureOf<std::tuple<std::string, RefusalCase>> {
  protected:
-  void SetUp() override {
-    backend_ = std::make_unique<data::test::TestInstance>(std::get<0>(GetParam()));
-    if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
-    instance = backend_->Get();
-    project_ = data::test::UniqueProjectName();
-    instance.CreateProject(project_);
-    Connect(project_);
-  }
-
-  void TearDown() override {
-    if (!dm) return;
-    OperationFixture::TearDown();
-    instance.DropProject(project_);
-  }
-
   /// The database refuses the rows of `table` for point `number`.
   void RefuseInDatabase(const QString& table, const QString& number) {
     if (instance.GetBackend() == data::Backend::SQLite) {
@@ -84,8 +68,6 @@ class WritePointsInFlightTest
             .arg(table));
   }
 
-  std::unique_ptr<data::test::TestInstance> backend_;
-  QString project_;
 
   /// Blocks 101 (two parcels) and 102 (one parcel, a corner without its point), detail points
   /// of both blocks, a control point near block 101 and one outside every block.
