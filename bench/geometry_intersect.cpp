@@ -83,7 +83,7 @@ void BM_IntersectAreas10k(benchmark::State& state) {
     }
   }
   const auto host = builder.Session()->Main();
-  std::vector<parvex::host::Ref<parvex::host::INetCadObj>> objects;
+  std::vector<parvex::host::Ref<parvex::host::ICadObj>> objects;
   host->BeginObjectScan(nullptr, {}, {parvex::host::kPolylineKind});
   for (auto holder = host->CreateObjectHolder(); host->NextScanObject(*holder);
        holder = host->CreateObjectHolder()) {

@@ -96,7 +96,7 @@ PluginOutcome RunPlugin(const std::shared_ptr<drawing::DrawingSession>& session,
     if (com::Failed(result)) fail(Failure(QString::fromLatin1(name), result));
     return com::Succeeded(result);
   };
-  if (step("SetNetcad(true)", object->SetNetcad(com::VARIANT_TRUE)) &&
+  if (step("SetHost(true)", object->SetHost(com::VARIANT_TRUE)) &&
       step("SetLayer(true)", object->SetLayer(com::VARIANT_TRUE)) &&
       step("setSelect(true)", object->setSelect(com::VARIANT_TRUE)) &&
       step("ShowMyForm", object->ShowMyForm())) {
@@ -106,7 +106,7 @@ PluginOutcome RunPlugin(const std::shared_ptr<drawing::DrawingSession>& session,
       if (!step("ProcessMessages", object->ProcessMessages())) break;
     }
   }
-  step("SetNetcad(false)", object->SetNetcad(com::VARIANT_FALSE));
+  step("SetHost(false)", object->SetHost(com::VARIANT_FALSE));
   step("SetLayer(false)", object->SetLayer(com::VARIANT_FALSE));
   step("setSelect(false)", object->setSelect(com::VARIANT_FALSE));
   return outcome;

@@ -11,10 +11,10 @@ class DrawingSession;
 namespace parvex::desktop {
 
 /// The module library's file name.
-inline constexpr const char* kPluginFileName = "libParvexNC.so";
+inline constexpr const char* kPluginFileName = "libParvexKad.so";
 
 /// Where the module library is: the file named by the environment variable PARVEX_PLUGIN when it
-/// is set, else libParvexNC.so beside the program (or in ../lib), else the copy the build tree
+/// is set, else libParvexKad.so beside the program (or in ../lib), else the copy the build tree
 /// made. Empty when none of these exists.
 QString LocatePluginModule();
 
@@ -26,9 +26,9 @@ struct PluginOutcome {
 };
 
 /// Drives the module over one open drawing the way the CAD host does: registers the four host
-/// coclasses (CoNCSObj, CoNetcadLayerManagerMC, CoNCMath, CoNCSelectionSet) for the session in
+/// coclasses (CoCadSObj, CoCadLayerManagerMC, CoCadMath, CoCadSelectionSet) for the session in
 /// the class table, loads the module library through its exported DllGetClassObject, creates
-/// ParvexObj, calls SetNetcad(true), SetLayer(true) and setSelect(true), then ShowMyForm, then
+/// ParvexObj, calls SetHost(true), SetLayer(true) and setSelect(true), then ShowMyForm, then
 /// ProcessMessages for as long as formavail reports true, and finally the three setters with
 /// false. A failing call ends the run (the setters with false are still called once the object
 /// exists) and its error description is returned. The registrations end with the run.

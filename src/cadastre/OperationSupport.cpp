@@ -11,7 +11,7 @@ namespace parvex::cadastre {
 
 QString ErrorMessage(const std::exception& error) { return MessageOf(error); }
 
-ScopedScan::ScopedScan(host::NCSObj& host, const host::Region* region,
+ScopedScan::ScopedScan(host::CadSObj& host, const host::Region* region,
                        const host::EnumSetVariant& layers, const host::EnumSetVariant& kinds)
     : host_(host) {
   host_.BeginObjectScan(region, layers, kinds);
@@ -24,7 +24,7 @@ ScopedScan::~ScopedScan() {
   }
 }
 
-bool ScopedScan::Next(host::INetCadObj& holder) { return open_ && host_.NextScanObject(holder); }
+bool ScopedScan::Next(host::ICadObj& holder) { return open_ && host_.NextScanObject(holder); }
 
 void ScopedScan::End() {
   if (!open_) return;
@@ -32,12 +32,12 @@ void ScopedScan::End() {
   host_.EndObjectScan();
 }
 
-ScopedProgress::ScopedProgress(host::NCSObj& host, int maximum, const QString& caption)
+ScopedProgress::ScopedProgress(host::CadSObj& host, int maximum, const QString& caption)
     : host_(host) {
   host_.BeginProgress(maximum, 0, 0, caption);
 }
 
-ScopedProgress::ScopedProgress(host::NCSObj& host) : host_(host) {}
+ScopedProgress::ScopedProgress(host::CadSObj& host) : host_(host) {}
 
 ScopedProgress::~ScopedProgress() {
   try {
@@ -69,9 +69,9 @@ void ObjectFailure::ReportTo(settings::WindowState& window, const QString& name,
 
 int ScannedObject::Position() const { return host_.GetScanPosition(); }
 
-int ForEachObject(host::NCSObj& host, const host::Region* region,
-                  const host::Ref<host::INCEnumSet>& layers,
-                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+int ForEachObject(host::CadSObj& host, const host::Region* region,
+                  const host::Ref<host::ICadEnumSet>& layers,
+                  const host::Ref<host::ICadEnumSet>& kinds, settings::WindowState& window,
                   const ObjectFailure& failure, const std::function<void(ScannedObject&)>& act) {
   auto holder = host.CreateObjectHolder();
   ScopedScan scan(host, region, settings::LayerSets::Variant(layers),
@@ -95,9 +95,9 @@ int ForEachObject(host::NCSObj& host, const host::Region* region,
   return delivered;
 }
 
-int ForEachObject(host::NCSObj& host, const host::Region* region,
-                  const host::Ref<host::INCEnumSet>& layers,
-                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+int ForEachObject(host::CadSObj& host, const host::Region* region,
+                  const host::Ref<host::ICadEnumSet>& layers,
+                  const host::Ref<host::ICadEnumSet>& kinds, settings::WindowState& window,
                   const ObjectFailure& failure, CallsInOrder& calls,
                   const std::function<void(ScannedObject&)>& act) {
   return ForEachObject(host, region, layers, kinds, window, failure, [&](ScannedObject& object) {
@@ -169,7 +169,7 @@ BlockParcel ParseBlockParcel(const QString& name) {
   return {parts.value(0), parts.value(1)};
 }
 
-void StampTag(host::NCSObj& host, int position, host::INetCadObj& object, const QString& tag_name,
+void StampTag(host::CadSObj& host, int position, host::ICadObj& object, const QString& tag_name,
               const QString& tag_value) {
   object.SetTagName(tag_name);
   object.SetTagValue(tag_value);
@@ -192,7 +192,7 @@ void ReportRowsWithoutNeighbourhood(settings::ModuleContext& context, const QStr
   if (blocks > 0 || parcels > 0) context.Window().AddLog(text.arg(blocks).arg(parcels));
 }
 
-QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object) {
+QString LayerNameOf(settings::ModuleContext& context, const host::ICadObj& object) {
   return context.Layers().GetLayer(object.GetLayerIndex())->GetName();
 }
 

@@ -31,19 +31,19 @@ QString ErrorMessage(const std::exception& error);
 /// of the operation at that point.
 class ScopedScan {
  public:
-  ScopedScan(host::NCSObj& host, const host::Region* region, const host::EnumSetVariant& layers,
+  ScopedScan(host::CadSObj& host, const host::Region* region, const host::EnumSetVariant& layers,
              const host::EnumSetVariant& kinds);
   ~ScopedScan();
   ScopedScan(const ScopedScan&) = delete;
   ScopedScan& operator=(const ScopedScan&) = delete;
 
   /// Fills the holder with the next object; false when the scan has delivered everything.
-  bool Next(host::INetCadObj& holder);
+  bool Next(host::ICadObj& holder);
   /// Ends the scan now (the destructor then does nothing).
   void End();
 
  private:
-  host::NCSObj& host_;
+  host::CadSObj& host_;
   bool open_ = true;
 };
 
@@ -52,10 +52,10 @@ class ScopedScan {
 class ScopedProgress {
  public:
   /// Begins the display now.
-  ScopedProgress(host::NCSObj& host, int maximum, const QString& caption);
+  ScopedProgress(host::CadSObj& host, int maximum, const QString& caption);
   /// Begins nothing yet (see `Begin`), but ends the display when the scope is left whatever
   /// happened before: for an operation whose display is begun inside its own error handling.
-  explicit ScopedProgress(host::NCSObj& host);
+  explicit ScopedProgress(host::CadSObj& host);
   ~ScopedProgress();
   ScopedProgress(const ScopedProgress&) = delete;
   ScopedProgress& operator=(const ScopedProgress&) = delete;
@@ -65,7 +65,7 @@ class ScopedProgress {
   void End();
 
  private:
-  host::NCSObj& host_;
+  host::CadSObj& host_;
   bool open_ = true;
 };
 
@@ -94,9 +94,9 @@ struct ObjectFailure {
 /// One object delivered by `ForEachObject`.
 class ScannedObject {
  public:
-  ScannedObject(host::NCSObj& host, host::INetCadObj& object) : host_(host), object_(object) {}
-  host::INetCadObj* operator->() const { return &object_; }
-  host::INetCadObj& operator*() const { return object_; }
+  ScannedObject(host::CadSObj& host, host::ICadObj& object) : host_(host), object_(object) {}
+  host::ICadObj* operator->() const { return &object_; }
+  host::ICadObj& operator*() const { return object_; }
   /// Its name, read when it was delivered (empty when reading it failed).
   const QString& Name() const { return name_; }
   /// Its drawing position, where a changed object is written back.
@@ -105,18 +105,18 @@ class ScannedObject {
   void Stop() { stop_ = true; }
   /// The object as delivered, kept for after the scan has moved on (a tag stamped once its
   /// write is answered): the scan fills a new holder for the next object.
-  host::Ref<host::INetCadObj> Keep() {
+  host::Ref<host::ICadObj> Keep() {
     kept_ = true;
     return ref_;
   }
 
  private:
-  friend int ForEachObject(host::NCSObj&, const host::Region*, const host::Ref<host::INCEnumSet>&,
-                           const host::Ref<host::INCEnumSet>&, settings::WindowState&,
+  friend int ForEachObject(host::CadSObj&, const host::Region*, const host::Ref<host::ICadEnumSet>&,
+                           const host::Ref<host::ICadEnumSet>&, settings::WindowState&,
                            const ObjectFailure&, const std::function<void(ScannedObject&)>&);
-  host::NCSObj& host_;
-  host::INetCadObj& object_;
-  host::Ref<host::INetCadObj> ref_;
+  host::CadSObj& host_;
+  host::ICadObj& object_;
+  host::Ref<host::ICadObj> ref_;
   QString name_;
   bool stop_ = false;
   bool kept_ = false;
@@ -165,15 +165,15 @@ class CallsInOrder {
 /// goes on with the next object. Returns the number of objects delivered.
 /// \throws what beginning the scan or fetching an object throws, and `data::CommitError` (rows
 /// that did not reach the database are never one object's failure).
-int ForEachObject(host::NCSObj& host, const host::Region* region,
-                  const host::Ref<host::INCEnumSet>& layers,
-                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+int ForEachObject(host::CadSObj& host, const host::Region* region,
+                  const host::Ref<host::ICadEnumSet>& layers,
+                  const host::Ref<host::ICadEnumSet>& kinds, settings::WindowState& window,
                   const ObjectFailure& failure, const std::function<void(ScannedObject&)>& act);
 /// The same, for an operation whose calls travel through `calls`: a failure of `act` is reported
 /// in order after the outcomes of the calls made before it.
-int ForEachObject(host::NCSObj& host, const host::Region* region,
-                  const host::Ref<host::INCEnumSet>& layers,
-                  const host::Ref<host::INCEnumSet>& kinds, settings::WindowState& window,
+int ForEachObject(host::CadSObj& host, const host::Region* region,
+                  const host::Ref<host::ICadEnumSet>& layers,
+                  const host::Ref<host::ICadEnumSet>& kinds, settings::WindowState& window,
                   const ObjectFailure& failure, CallsInOrder& calls,
                   const std::function<void(ScannedObject&)>& act);
 
@@ -187,7 +187,7 @@ bool IsParcelName(const QString& name);
 BlockParcel ParseBlockParcel(const QString& name);
 
 /// Sets an object's tag and writes it back at its drawing position.
-void StampTag(host::NCSObj& host, int position, host::INetCadObj& object, const QString& tag_name,
+void StampTag(host::CadSObj& host, int position, host::ICadObj& object, const QString& tag_name,
               const QString& tag_value);
 
 /// The project setting "sheet numbers at the centroid" (`PAFTAAGIRLIKMERKEZI` of the settings
@@ -199,6 +199,6 @@ bool SheetsFromCentroid(settings::ModuleContext& context);
 void ReportRowsWithoutNeighbourhood(settings::ModuleContext& context, const QString& text);
 
 /// Name of an object's layer.
-QString LayerNameOf(settings::ModuleContext& context, const host::INetCadObj& object);
+QString LayerNameOf(settings::ModuleContext& context, const host::ICadObj& object);
 
 }  // namespace parvex::cadastre

@@ -5,7 +5,7 @@
 
 namespace parvex::drawing {
 
-void ClipPieceList::GetPiece(int index, host::INCPline& out) const {
+void ClipPieceList::GetPiece(int index, host::ICadPline& out) const {
   if (index < 0 || index >= Count()) {
     throw host::HostError(
         QStringLiteral("piece %1 is out of range (there are %2)").arg(index).arg(Count()));

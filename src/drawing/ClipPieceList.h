@@ -13,7 +13,7 @@ class ClipPieceList : public host::PieceList {
   ClipPieceList() = default;
   ClipPieceList(std::vector<Path> pieces, bool rings) : pieces_(std::move(pieces)), rings_(rings) {}
   int Count() const override { return static_cast<int>(pieces_.size()); }
-  void GetPiece(int index, host::INCPline& out) const override;
+  void GetPiece(int index, host::ICadPline& out) const override;
 
  private:
   std::vector<Path> pieces_;

@@ -4,7 +4,7 @@
 
 namespace parvex::drawing {
 
-bool Coor::IsEqual(const host::INCCoor& other) const {
+bool Coor::IsEqual(const host::ICadCoor& other) const {
   return SamePoint(Vertex{x_, y_}, VertexOf(other));
 }
 

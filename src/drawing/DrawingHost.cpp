@@ -79,7 +79,7 @@ void DrawingHost::BeginObjectScan(const host::Region* region, const host::EnumSe
   scans_.push_back(std::move(scan));
 }
 
-bool DrawingHost::NextScanObject(host::INetCadObj& holder) {
+bool DrawingHost::NextScanObject(host::ICadObj& holder) {
   if (scans_.empty()) throw HostError(QStringLiteral("no object scan is open"));
   EntityHolder& target = OwnHolder(holder);
   Scan& scan = scans_.back();
@@ -107,13 +107,13 @@ void DrawingHost::EndObjectScan() {
   scans_.pop_back();
 }
 
-Ref<host::INetCadObj> DrawingHost::CreateObjectHolder() { return std::make_shared<EntityHolder>(); }
+Ref<host::ICadObj> DrawingHost::CreateObjectHolder() { return std::make_shared<EntityHolder>(); }
 
 void DrawingHost::CheckLayer(int layer) const { state_->LayerOrThrow(layer); }
 
 void DrawingHost::CheckStorable(const ObjectData& object) const { CheckLayer(object.layer); }
 
-void DrawingHost::UpdateObject(int position, const host::INetCadObj& object) {
+void DrawingHost::UpdateObject(int position, const host::ICadObj& object) {
   const EntityHolder& holder = OwnHolder(object);
   if (!holder.Filled()) throw HostError(QStringLiteral("an empty object holder cannot be written"));
   if (!state_->document->ObjectAt(position)) {
@@ -123,21 +123,21 @@ void DrawingHost::UpdateObject(int position, const host::INetCadObj& object) {
   state_->document->ReplaceObject(position, holder.Data());
 }
 
-int DrawingHost::AddObject(const host::INetCadObj& object) {
+int DrawingHost::AddObject(const host::ICadObj& object) {
   const EntityHolder& holder = OwnHolder(object);
   if (!holder.Filled()) throw HostError(QStringLiteral("an empty object holder cannot be added"));
   CheckStorable(holder.Data());
   return state_->document->AddObject(holder.Data());
 }
 
-void DrawingHost::DeleteObject(int position, const host::INetCadObj&) {
+void DrawingHost::DeleteObject(int position, const host::ICadObj&) {
   if (!state_->document->ObjectAt(position)) {
     throw HostError(QStringLiteral("there is no object at position %1 to delete").arg(position));
   }
   state_->document->EraseObject(position);
 }
 
-void DrawingHost::MarkObject(const host::INetCadObj& object, int mode) {
+void DrawingHost::MarkObject(const host::ICadObj& object, int mode) {
   const EntityHolder& holder = OwnHolder(object);
   if (state_->viewer.mark) state_->viewer.mark(holder.SourcePosition(), holder.Data(), mode);
 }
@@ -154,11 +154,11 @@ void DrawingHost::ZoomToRegion(const host::Region& region, int mode) {
   if (state_->viewer.zoom) state_->viewer.zoom(region.Bounds(), mode);
 }
 
-Ref<host::INCCoor> DrawingHost::CreateCoor(double y, double x, double z) {
+Ref<host::ICadCoor> DrawingHost::CreateCoor(double y, double x, double z) {
   return std::make_shared<Coor>(x, y, z);
 }
 
-Ref<host::INCPline> DrawingHost::CreatePline() { return std::make_shared<Pline>(); }
+Ref<host::ICadPline> DrawingHost::CreatePline() { return std::make_shared<Pline>(); }
 
 Ref<host::Region> DrawingHost::CreateRegion(double y1, double x1, double y2, double x2) {
   auto region = std::make_shared<SearchRegion>();
@@ -167,15 +167,15 @@ Ref<host::Region> DrawingHost::CreateRegion(double y1, double x1, double y2, dou
   return region;
 }
 
-Ref<host::Region> DrawingHost::RegionAtPoint(const host::INCCoor& point) {
+Ref<host::Region> DrawingHost::RegionAtPoint(const host::ICadCoor& point) {
   const Vertex p = VertexOf(point);
   return std::make_shared<SearchRegion>(host::RegionBounds{
       p.x - kLineTolerance, p.y - kLineTolerance, p.x + kLineTolerance, p.y + kLineTolerance});
 }
 
-Ref<host::INCEnumSet> DrawingHost::CreateEnumSet() { return std::make_shared<EnumSet>(); }
+Ref<host::ICadEnumSet> DrawingHost::CreateEnumSet() { return std::make_shared<EnumSet>(); }
 
-Ref<host::INCComplexPoly> DrawingHost::CreateComplexPoly() {
+Ref<host::ICadComplexPoly> DrawingHost::CreateComplexPoly() {
   return std::make_shared<ComplexPoly>();
 }
 
@@ -189,8 +189,8 @@ Ref<host::Selection> DrawingHost::CreateSelection() {
   return std::make_shared<WindowSelection>(state_);
 }
 
-Ref<host::INetCadObj> DrawingHost::CreatePoint(const host::INCCoor& position, const QString& name,
-                                               const QString& text2, int layer) {
+Ref<host::ICadObj> DrawingHost::CreatePoint(const host::ICadCoor& position, const QString& name,
+                                            const QString& text2, int layer) {
   CheckLayer(layer);
   ObjectData o;
   o.kind = host::kPointKind;
@@ -201,8 +201,8 @@ Ref<host::INetCadObj> DrawingHost::CreatePoint(const host::INCCoor& position, co
   return std::make_shared<EntityHolder>(std::move(o));
 }
 
-Ref<host::INetCadObj> DrawingHost::CreateCircle(const host::INCCoor& centre, double radius,
-                                                int layer, int int_property, double real_property) {
+Ref<host::ICadObj> DrawingHost::CreateCircle(const host::ICadCoor& centre, double radius, int layer,
+                                             int int_property, double real_property) {
   CheckLayer(layer);
   if (!(radius > 0)) {
     throw HostError(QStringLiteral("a circle needs a positive radius, not %1").arg(radius));
@@ -217,9 +217,9 @@ Ref<host::INetCadObj> DrawingHost::CreateCircle(const host::INCCoor& centre, dou
   return std::make_shared<EntityHolder>(std::move(o));
 }
 
-Ref<host::INetCadObj> DrawingHost::CreateText(const host::INCCoor& position, const QString& text,
-                                              double angle, double height, double width_factor,
-                                              const QString& justification, int layer) {
+Ref<host::ICadObj> DrawingHost::CreateText(const host::ICadCoor& position, const QString& text,
+                                           double angle, double height, double width_factor,
+                                           const QString& justification, int layer) {
   CheckLayer(layer);
   ObjectData o;
   o.kind = host::kTextKind;
@@ -233,10 +233,10 @@ Ref<host::INetCadObj> DrawingHost::CreateText(const host::INCCoor& position, con
   return std::make_shared<EntityHolder>(std::move(o));
 }
 
-Ref<host::INetCadObj> DrawingHost::CreatePolylineObject(const QString& name, int flags,
-                                                        double measure, int layer, int int_property,
-                                                        double real_property,
-                                                        const host::INCPline& vertices) {
+Ref<host::ICadObj> DrawingHost::CreatePolylineObject(const QString& name, int flags, double measure,
+                                                     int layer, int int_property,
+                                                     double real_property,
+                                                     const host::ICadPline& vertices) {
   CheckLayer(layer);
   ObjectData o;
   o.kind = host::kPolylineKind;
@@ -251,16 +251,16 @@ Ref<host::INetCadObj> DrawingHost::CreatePolylineObject(const QString& name, int
   return std::make_shared<EntityHolder>(std::move(o));
 }
 
-int DrawingHost::AddComplexPolyObject(host::INetCadObj& object,
-                                      const host::INCComplexPoly& geometry) {
+int DrawingHost::AddComplexPolyObject(host::ICadObj& object,
+                                      const host::ICadComplexPoly& geometry) {
   EntityHolder& holder = OwnHolder(object);
   std::vector<Path> outers, holes;
   if (auto* own = dynamic_cast<const ComplexPoly*>(&geometry)) {
     outers = own->Outers();
     holes = own->Holes();
   } else {
-    auto& foreign = const_cast<host::INCComplexPoly&>(geometry);
-    auto read = [](const host::INCPolyCollection& rings, std::vector<Path>& into) {
+    auto& foreign = const_cast<host::ICadComplexPoly&>(geometry);
+    auto read = [](const host::ICadPolyCollection& rings, std::vector<Path>& into) {
       for (int i = 0; i < rings.Count(); ++i) into.push_back(OpenRing(PathOf(*rings.Item(i))));
     };
     read(*foreign.OuterRings(), outers);
@@ -282,11 +282,11 @@ int DrawingHost::AddLayer(const QString& name, int colour) {
 
 QString DrawingHost::GetLayerName(int layer) const { return state_->LayerOrThrow(layer).name; }
 
-Ref<host::INCPline> DrawingHost::GetObjectOutline(const host::INetCadObj& object) {
+Ref<host::ICadPline> DrawingHost::GetObjectOutline(const host::ICadObj& object) {
   return OwnHolder(object).GetPline();
 }
 
-Ref<host::INCCoor> DrawingHost::GetTextPoint(const host::INetCadObj& object) {
+Ref<host::ICadCoor> DrawingHost::GetTextPoint(const host::ICadObj& object) {
   const EntityHolder& holder = OwnHolder(object);
   if (holder.GetKind() != host::kTextKind || holder.Data().path.empty()) {
     throw HostError(QStringLiteral("only a text object has an insertion point"));
@@ -294,8 +294,8 @@ Ref<host::INCCoor> DrawingHost::GetTextPoint(const host::INetCadObj& object) {
   return Coor::Make(holder.Data().path.front());
 }
 
-int DrawingHost::CommonBoundary(const host::INetCadObj& a, const host::INetCadObj& b,
-                                host::INCPline& out) {
+int DrawingHost::CommonBoundary(const host::ICadObj& a, const host::ICadObj& b,
+                                host::ICadPline& out) {
   const Path stretch = LongestSharedStretch(RingsOf(OwnHolder(a).Data()),
                                             RingsOf(OwnHolder(b).Data()), kLineTolerance);
   if (auto* own = dynamic_cast<Pline*>(&out)) {

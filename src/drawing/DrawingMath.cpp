@@ -7,18 +7,18 @@
 
 namespace parvex::drawing {
 
-double DrawingMath::Distance(const host::INCCoor& a, const host::INCCoor& b, int) const {
+double DrawingMath::Distance(const host::ICadCoor& a, const host::ICadCoor& b, int) const {
   return std::hypot(a.GetX() - b.GetX(), a.GetY() - b.GetY());
 }
 
-host::Ref<host::INCCoor> DrawingMath::MidPoint(const host::INCCoor& a,
-                                               const host::INCCoor& b) const {
+host::Ref<host::ICadCoor> DrawingMath::MidPoint(const host::ICadCoor& a,
+                                                const host::ICadCoor& b) const {
   return std::make_shared<Coor>((a.GetX() + b.GetX()) / 2, (a.GetY() + b.GetY()) / 2,
                                 (a.GetZ() + b.GetZ()) / 2);
 }
 
-host::Ref<host::INCCoor> DrawingMath::PointAlong(const host::INCCoor& a, const host::INCCoor& b,
-                                                 double distance, double offset) const {
+host::Ref<host::ICadCoor> DrawingMath::PointAlong(const host::ICadCoor& a, const host::ICadCoor& b,
+                                                  double distance, double offset) const {
   const Vertex va = VertexOf(a), vb = VertexOf(b);
   if (va == vb) {
     throw host::HostError(QStringLiteral("a point along a direction needs two different points"));

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "host/NCMath.h"
+#include "host/CadMath.h"
 
 namespace parvex::drawing {
 
 /// Plane distances and points of the drawing.
-class DrawingMath : public host::NCMath {
+class DrawingMath : public host::CadMath {
  public:
-  double Distance(const host::INCCoor& a, const host::INCCoor& b, int mode = 0) const override;
-  host::Ref<host::INCCoor> MidPoint(const host::INCCoor& a, const host::INCCoor& b) const override;
+  double Distance(const host::ICadCoor& a, const host::ICadCoor& b, int mode = 0) const override;
+  host::Ref<host::ICadCoor> MidPoint(const host::ICadCoor& a,
+                                     const host::ICadCoor& b) const override;
   /// Right of the direction a→b on the map (X north, Y east). \throws host::HostError when a
   /// and b are the same point (no direction).
-  host::Ref<host::INCCoor> PointAlong(const host::INCCoor& a, const host::INCCoor& b,
-                                      double distance, double offset) const override;
+  host::Ref<host::ICadCoor> PointAlong(const host::ICadCoor& a, const host::ICadCoor& b,
+                                       double distance, double offset) const override;
 };
 
 }  // namespace parvex::drawing

@@ -20,10 +20,10 @@ DrawingSession::DrawingSession(std::shared_ptr<Document> document)
       math_(std::make_shared<DrawingMath>()),
       selection_(std::make_shared<drawing::SelectionSet>(state_)) {}
 
-host::Ref<host::NCSObj> DrawingSession::Main() const { return host_; }
-host::Ref<host::NetcadLayerManagerMC> DrawingSession::Layers() const { return layers_; }
-host::Ref<host::NCMath> DrawingSession::Math() const { return math_; }
-host::Ref<host::NCSelectionSet> DrawingSession::SelectionSet() const { return selection_; }
+host::Ref<host::CadSObj> DrawingSession::Main() const { return host_; }
+host::Ref<host::CadLayerManagerMC> DrawingSession::Layers() const { return layers_; }
+host::Ref<host::CadMath> DrawingSession::Math() const { return math_; }
+host::Ref<host::CadSelectionSet> DrawingSession::SelectionSet() const { return selection_; }
 std::shared_ptr<Document> DrawingSession::Doc() const { return state_->document; }
 ViewerCallbacks& DrawingSession::Viewer() { return state_->viewer; }
 

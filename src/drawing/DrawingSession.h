@@ -20,10 +20,10 @@ class DrawingSession {
   /// \throws host::HostError for a null document.
   static std::shared_ptr<DrawingSession> Open(std::shared_ptr<Document> document);
 
-  host::Ref<host::NCSObj> Main() const;
-  host::Ref<host::NetcadLayerManagerMC> Layers() const;
-  host::Ref<host::NCMath> Math() const;
-  host::Ref<host::NCSelectionSet> SelectionSet() const;
+  host::Ref<host::CadSObj> Main() const;
+  host::Ref<host::CadLayerManagerMC> Layers() const;
+  host::Ref<host::CadMath> Math() const;
+  host::Ref<host::CadSelectionSet> SelectionSet() const;
   /// The main object as the engine's own class (scan depth and the like).
   std::shared_ptr<DrawingHost> Host() const { return host_; }
   std::shared_ptr<Document> Doc() const;
@@ -33,9 +33,9 @@ class DrawingSession {
   explicit DrawingSession(std::shared_ptr<Document> document);
   std::shared_ptr<SessionState> state_;
   std::shared_ptr<DrawingHost> host_;
-  host::Ref<host::NetcadLayerManagerMC> layers_;
-  host::Ref<host::NCMath> math_;
-  host::Ref<host::NCSelectionSet> selection_;
+  host::Ref<host::CadLayerManagerMC> layers_;
+  host::Ref<host::CadMath> math_;
+  host::Ref<host::CadSelectionSet> selection_;
 };
 
 }  // namespace parvex::drawing

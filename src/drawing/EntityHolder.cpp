@@ -22,7 +22,7 @@ host::HostError Foreign() {
 }  // namespace
 
 EntityHolder::EntityHolder(const EntityHolder& other)
-    : host::INetCadObj(other), data_(other.Data()), filled_(other.filled_), position_(other.position_) {}
+    : host::ICadObj(other), data_(other.Data()), filled_(other.filled_), position_(other.position_) {}
 
 EntityHolder& EntityHolder::operator=(const EntityHolder& other) {
   if (this != &other) {
@@ -75,12 +75,12 @@ void EntityHolder::KeepCopy() {
   StopViewing();
 }
 
-const EntityHolder& OwnHolder(const host::INetCadObj& object) {
+const EntityHolder& OwnHolder(const host::ICadObj& object) {
   if (auto* own = dynamic_cast<const EntityHolder*>(&object)) return *own;
   throw Foreign();
 }
 
-EntityHolder& OwnHolder(host::INetCadObj& object) {
+EntityHolder& OwnHolder(host::ICadObj& object) {
   if (auto* own = dynamic_cast<EntityHolder*>(&object)) return *own;
   throw Foreign();
 }
@@ -113,13 +113,13 @@ int EntityHolder::GetIntProperty(int which) const {
   }
 }
 
-host::Ref<host::INCCoor> EntityHolder::GetCoor() const {
+host::Ref<host::ICadCoor> EntityHolder::GetCoor() const {
   const ObjectData& d = Data();
   NeedVertices();
   return Coor::Make(d.path.front());
 }
 
-host::Ref<host::INCCoor> EntityHolder::GetCoor2() const {
+host::Ref<host::ICadCoor> EntityHolder::GetCoor2() const {
   const ObjectData& d = Data();
   NeedVertices();
   return Coor::Make(d.path.back());
@@ -166,12 +166,12 @@ host::Ref<host::Region> EntityHolder::GetRegion() const {
   return std::make_shared<SearchRegion>(*ObjectBounds(Data()));
 }
 
-host::Ref<host::INCPline> EntityHolder::GetPline() const {
+host::Ref<host::ICadPline> EntityHolder::GetPline() const {
   const ObjectData& d = Data();
   return std::make_shared<Pline>(d.path, IsArea());
 }
 
-host::Ref<host::INCComplexPoly> EntityHolder::GetComplexPoly() const {
+host::Ref<host::ICadComplexPoly> EntityHolder::GetComplexPoly() const {
   const ObjectData& d = Data();
   auto poly = std::make_shared<ComplexPoly>();
   if (!d.path.empty()) poly->OuterCollection().AddPath(d.path);
@@ -180,7 +180,7 @@ host::Ref<host::INCComplexPoly> EntityHolder::GetComplexPoly() const {
   return poly;
 }
 
-bool EntityHolder::ContainsPoint(const host::INCCoor& point) const {
+bool EntityHolder::ContainsPoint(const host::ICadCoor& point) const {
   const ObjectData& d = Data();
   const Vertex p = VertexOf(point);
   if (d.kind == host::kCircleKind && !d.path.empty()) {

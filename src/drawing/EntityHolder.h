@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawing/Document.h"
-#include "host/INetCadObj.h"
+#include "host/ICadObj.h"
 
 namespace parvex::drawing {
 
@@ -16,7 +16,7 @@ namespace parvex::drawing {
 /// Closed outlines (kind 7 with odd flags) and sheet-index objects (kind 11) are areas: they
 /// have an area, contain points and are read as rings. A circle contains the points within its
 /// radius.
-class EntityHolder : public host::INetCadObj {
+class EntityHolder : public host::ICadObj {
  public:
   EntityHolder() = default;
   explicit EntityHolder(ObjectData data) : data_(std::move(data)), filled_(true) {}
@@ -63,9 +63,9 @@ class EntityHolder : public host::INetCadObj {
   int GetColour() const override { return Data().colour; }
   void SetColour(int colour) override { MutableData().colour = colour; }
   /// \throws host::HostError for an object without vertices.
-  host::Ref<host::INCCoor> GetCoor() const override;
+  host::Ref<host::ICadCoor> GetCoor() const override;
   /// \throws host::HostError for an object without vertices.
-  host::Ref<host::INCCoor> GetCoor2() const override;
+  host::Ref<host::ICadCoor> GetCoor2() const override;
   double GetRadius() const override { return Data().radius; }
   QString GetText() const override { return Data().text; }
   double GetTextHeight() const override { return Data().height; }
@@ -79,11 +79,11 @@ class EntityHolder : public host::INetCadObj {
   /// \throws host::HostError for an object without vertices.
   host::Ref<host::Region> GetRegion() const override;
   /// Areas: the first outer ring (marked closed); otherwise the stored vertices.
-  host::Ref<host::INCPline> GetPline() const override;
-  host::Ref<host::INCComplexPoly> GetComplexPoly() const override;
+  host::Ref<host::ICadPline> GetPline() const override;
+  host::Ref<host::ICadComplexPoly> GetComplexPoly() const override;
   /// Areas: inside an outer ring and not strictly inside a hole (boundaries count as inside, to
   /// the micrometre). Circles: within the radius. False otherwise.
-  bool ContainsPoint(const host::INCCoor& point) const override;
+  bool ContainsPoint(const host::ICadCoor& point) const override;
 
  private:
   void NeedVertices() const;
@@ -98,7 +98,7 @@ class EntityHolder : public host::INetCadObj {
 
 /// The engine's holder behind a host object reference. \throws host::HostError for an object
 /// that another host made.
-const EntityHolder& OwnHolder(const host::INetCadObj& object);
-EntityHolder& OwnHolder(host::INetCadObj& object);
+const EntityHolder& OwnHolder(const host::ICadObj& object);
+EntityHolder& OwnHolder(host::ICadObj& object);
 
 }  // namespace parvex::drawing

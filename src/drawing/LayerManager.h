@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "drawing/SessionState.h"
-#include "host/NetcadLayerManagerMC.h"
+#include "host/CadLayerManagerMC.h"
 
 namespace parvex::drawing {
 
 /// The drawing's layers. Layer "0" at index 0 always exists; user layers start at 1. Indices
 /// never change; a deleted layer's index stays unused.
-class LayerManager : public host::NetcadLayerManagerMC {
+class LayerManager : public host::CadLayerManagerMC {
  public:
   explicit LayerManager(std::shared_ptr<SessionState> state) : state_(std::move(state)) {}
   int LayerCount() const override;

@@ -14,7 +14,7 @@ int PickedObjects::Position(int index) const {
   return positions_[index];
 }
 
-void PickedObjects::Copy(int index, host::INetCadObj& holder) const {
+void PickedObjects::Copy(int index, host::ICadObj& holder) const {
   const int position = Position(index);
   const ObjectData* object = state_->document->ObjectAt(position);
   if (!object) {

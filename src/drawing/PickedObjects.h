@@ -15,7 +15,7 @@ class PickedObjects {
  public:
   explicit PickedObjects(std::shared_ptr<SessionState> state) : state_(std::move(state)) {}
   int Count() const { return static_cast<int>(positions_.size()); }
-  void Copy(int index, host::INetCadObj& holder) const;
+  void Copy(int index, host::ICadObj& holder) const;
   int Position(int index) const;
   void Set(std::vector<int> positions) { positions_ = std::move(positions); }
   const SessionState& State() const { return *state_; }
@@ -25,14 +25,12 @@ class PickedObjects {
   std::vector<int> positions_;
 };
 
-/// The result of `NCSObj::PickObject`.
+/// The result of `CadSObj::PickObject`.
 class PickResult : public host::PickHolder {
  public:
   explicit PickResult(std::shared_ptr<SessionState> state) : picked_(std::move(state)) {}
   int Count() const override { return picked_.Count(); }
-  void GetPicked(int index, host::INetCadObj& holder) const override {
-    picked_.Copy(index, holder);
-  }
+  void GetPicked(int index, host::ICadObj& holder) const override { picked_.Copy(index, holder); }
   int GetPickedPosition(int index) const override { return picked_.Position(index); }
   PickedObjects& Picked() { return picked_; }
 
@@ -47,7 +45,7 @@ class WindowSelection : public host::Selection {
   explicit WindowSelection(std::shared_ptr<SessionState> state) : state_(state), picked_(state) {}
   bool PromptSelect(const QString& prompt, const host::EnumSetVariant& kinds) override;
   int Count() const override { return picked_.Count(); }
-  void GetItem(int index, host::INetCadObj& holder) const override { picked_.Copy(index, holder); }
+  void GetItem(int index, host::ICadObj& holder) const override { picked_.Copy(index, holder); }
   int GetItemPosition(int index) const override { return picked_.Position(index); }
 
  private:

@@ -11,7 +11,7 @@
 
 namespace parvex::drawing {
 
-Path PathOf(const host::INCPline& pline) {
+Path PathOf(const host::ICadPline& pline) {
   if (auto* own = dynamic_cast<const Pline*>(&pline)) return own->GetPath();
   Path path;
   const int n = pline.VertexCount();
@@ -20,7 +20,7 @@ Path PathOf(const host::INCPline& pline) {
   return path;
 }
 
-bool IsRing(const host::INCPline& pline) { return pline.IsClosed(); }
+bool IsRing(const host::ICadPline& pline) { return pline.IsClosed(); }
 
 void Pline::CheckIndex(int index) const {
   if (index < 0 || index >= VertexCount()) {
@@ -30,17 +30,17 @@ void Pline::CheckIndex(int index) const {
   }
 }
 
-host::Ref<host::INCCoor> Pline::GetVertex(int index) const {
+host::Ref<host::ICadCoor> Pline::GetVertex(int index) const {
   CheckIndex(index);
   return Coor::Make(path_[index]);
 }
 
-void Pline::SetVertex(int index, const host::INCCoor& vertex) {
+void Pline::SetVertex(int index, const host::ICadCoor& vertex) {
   CheckIndex(index);
   path_[index] = VertexOf(vertex);
 }
 
-void Pline::AddVertex(const host::INCCoor& vertex) { path_.push_back(VertexOf(vertex)); }
+void Pline::AddVertex(const host::ICadCoor& vertex) { path_.push_back(VertexOf(vertex)); }
 
 void Pline::Reverse() { std::reverse(path_.begin(), path_.end()); }
 
@@ -53,20 +53,20 @@ double Pline::SignedArea() const { return drawing::SignedArea(path_); }
 
 double Pline::GetLength(int, int) const { return PathLength(path_, false); }
 
-host::Ref<host::INCCoor> Pline::Centroid() const {
+host::Ref<host::ICadCoor> Pline::Centroid() const {
   if (path_.empty()) throw host::HostError(QStringLiteral("an empty polyline has no centroid"));
   return Coor::Make(RingCentroid(path_));
 }
 
-bool Pline::ContainsPoint(const host::INCCoor& point) const {
+bool Pline::ContainsPoint(const host::ICadCoor& point) const {
   return PointInRing(path_, VertexOf(point), kEqualTolerance);
 }
 
-bool Pline::IsPointOnLine(int mode, const host::INCCoor& point) const {
+bool Pline::IsPointOnLine(int mode, const host::ICadCoor& point) const {
   return PointOnPath(path_, VertexOf(point), mode == -1, kLineTolerance);
 }
 
-bool Pline::PointAtDistance(double distance, double offset, int, host::INCCoor& out) const {
+bool Pline::PointAtDistance(double distance, double offset, int, host::ICadCoor& out) const {
   const auto point = PointAlongPath(path_, distance, offset);
   if (!point) return false;
   out.SetX(point->x);
@@ -74,7 +74,7 @@ bool Pline::PointAtDistance(double distance, double offset, int, host::INCCoor& 
   return true;
 }
 
-host::Ref<host::PieceList> Pline::ClipByPolygon(const host::INCPline& polygon, int) const {
+host::Ref<host::PieceList> Pline::ClipByPolygon(const host::ICadPline& polygon, int) const {
   const Path clip = PathOf(polygon);
   if (IsClosed()) return std::make_shared<ClipPieceList>(ClipRingByRing(path_, clip), true);
   return std::make_shared<ClipPieceList>(ClipPathByRing(path_, clip), false);

@@ -5,7 +5,7 @@
 
 namespace parvex::drawing {
 
-host::Ref<host::INCPline> PolyCollection::Item(int index) const {
+host::Ref<host::ICadPline> PolyCollection::Item(int index) const {
   if (index == 0 && rings_.empty()) return std::make_shared<Pline>(Path{}, true);
   if (index < 0 || index >= Count()) {
     throw host::HostError(
@@ -14,7 +14,7 @@ host::Ref<host::INCPline> PolyCollection::Item(int index) const {
   return rings_[index];
 }
 
-void PolyCollection::Add(const host::INCPline& ring) { AddPath(PathOf(ring)); }
+void PolyCollection::Add(const host::ICadPline& ring) { AddPath(PathOf(ring)); }
 
 void PolyCollection::AddPath(const Path& ring) {
   rings_.push_back(std::make_shared<Pline>(OpenRing(ring), true));

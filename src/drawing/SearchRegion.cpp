@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "host/INCCoor.h"
+#include "host/ICadCoor.h"
 
 namespace parvex::drawing {
 
 SearchRegion::SearchRegion(const host::RegionBounds& bounds)
     : x1_(bounds.min_x), y1_(bounds.min_y), x2_(bounds.max_x), y2_(bounds.max_y) {}
 
-void SearchRegion::SetCorner1(const host::INCCoor& corner) {
+void SearchRegion::SetCorner1(const host::ICadCoor& corner) {
   x1_ = corner.GetX();
   y1_ = corner.GetY();
 }
 
-void SearchRegion::SetCorner2(const host::INCCoor& corner) {
+void SearchRegion::SetCorner2(const host::ICadCoor& corner) {
   x2_ = corner.GetX();
   y2_ = corner.GetY();
 }

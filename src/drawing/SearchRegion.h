@@ -10,8 +10,8 @@ class SearchRegion : public host::Region {
  public:
   SearchRegion() = default;
   explicit SearchRegion(const host::RegionBounds& bounds);
-  void SetCorner1(const host::INCCoor& corner) override;
-  void SetCorner2(const host::INCCoor& corner) override;
+  void SetCorner1(const host::ICadCoor& corner) override;
+  void SetCorner2(const host::ICadCoor& corner) override;
   /// Moves both X edges out by dx and both Y edges by dy (negative values shrink, never past the
   /// centre).
   void Inflate(double dx, double dy) override;

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "drawing/SessionState.h"
-#include "host/NCSelectionSet.h"
+#include "host/CadSelectionSet.h"
 
 namespace parvex::drawing {
 
 /// The viewer's current selection (empty without a viewer).
-class SelectionSet : public host::NCSelectionSet {
+class SelectionSet : public host::CadSelectionSet {
  public:
   explicit SelectionSet(std::shared_ptr<SessionState> state) : state_(std::move(state)) {}
   int Count() const override {

@@ -1,17 +1,17 @@
 #include "geometry/PolygonIntersection.h"
 
 #include "geometry/ClipperPaths.h"
-#include "host/INCComplexPoly.h"
-#include "host/INCCoor.h"
-#include "host/INCPline.h"
-#include "host/INCPolyCollection.h"
-#include "host/INetCadObj.h"
-#include "host/NCSObj.h"
+#include "host/CadSObj.h"
+#include "host/ICadComplexPoly.h"
+#include "host/ICadCoor.h"
+#include "host/ICadObj.h"
+#include "host/ICadPline.h"
+#include "host/ICadPolyCollection.h"
 
 namespace parvex::geometry {
 namespace {
 
-ClipperLib::Path RingToPath(const host::INCPline& ring) {
+ClipperLib::Path RingToPath(const host::ICadPline& ring) {
   int count = ring.VertexCount();
   if (count > 1 && ring.GetVertex(0)->IsEqual(*ring.GetVertex(count - 1))) --count;
   ClipperLib::Path path;
@@ -25,7 +25,7 @@ ClipperLib::Path RingToPath(const host::INCPline& ring) {
 
 }  // namespace
 
-ClipperLib::Paths AreaToPaths(const host::INetCadObj& area) {
+ClipperLib::Paths AreaToPaths(const host::ICadObj& area) {
   const auto poly = area.GetComplexPoly();
   const auto outers = poly->OuterRings();
   const auto holes = poly->HoleRings();
@@ -43,8 +43,8 @@ ClipperLib::Paths AreaToPaths(const host::INetCadObj& area) {
   return paths;
 }
 
-host::Ref<host::INCComplexPoly> IntersectAreas(host::NCSObj& host, const host::INetCadObj& subject,
-                                               const host::INetCadObj& clip) {
+host::Ref<host::ICadComplexPoly> IntersectAreas(host::CadSObj& host, const host::ICadObj& subject,
+                                                const host::ICadObj& clip) {
   try {
     const ClipperLib::Paths solution = IntersectPaths(AreaToPaths(subject), AreaToPaths(clip));
 

@@ -11,7 +11,7 @@ namespace parvex::geometry {
 /// closing vertex is dropped.
 /// \throws host::HostError when the host refuses a call, GeometryError for a coordinate out of
 /// range.
-ClipperLib::Paths AreaToPaths(const host::INetCadObj& area);
+ClipperLib::Paths AreaToPaths(const host::ICadObj& area);
 
 /// The common area of two area objects (outlines with their holes, each read with the even-odd
 /// rule), computed on the micrometre grid. The result's outer rings are the pieces of positive
@@ -21,7 +21,7 @@ ClipperLib::Paths AreaToPaths(const host::INetCadObj& area);
 /// Returns null when the intersection could not be computed (the host refused a call, a
 /// coordinate lies outside the grid's range); callers treat null exactly like an empty
 /// intersection. Never throws.
-host::Ref<host::INCComplexPoly> IntersectAreas(host::NCSObj& host, const host::INetCadObj& subject,
-                                               const host::INetCadObj& clip);
+host::Ref<host::ICadComplexPoly> IntersectAreas(host::CadSObj& host, const host::ICadObj& subject,
+                                                const host::ICadObj& clip);
 
 }  // namespace parvex::geometry

@@ -1,14 +1,14 @@
 #include "geometry/PolygonOffset.h"
 
 #include "geometry/ClipperPaths.h"
-#include "host/INCCoor.h"
-#include "host/INCPline.h"
-#include "host/NCSObj.h"
+#include "host/CadSObj.h"
+#include "host/ICadCoor.h"
+#include "host/ICadPline.h"
 
 namespace parvex::geometry {
 
-host::Ref<host::INCPline> OffsetPolyline(host::NCSObj& host, const host::INCPline& source, int kind,
-                                         double distance) {
+host::Ref<host::ICadPline> OffsetPolyline(host::CadSObj& host, const host::ICadPline& source,
+                                          int kind, double distance) {
   auto result = host.CreatePline();
   auto coor = host.CreateCoor(0, 0, 0);
 

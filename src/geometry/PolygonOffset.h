@@ -14,7 +14,7 @@ namespace parvex::geometry {
 /// several rings (a shrink that splits the outline), only the first is returned.
 /// \throws host::HostError when the host refuses a call, GeometryError for a distance that is
 /// not finite or a coordinate out of range.
-host::Ref<host::INCPline> OffsetPolyline(host::NCSObj& host, const host::INCPline& source, int kind,
-                                         double distance);
+host::Ref<host::ICadPline> OffsetPolyline(host::CadSObj& host, const host::ICadPline& source,
+                                          int kind, double distance);
 
 }  // namespace parvex::geometry

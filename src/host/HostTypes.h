@@ -33,20 +33,20 @@ enum ObjectKind : int {
   kSheetKind = 11,    ///< sheet-index object
 };
 
-/// The value form of an integer set (`INCEnumSet.AsVariant`), as scans and picks take it.
+/// The value form of an integer set (`ICadEnumSet.AsVariant`), as scans and picks take it.
 using EnumSetVariant = std::vector<int>;
 
-class INCCoor;
-class INCPline;
-class INCEnumSet;
-class INCComplexPoly;
-class INCPolyCollection;
-class INetCadObj;
-class NCSObj;
-class NetcadLayerManagerMC;
+class ICadCoor;
+class ICadPline;
+class ICadEnumSet;
+class ICadComplexPoly;
+class ICadPolyCollection;
+class ICadObj;
+class CadSObj;
+class CadLayerManagerMC;
 class Layer;
-class NCMath;
-class NCSelectionSet;
+class CadMath;
+class CadSelectionSet;
 class Region;
 class PickHolder;
 class PieceList;

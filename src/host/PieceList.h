@@ -10,7 +10,7 @@ class PieceList {
   virtual ~PieceList() = default;
   virtual int Count() const = 0;
   /// Copies the piece at a 0-based index into `out`. \throws HostError out of range.
-  virtual void GetPiece(int index, INCPline& out) const = 0;
+  virtual void GetPiece(int index, ICadPline& out) const = 0;
 };
 
 }  // namespace parvex::host

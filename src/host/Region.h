@@ -14,8 +14,8 @@ struct RegionBounds {
 class Region {
  public:
   virtual ~Region() = default;
-  virtual void SetCorner1(const INCCoor& corner) = 0;
-  virtual void SetCorner2(const INCCoor& corner) = 0;
+  virtual void SetCorner1(const ICadCoor& corner) = 0;
+  virtual void SetCorner2(const ICadCoor& corner) = 0;
   /// Widens the region by dx on both sides in X and dy on both sides in Y.
   virtual void Inflate(double dx, double dy) = 0;
   virtual RegionBounds Bounds() const = 0;

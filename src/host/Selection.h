@@ -15,7 +15,7 @@ class Selection {
   virtual bool PromptSelect(const QString& prompt, const EnumSetVariant& kinds) = 0;
   virtual int Count() const = 0;
   /// Copies the selected object at a 0-based index into the holder. \throws HostError.
-  virtual void GetItem(int index, INetCadObj& holder) const = 0;
+  virtual void GetItem(int index, ICadObj& holder) const = 0;
   /// Drawing position of the selected object. \throws HostError.
   virtual int GetItemPosition(int index) const = 0;
 };

@@ -17,7 +17,7 @@ struct ModuleState {
   /// The main window while it exists; cleared by Qt when the window is deleted.
   QPointer<QWidget> window;
   /// The window that the module's windows and message boxes belong to: the host's main window
-  /// after SetNetcad(true), 0 before.
+  /// after SetHost(true), 0 before.
   int application_window_handle = 0;
 
   std::atomic<int> live_objects{0};

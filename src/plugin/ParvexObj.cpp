@@ -6,10 +6,10 @@
 #include <QEventLoop>
 #include <QThread>
 
-#include "host/NCMath.h"
-#include "host/NCSObj.h"
-#include "host/NCSelectionSet.h"
-#include "host/NetcadLayerManagerMC.h"
+#include "host/CadLayerManagerMC.h"
+#include "host/CadMath.h"
+#include "host/CadSObj.h"
+#include "host/CadSelectionSet.h"
 #include "plugin/ModuleState.h"
 #include "plugin/ParvexTypeLibrary.h"
 #include "plugin/coclasses/HostClasses.h"
@@ -94,8 +94,8 @@ com::HRESULT ParvexObj::Invoke(com::DISPID member, const com::IID& iid, com::LCI
     return *com::ReadBool(*args[i]) ? com::VARIANT_TRUE : com::VARIANT_FALSE;
   };
   switch (member) {
-    case kDispidSetNetcad:
-      hr = SetNetcad(flag(0));
+    case kDispidSetHost:
+      hr = SetHost(flag(0));
       break;
     case kDispidShowMyForm:
       hr = ShowMyForm();
@@ -146,11 +146,11 @@ com::HRESULT ParvexObj::Guarded(const std::function<void()>& body) {
   return hr;
 }
 
-com::HRESULT ParvexObj::SetNetcad(com::VARIANT_BOOL yarat) {
+com::HRESULT ParvexObj::SetHost(com::VARIANT_BOOL yarat) {
   return Guarded([&] {
     ModuleState& module = Module();
     if (yarat != 0) {
-      module.context.host = CreateHostObject<host::NCSObj>(CLSID_CoNCSObj);
+      module.context.host = CreateHostObject<host::CadSObj>(CLSID_CoCadSObj);
       saved_window_handle_ = module.application_window_handle;
       module.application_window_handle = module.context.host->GetMainWindowHandle();
     } else {
@@ -193,8 +193,8 @@ com::HRESULT ParvexObj::SetLayer(com::VARIANT_BOOL yarat) {
   return Guarded([&] {
     settings::ModuleContext& context = Module().context;
     if (yarat != 0) {
-      context.layers = CreateHostObject<host::NetcadLayerManagerMC>(CLSID_CoNetcadLayerManagerMC);
-      context.math = CreateHostObject<host::NCMath>(CLSID_CoNCMath);
+      context.layers = CreateHostObject<host::CadLayerManagerMC>(CLSID_CoCadLayerManagerMC);
+      context.math = CreateHostObject<host::CadMath>(CLSID_CoCadMath);
     } else {
       context.layers.reset();
       context.math.reset();
@@ -206,7 +206,7 @@ com::HRESULT ParvexObj::setSelect(com::VARIANT_BOOL yarat) {
   return Guarded([&] {
     settings::ModuleContext& context = Module().context;
     if (yarat != 0) {
-      context.selection = CreateHostObject<host::NCSelectionSet>(CLSID_CoNCSelectionSet);
+      context.selection = CreateHostObject<host::CadSelectionSet>(CLSID_CoCadSelectionSet);
     } else {
       context.selection.reset();
     }

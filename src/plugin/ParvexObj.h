@@ -9,10 +9,10 @@ namespace parvex::plugin {
 
 /// The automation object of the module. All objects share the module-wide state (ModuleState);
 /// the one thing an object keeps of its own is the application window handle saved by its
-/// SetNetcad(true).
+/// SetHost(true).
 ///
 /// A host uses it like this: create it (DllGetClassObject with CLSID_ParvexObj, then the
-/// factory's CreateInstance), call SetNetcad(true), SetLayer(true) and setSelect(true), then
+/// factory's CreateInstance), call SetHost(true), SetLayer(true) and setSelect(true), then
 /// ShowMyForm, then ProcessMessages for as long as formavail reports true, finally the three
 /// setters with false.
 class ParvexObj final : public IParvexObj, public ITParvexObj, public com::ISupportErrorInfo {
@@ -37,7 +37,7 @@ class ParvexObj final : public IParvexObj, public ITParvexObj, public com::ISupp
                       com::UINT* arg_error) override;
 
   // IParvexObj
-  com::HRESULT SetNetcad(com::VARIANT_BOOL yarat) override;
+  com::HRESULT SetHost(com::VARIANT_BOOL yarat) override;
   com::HRESULT ShowMyForm() override;
   com::HRESULT formavail(com::VARIANT_BOOL* value) override;
   com::HRESULT ProcessMessages() override;

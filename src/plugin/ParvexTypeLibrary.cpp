@@ -9,12 +9,12 @@ const com::TypeLibraryDesc& ParvexTypeLibrary() {
     using com::MethodDesc;
     using com::ParamDesc;
     com::TypeLibraryDesc lib;
-    lib.name = QStringLiteral("ParvexNC");
-    lib.libid = LIBID_ParvexNC;
+    lib.name = QStringLiteral("ParvexKad");
+    lib.libid = LIBID_ParvexKad;
     lib.major_version = 1;
     lib.minor_version = 0;
     lib.lcid = 1033;
-    lib.help_string = QStringLiteral("ParvexNC Library");
+    lib.help_string = QStringLiteral("ParvexKad Library");
     lib.imports = {QStringLiteral("stdole2.tlb")};
 
     const ParamDesc yarat{QStringLiteral("yarat"), com::VT_BOOL};
@@ -25,7 +25,7 @@ const com::TypeLibraryDesc& ParvexTypeLibrary() {
     parvex.dual = true;
     parvex.ole_automation = true;
     parvex.methods = {
-        MethodDesc{QStringLiteral("SetNetcad"), kDispidSetNetcad, {yarat}},
+        MethodDesc{QStringLiteral("SetHost"), kDispidSetHost, {yarat}},
         MethodDesc{QStringLiteral("ShowMyForm"), kDispidShowMyForm, {}},
         MethodDesc{QStringLiteral("formavail"),
                    kDispidFormavail,

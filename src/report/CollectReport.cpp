@@ -105,7 +105,7 @@ QString PointKey(const QPointF& p) {
          QString::number(std::llround(p.y() * 1000));
 }
 
-Vertices VerticesOf(const host::INCPline& line) {
+Vertices VerticesOf(const host::ICadPline& line) {
   Vertices vertices;
   const int count = line.VertexCount();
   vertices.reserve(count);
@@ -116,7 +116,7 @@ Vertices VerticesOf(const host::INCPline& line) {
   return vertices;
 }
 
-std::vector<Vertices> RingsOf(host::INetCadObj& object) {
+std::vector<Vertices> RingsOf(host::ICadObj& object) {
   std::vector<Vertices> rings;
   auto poly = object.GetComplexPoly();
   if (!poly) return rings;
@@ -170,7 +170,7 @@ struct DrawingParcel {
 
 class Collector {
  public:
-  Collector(host::NCSObj& host, host::NetcadLayerManagerMC& layers, data::TDM& dm)
+  Collector(host::CadSObj& host, host::CadLayerManagerMC& layers, data::TDM& dm)
       : host_(host), layers_(layers), dm_(dm) {}
 
   Report Run() {
@@ -617,8 +617,8 @@ class Collector {
     }
   }
 
-  host::NCSObj& host_;
-  host::NetcadLayerManagerMC& layers_;
+  host::CadSObj& host_;
+  host::CadLayerManagerMC& layers_;
   data::TDM& dm_;
   Report report_;
   std::vector<DrawingParcel> drawing_parcels_;
@@ -633,7 +633,7 @@ class Collector {
 
 }  // namespace
 
-Report CollectReport(host::NCSObj& host, host::NetcadLayerManagerMC& layers, data::TDM& dm) {
+Report CollectReport(host::CadSObj& host, host::CadLayerManagerMC& layers, data::TDM& dm) {
   Report report = Collector(host, layers, dm).Run();
   report.project = dm.ProjectName();
   return report;

@@ -7,8 +7,8 @@
 #include <vector>
 
 namespace parvex::host {
-class NCSObj;
-class NetcadLayerManagerMC;
+class CadSObj;
+class CadLayerManagerMC;
 }  // namespace parvex::host
 namespace parvex::data {
 class TDM;
@@ -119,6 +119,6 @@ struct Report {
 /// marker) and the findings the project database holds.
 /// \throws BadInput when the drawing has no written parcels or none of the project's.
 /// \throws data::DataError when the project cannot be read.
-Report CollectReport(host::NCSObj& host, host::NetcadLayerManagerMC& layers, data::TDM& dm);
+Report CollectReport(host::CadSObj& host, host::CadLayerManagerMC& layers, data::TDM& dm);
 
 }  // namespace parvex::report

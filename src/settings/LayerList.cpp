@@ -3,10 +3,10 @@
 #include <QCollator>
 #include <algorithm>
 
-#include "host/INCEnumSet.h"
+#include "host/CadLayerManagerMC.h"
+#include "host/CadSObj.h"
+#include "host/ICadEnumSet.h"
 #include "host/Layer.h"
-#include "host/NCSObj.h"
-#include "host/NetcadLayerManagerMC.h"
 #include "settings/RoleControls.h"
 
 namespace parvex::settings {
@@ -27,8 +27,8 @@ QStringList SortedLayerNames(QStringList names, const QLocale& locale) {
   return names;
 }
 
-void LoadLayerList(host::NCSObj& host, const host::NetcadLayerManagerMC& layers,
-                   RoleControls& controls, host::Ref<host::INCEnumSet>& sheet_layer_set,
+void LoadLayerList(host::CadSObj& host, const host::CadLayerManagerMC& layers,
+                   RoleControls& controls, host::Ref<host::ICadEnumSet>& sheet_layer_set,
                    const QLocale& locale) {
   controls.ClearItems();
   sheet_layer_set = host.CreateEnumSet();

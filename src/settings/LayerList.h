@@ -27,8 +27,8 @@ QStringList SortedLayerNames(QStringList names, const QLocale& locale = QLocale:
 ///
 /// \throws host::HostError when another host call fails; the lists then stay empty and the
 /// set holds the sheet layers found so far.
-void LoadLayerList(host::NCSObj& host, const host::NetcadLayerManagerMC& layers,
-                   RoleControls& controls, host::Ref<host::INCEnumSet>& sheet_layer_set,
+void LoadLayerList(host::CadSObj& host, const host::CadLayerManagerMC& layers,
+                   RoleControls& controls, host::Ref<host::ICadEnumSet>& sheet_layer_set,
                    const QLocale& locale = QLocale::system());
 
 }  // namespace parvex::settings

@@ -1,8 +1,8 @@
 #include "settings/LayerSets.h"
 
-#include "host/INCEnumSet.h"
-#include "host/NCSObj.h"
-#include "host/NetcadLayerManagerMC.h"
+#include "host/CadLayerManagerMC.h"
+#include "host/CadSObj.h"
+#include "host/ICadEnumSet.h"
 #include "settings/RoleCatalogue.h"
 #include "settings/RoleControls.h"
 
@@ -14,7 +14,7 @@ QString Control(const QString& prefix, const QString& role) { return prefix + ro
 
 }  // namespace
 
-void LayerSets::Build(host::NCSObj& host, const host::NetcadLayerManagerMC& layers,
+void LayerSets::Build(host::CadSObj& host, const host::CadLayerManagerMC& layers,
                       const RoleControls& controls, const std::function<void()>& post_pending) {
   PreparedFlag = false;
   if (post_pending) post_pending();
@@ -22,7 +22,7 @@ void LayerSets::Build(host::NCSObj& host, const host::NetcadLayerManagerMC& laye
   const QString multi = RoleCatalogue::kMultiPrefix;
   const QString single = RoleCatalogue::kSinglePrefix;
 
-  const std::pair<host::Ref<host::INCEnumSet>*, const char*> multi_roles[] = {
+  const std::pair<host::Ref<host::ICadEnumSet>*, const char*> multi_roles[] = {
       {&YeniAda, "YENIADA"},
       {&EskiParselAlan, "ESKIPARSELALAN"},
       {&YeniParsel, "YENIPARSEL"},
@@ -38,14 +38,14 @@ void LayerSets::Build(host::NCSObj& host, const host::NetcadLayerManagerMC& laye
     }
   }
 
-  const std::pair<host::Ref<host::INCEnumSet>*, const char*> single_roles[] = {
+  const std::pair<host::Ref<host::ICadEnumSet>*, const char*> single_roles[] = {
       {&EskiMahalle, "ESKIMAHALLE"}, {&YeniMahalle, "YENIMAHALLE"}, {&EskiParsel, "ESKIPARSEL"}};
   for (const auto& [set, role] : single_roles) {
     *set = host.CreateEnumSet();
     (*set)->Add(layers.FindLayer(controls.Text(Control(single, QString::fromLatin1(role)))));
   }
 
-  auto build_points = [&](host::Ref<host::INCEnumSet>& set, const std::vector<QString>& roles) {
+  auto build_points = [&](host::Ref<host::ICadEnumSet>& set, const std::vector<QString>& roles) {
     set = host.CreateEnumSet();
     for (const QString& role : roles) {
       const int index = layers.FindLayer(controls.Text(Control(single, role)));
@@ -55,7 +55,7 @@ void LayerSets::Build(host::NCSObj& host, const host::NetcadLayerManagerMC& laye
   build_points(Say, RoleCatalogue::DigitisationRoles());
   build_points(Olc, RoleCatalogue::FieldMeasurementRoles());
 
-  const std::pair<host::Ref<host::INCEnumSet>*, int> kind_sets[] = {
+  const std::pair<host::Ref<host::ICadEnumSet>*, int> kind_sets[] = {
       {&OutlineKinds, host::kPolylineKind},
       {&PointKinds, host::kPointKind},
       {&TextKinds, host::kTextKind},
@@ -70,8 +70,8 @@ void LayerSets::Build(host::NCSObj& host, const host::NetcadLayerManagerMC& laye
   PreparedFlag = true;
 }
 
-host::Ref<host::INCEnumSet> LayerSets::LayerSet(const QString& role) const {
-  const std::pair<const host::Ref<host::INCEnumSet>*, const char*> sets[] = {
+host::Ref<host::ICadEnumSet> LayerSets::LayerSet(const QString& role) const {
+  const std::pair<const host::Ref<host::ICadEnumSet>*, const char*> sets[] = {
       {&YeniAda, "YENIADA"},
       {&EskiParselAlan, "ESKIPARSELALAN"},
       {&YeniParsel, "YENIPARSEL"},
@@ -89,19 +89,19 @@ host::Ref<host::INCEnumSet> LayerSets::LayerSet(const QString& role) const {
   return {};
 }
 
-host::EnumSetVariant LayerSets::Variant(const host::Ref<host::INCEnumSet>& set) {
+host::EnumSetVariant LayerSets::Variant(const host::Ref<host::ICadEnumSet>& set) {
   if (!set) return {};
   host::EnumSetVariant value = set->AsVariant();
   if (value.empty()) value.push_back(-1);
   return value;
 }
 
-host::EnumSetVariant LayerSets::VariantOrAll(const host::Ref<host::INCEnumSet>& set) {
+host::EnumSetVariant LayerSets::VariantOrAll(const host::Ref<host::ICadEnumSet>& set) {
   return set ? set->AsVariant() : host::EnumSetVariant{};
 }
 
 void LayerSets::ReleaseAll() {
-  for (host::Ref<host::INCEnumSet>* set :
+  for (host::Ref<host::ICadEnumSet>* set :
        {&YeniAda, &EskiParselAlan, &YeniParsel, &KomsuAlan, &Yapi, &Irtifak, &EskiMahalle,
         &YeniMahalle, &EskiParsel, &Say, &Olc, &OutlineKinds, &PointKinds, &TextKinds, &SheetKinds,
         &CircleKinds, &AllLayers, &SheetLayerSet}) {

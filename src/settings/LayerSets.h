@@ -18,29 +18,29 @@ class RoleControls;
 /// rebuilds, refreshing the layers clears it.
 struct LayerSets {
   // Multi-layer roles: the index of every checked layer.
-  host::Ref<host::INCEnumSet> YeniAda;         ///< new blocks (`YENIADA`)
-  host::Ref<host::INCEnumSet> EskiParselAlan;  ///< old-parcel areas (`ESKIPARSELALAN`)
-  host::Ref<host::INCEnumSet> YeniParsel;      ///< new parcels (`YENIPARSEL`)
-  host::Ref<host::INCEnumSet> KomsuAlan;       ///< neighbour areas (`KOMSUALAN`)
-  host::Ref<host::INCEnumSet> Yapi;            ///< buildings (`YAPI`)
-  host::Ref<host::INCEnumSet> Irtifak;         ///< easements (`IRTIFAK`)
+  host::Ref<host::ICadEnumSet> YeniAda;         ///< new blocks (`YENIADA`)
+  host::Ref<host::ICadEnumSet> EskiParselAlan;  ///< old-parcel areas (`ESKIPARSELALAN`)
+  host::Ref<host::ICadEnumSet> YeniParsel;      ///< new parcels (`YENIPARSEL`)
+  host::Ref<host::ICadEnumSet> KomsuAlan;       ///< neighbour areas (`KOMSUALAN`)
+  host::Ref<host::ICadEnumSet> Yapi;            ///< buildings (`YAPI`)
+  host::Ref<host::ICadEnumSet> Irtifak;         ///< easements (`IRTIFAK`)
   // Single-layer roles: the looked-up index, -1 when the text names no layer.
-  host::Ref<host::INCEnumSet> EskiMahalle;  ///< old neighbourhood (`ESKIMAHALLE`)
-  host::Ref<host::INCEnumSet> YeniMahalle;  ///< new neighbourhood (`YENIMAHALLE`)
-  host::Ref<host::INCEnumSet> EskiParsel;   ///< old-parcel points (`ESKIPARSEL`)
+  host::Ref<host::ICadEnumSet> EskiMahalle;  ///< old neighbourhood (`ESKIMAHALLE`)
+  host::Ref<host::ICadEnumSet> YeniMahalle;  ///< new neighbourhood (`YENIMAHALLE`)
+  host::Ref<host::ICadEnumSet> EskiParsel;   ///< old-parcel points (`ESKIPARSEL`)
   // Point roles: the indices greater than 0 of the seven `SAY…` and the three `OLC…` roles.
-  host::Ref<host::INCEnumSet> Say;  ///< digitisation points
-  host::Ref<host::INCEnumSet> Olc;  ///< field-measurement points
+  host::Ref<host::ICadEnumSet> Say;  ///< digitisation points
+  host::Ref<host::ICadEnumSet> Olc;  ///< field-measurement points
   // Object-kind sets.
-  host::Ref<host::INCEnumSet> OutlineKinds;  ///< {7}
-  host::Ref<host::INCEnumSet> PointKinds;    ///< {1}
-  host::Ref<host::INCEnumSet> TextKinds;     ///< {5}
-  host::Ref<host::INCEnumSet> SheetKinds;    ///< {11}
-  host::Ref<host::INCEnumSet> CircleKinds;   ///< {3}
-  host::Ref<host::INCEnumSet> AllLayers;     ///< no set: every layer (see `Variant`)
+  host::Ref<host::ICadEnumSet> OutlineKinds;  ///< {7}
+  host::Ref<host::ICadEnumSet> PointKinds;    ///< {1}
+  host::Ref<host::ICadEnumSet> TextKinds;     ///< {5}
+  host::Ref<host::ICadEnumSet> SheetKinds;    ///< {11}
+  host::Ref<host::ICadEnumSet> CircleKinds;   ///< {3}
+  host::Ref<host::ICadEnumSet> AllLayers;     ///< no set: every layer (see `Variant`)
   /// The sheet-index layers ("PINDEX…", "PİNDEX…"); rebuilt by the layer list load, not by
   /// `Build`.
-  host::Ref<host::INCEnumSet> SheetLayerSet;
+  host::Ref<host::ICadEnumSet> SheetLayerSet;
 
   bool PreparedFlag = false;
 
@@ -56,20 +56,20 @@ struct LayerSets {
   /// \throws host::HostError (or what `post_pending` throws) when a call fails: the sets made
   /// so far stay, the others keep their previous value, and `PreparedFlag` is cleared, since the
   /// sets no longer come from one build.
-  void Build(host::NCSObj& host, const host::NetcadLayerManagerMC& layers,
+  void Build(host::CadSObj& host, const host::CadLayerManagerMC& layers,
              const RoleControls& controls, const std::function<void()>& post_pending = {});
 
   /// The LayerSet of a role column (`"YENIADA"`, `"ESKIMAHALLE"`, ...); `"SAY"` and `"OLC"` for
   /// the two point sets. Empty Ref for any other name.
-  host::Ref<host::INCEnumSet> LayerSet(const QString& role) const;
+  host::Ref<host::ICadEnumSet> LayerSet(const QString& role) const;
 
   /// The set in the value form scans take. A set that holds no layer (a role that names no
   /// layer) selects no layer: its value is {-1}, which matches nothing. An empty Ref (such as
   /// `AllLayers`) gives the empty value, which the host reads as every layer.
-  static host::EnumSetVariant Variant(const host::Ref<host::INCEnumSet>& set);
+  static host::EnumSetVariant Variant(const host::Ref<host::ICadEnumSet>& set);
   /// The value form of a set for which an empty set means every layer (the sheet layer set, or
   /// a set an operation builds empty on purpose).
-  static host::EnumSetVariant VariantOrAll(const host::Ref<host::INCEnumSet>& set);
+  static host::EnumSetVariant VariantOrAll(const host::Ref<host::ICadEnumSet>& set);
 
   /// Releases every set, the sheet layer set too, and clears `PreparedFlag`.
   void ReleaseAll();

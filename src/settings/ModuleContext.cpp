@@ -4,27 +4,27 @@
 
 #include "data/DataError.h"
 #include "data/TDM.h"
-#include "host/NCMath.h"
-#include "host/NCSObj.h"
-#include "host/NCSelectionSet.h"
-#include "host/NetcadLayerManagerMC.h"
+#include "host/CadLayerManagerMC.h"
+#include "host/CadMath.h"
+#include "host/CadSObj.h"
+#include "host/CadSelectionSet.h"
 #include "settings/LayerList.h"
 #include "settings/LayerSettings.h"
 #include "settings/WindowState.h"
 
 namespace parvex::settings {
 
-host::NCSObj& ModuleContext::Host() const {
+host::CadSObj& ModuleContext::Host() const {
   if (!host) throw host::HostError(QStringLiteral("Çizim bağlı değil (ana nesne yok)."));
   return *host;
 }
 
-host::NetcadLayerManagerMC& ModuleContext::Layers() const {
+host::CadLayerManagerMC& ModuleContext::Layers() const {
   if (!layers) throw host::HostError(QStringLiteral("Çizim bağlı değil (tabaka yöneticisi yok)."));
   return *layers;
 }
 
-host::NCMath& ModuleContext::Math() const {
+host::CadMath& ModuleContext::Math() const {
   if (!math) throw host::HostError(QStringLiteral("Çizim bağlı değil (hesap nesnesi yok)."));
   return *math;
 }
@@ -42,8 +42,8 @@ WindowState& ModuleContext::Window() const {
 RoleControls& ModuleContext::Roles() const { return Window().Roles(); }
 
 void ModuleContext::BuildLayerSets() {
-  host::NCSObj& h = Host();
-  host::NetcadLayerManagerMC& l = Layers();
+  host::CadSObj& h = Host();
+  host::CadLayerManagerMC& l = Layers();
   sets.Build(h, l, Roles(), [this] {
     if (dm && dm->tblListeLayer().Active()) LayerSettings::PostPendingEdits(dm->tblListeLayer());
   });

@@ -22,10 +22,10 @@ class WindowState;
 /// with `AdoptDataModule`; otherwise whoever creates the context keeps them alive as long as it
 /// is used.
 struct ModuleContext {
-  host::Ref<host::NCSObj> host;
-  host::Ref<host::NetcadLayerManagerMC> layers;
-  host::Ref<host::NCMath> math;
-  host::Ref<host::NCSelectionSet> selection;
+  host::Ref<host::CadSObj> host;
+  host::Ref<host::CadLayerManagerMC> layers;
+  host::Ref<host::CadMath> math;
+  host::Ref<host::CadSelectionSet> selection;
   LayerSets sets;
   int ParcelSequence = 0;
   int ParcelCount = 0;
@@ -41,9 +41,9 @@ struct ModuleContext {
 
   /// The held objects. \throws host::HostError when the host main object, the layer manager
   /// or the math object is not held (the drawing is not attached).
-  host::NCSObj& Host() const;
-  host::NetcadLayerManagerMC& Layers() const;
-  host::NCMath& Math() const;
+  host::CadSObj& Host() const;
+  host::CadLayerManagerMC& Layers() const;
+  host::CadMath& Math() const;
   /// \throws data::DataError when no data module is attached.
   data::TDM& DM() const;
   /// \throws std::logic_error when no window is attached.

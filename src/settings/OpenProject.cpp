@@ -4,8 +4,8 @@
 
 #include "data/DataError.h"
 #include "data/TDM.h"
+#include "host/CadSObj.h"
 #include "host/HostTypes.h"
-#include "host/NCSObj.h"
 #include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
@@ -25,7 +25,7 @@ void OpenSteps(ModuleContext& context, const QString& name) {
   context.sets.PreparedFlag = false;
   dm.Disconnect();
   // Waiting for a project another run holds shows in the progress display, naming the holder.
-  host::Ref<host::NCSObj> host = context.host;
+  host::Ref<host::CadSObj> host = context.host;
   bool waiting = false;
   dm.SetLockWait([&window, host, &waiting](const QString& text, int waited_ms, int timeout_ms) {
     if (host) {

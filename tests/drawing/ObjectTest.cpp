@@ -22,7 +22,7 @@ using host::Ref;
 const Path kOuterClockwise = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};  // north, east, south, west
 const Path kHole = {{4, 4}, {4, 6}, {6, 6}, {6, 4}};
 
-Ref<host::INetCadObj> Fetch(host::NCSObj& host, int position) {
+Ref<host::ICadObj> Fetch(host::CadSObj& host, int position) {
   auto holder = host.CreateObjectHolder();
   host.BeginObjectScan(nullptr, {}, {});
   while (host.NextScanObject(*holder)) {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Objects, HolderOutlivesItsDocument) {
-  host::Ref<host::INetCadObj> holder;
+  host::Ref<host::ICadObj> holder;
   {
     DrawingBuilder b;
     b.Layer("PARSEL").Outline("101/1", kOuterClockwise).Tag("YPARSEL", "7");
@@ -375,7 +375,7 @@ TEST(Viewer, ProgressMarksAndZoomReachTheViewerAndAreQuietWithout) {
 }
 
 TEST(Session, HostObjectsKeepTheDrawingAlive) {
-  Ref<host::NCSObj> host;
+  Ref<host::CadSObj> host;
   {
     DrawingBuilder b;
     b.Layer("L").Point("P", 1, 2);

@@ -21,7 +21,7 @@ Path Square(double x, double y, double size) {
 }
 
 /// Names delivered by one scan, in order.
-QStringList ScanNames(host::NCSObj& host, const host::Region* region,
+QStringList ScanNames(host::CadSObj& host, const host::Region* region,
                       const host::EnumSetVariant& layers = {},
                       const host::EnumSetVariant& kinds = {}) {
   QStringList names;
@@ -48,7 +48,7 @@ class ScanFixture : public testing::Test {
     return SearchRegion(host::RegionBounds{x1, y1, x2, y2});
   }
   DrawingBuilder b_;
-  Ref<host::NCSObj> host_;
+  Ref<host::CadSObj> host_;
   int parcels_ = -1;
   int points_ = -1;
 };

@@ -56,7 +56,7 @@ TEST(ScriptedPicks, ReachTheModuleThroughTheHostPick) {
   b.Layer("SINIRLAR").Polyline("P2WD", {{0, 0}, {0, 10}}).Tag("1", "5");
   auto session = b.Session();
   session->Viewer().pick = ScriptedPicks(b.Doc(), {"SINIRLAR:P2WD"});
-  host::NCSObj& host = *session->Main();
+  host::CadSObj& host = *session->Main();
   auto picked = host.CreatePickHolder();
   ASSERT_TRUE(host.PickObject("Sınır Seçiniz", 1, {host::kPolylineKind}, *picked));
   auto object = host.CreateObjectHolder();

@@ -43,33 +43,33 @@ EntityHolder AreaOf(const DrawingBuilder& b, int position) {
 class RawRingsObject : public EntityHolder {
  public:
   explicit RawRingsObject(std::vector<Path> outers) : outers_(std::move(outers)) {}
-  host::Ref<host::INCComplexPoly> GetComplexPoly() const override {
+  host::Ref<host::ICadComplexPoly> GetComplexPoly() const override {
     return std::make_shared<Poly>(outers_);
   }
 
  private:
-  class Rings : public host::INCPolyCollection {
+  class Rings : public host::ICadPolyCollection {
    public:
     explicit Rings(const std::vector<Path>& paths) {
       for (const Path& p : paths) rings_.push_back(std::make_shared<drawing::Pline>(p));
     }
     int Count() const override { return static_cast<int>(rings_.size()); }
-    host::Ref<host::INCPline> Item(int index) const override { return rings_.at(index); }
-    void Add(const host::INCPline&) override {}
+    host::Ref<host::ICadPline> Item(int index) const override { return rings_.at(index); }
+    void Add(const host::ICadPline&) override {}
 
    private:
-    std::vector<host::Ref<host::INCPline>> rings_;
+    std::vector<host::Ref<host::ICadPline>> rings_;
   };
-  class Poly : public host::INCComplexPoly {
+  class Poly : public host::ICadComplexPoly {
    public:
     explicit Poly(const std::vector<Path>& outers)
         : outers_(std::make_shared<Rings>(outers)), holes_(std::make_shared<Rings>(Paths{})) {}
-    host::Ref<host::INCPolyCollection> OuterRings() override { return outers_; }
-    host::Ref<host::INCPolyCollection> HoleRings() override { return holes_; }
+    host::Ref<host::ICadPolyCollection> OuterRings() override { return outers_; }
+    host::Ref<host::ICadPolyCollection> HoleRings() override { return holes_; }
 
    private:
     using Paths = std::vector<Path>;
-    host::Ref<host::INCPolyCollection> outers_, holes_;
+    host::Ref<host::ICadPolyCollection> outers_, holes_;
   };
   std::vector<Path> outers_;
 };
@@ -77,12 +77,12 @@ class RawRingsObject : public EntityHolder {
 /// An area object whose geometry the host refuses to hand out.
 class RefusingObject : public EntityHolder {
  public:
-  host::Ref<host::INCComplexPoly> GetComplexPoly() const override {
+  host::Ref<host::ICadComplexPoly> GetComplexPoly() const override {
     throw host::HostError(QStringLiteral("object was deleted"));
   }
 };
 
-Path VerticesOf(const host::INCPline& ring) {
+Path VerticesOf(const host::ICadPline& ring) {
   Path path;
   for (int i = 0; i < ring.VertexCount(); ++i) {
     const auto v = ring.GetVertex(i);
@@ -99,12 +99,12 @@ Path Sorted(Path path) {
 
 class IntersectAreasTest : public ::testing::Test {
  protected:
-  host::Ref<host::INCComplexPoly> Intersect(const host::INetCadObj& subject,
-                                            const host::INetCadObj& clip) {
+  host::Ref<host::ICadComplexPoly> Intersect(const host::ICadObj& subject,
+                                             const host::ICadObj& clip) {
     return IntersectAreas(*b_.Session()->Main(), subject, clip);
   }
   /// Intersects two outlines stored in a drawing.
-  host::Ref<host::INCComplexPoly> IntersectOutlines(const Path& subject, const Path& clip) {
+  host::Ref<host::ICadComplexPoly> IntersectOutlines(const Path& subject, const Path& clip) {
     b_.Layer("A").Outline("1/1", subject);
     const EntityHolder a = AreaOf(b_, b_.Last());
     b_.Outline("1/2", clip);

@@ -20,7 +20,7 @@ Path Rect(double x1, double y1, double x2, double y2) {
   return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
 }
 
-Path VerticesOf(const host::INCPline& line) {
+Path VerticesOf(const host::ICadPline& line) {
   Path path;
   for (int i = 0; i < line.VertexCount(); ++i) {
     const auto v = line.GetVertex(i);
@@ -43,8 +43,8 @@ Box BoundsOf(const Path& path) {
 
 class OffsetPolylineTest : public ::testing::Test {
  protected:
-  host::NCSObj& Host() { return *session_->Main(); }
-  host::Ref<host::INCPline> Line(const Path& vertices) {
+  host::CadSObj& Host() { return *session_->Main(); }
+  host::Ref<host::ICadPline> Line(const Path& vertices) {
     auto line = Host().CreatePline();
     for (const Vertex& v : vertices) line->AddVertex(*Host().CreateCoor(v.y, v.x, 0));
     return line;

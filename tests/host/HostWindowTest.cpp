@@ -21,9 +21,9 @@
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
 #include "drawing/formats/DrawingFile.h"
-#include "host/INetCadObj.h"
-#include "host/NCSObj.h"
-#include "host/NCSelectionSet.h"
+#include "host/CadSObj.h"
+#include "host/CadSelectionSet.h"
+#include "host/ICadObj.h"
 #include "host/PickHolder.h"
 #include "host/Selection.h"
 
@@ -61,7 +61,7 @@ struct WindowFixture : ::testing::Test {
   }
   DrawingCanvas* Canvas() { return window.Canvas(); }
   QPointF Screen(double x, double y) { return Canvas()->View().ToScreen(x, y); }
-  host::NCSObj& Host() { return *window.Session()->Main(); }
+  host::CadSObj& Host() { return *window.Session()->Main(); }
   QImage Picture() {
     Canvas()->repaint();
     return Canvas()->grab().toImage();

@@ -42,7 +42,7 @@ class PluginMenuTest : public ::testing::Test {
   static bool HostClassesRegistered() {
     void* out = nullptr;
     const com::HRESULT hr =
-        com::CreateInstance(plugin::CLSID_CoNCSObj, nullptr, plugin::IID_NCSObj, &out);
+        com::CreateInstance(plugin::CLSID_CoCadSObj, nullptr, plugin::IID_CadSObj, &out);
     if (out) static_cast<com::IUnknown*>(out)->Release();
     return hr != com::REGDB_E_CLASSNOTREG;
   }
@@ -62,7 +62,7 @@ TEST_F(PluginMenuTest, ThePluginMenuNamesTheModule) {
 }
 
 TEST_F(PluginMenuTest, RunsTheModuleUntilItsWindowCloses) {
-  if (LocatePluginModule().isEmpty()) GTEST_SKIP() << "libParvexNC.so is not built";
+  if (LocatePluginModule().isEmpty()) GTEST_SKIP() << "libParvexKad.so is not built";
   const long held_before = window.Session()->Main().use_count();
   long held_while_open = 0;
   bool module_window_seen = false;
@@ -112,7 +112,7 @@ TEST_F(PluginMenuTest, RunsTheModuleUntilItsWindowCloses) {
 
 TEST_F(PluginMenuTest, AModuleThatCannotBeLoadedIsReported) {
   QTemporaryDir dir;
-  const QString not_a_library = dir.filePath("libParvexNC.so");
+  const QString not_a_library = dir.filePath("libParvexKad.so");
   QFile file(not_a_library);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("not a library");

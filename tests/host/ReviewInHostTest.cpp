@@ -50,7 +50,7 @@ using mw::ShowTab;
 class ReviewInHostTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    if (LocatePluginModule().isEmpty()) GTEST_SKIP() << "libParvexNC.so is not built";
+    if (LocatePluginModule().isEmpty()) GTEST_SKIP() << "libParvexKad.so is not built";
     backend_ = std::make_unique<data::test::TestInstance>(GetParam());
     if (!backend_->Available()) GTEST_SKIP() << "PARVEX_TEST_PG is not set";
     ASSERT_TRUE(config_.isValid());

@@ -1,4 +1,4 @@
-// The application window handle that SetNetcad saves and restores per object.
+// The application window handle that SetHost saves and restores per object.
 #include <gtest/gtest.h>
 
 #include "drawing/Document.h"
@@ -42,21 +42,21 @@ class ApplicationHandle : public ::testing::Test {
 TEST_F(ApplicationHandle, EachObjectRestoresTheHandleItSaved) {
   auto first = NewObject();
   auto second = NewObject();
-  ASSERT_EQ(first->SetNetcad(com::VARIANT_TRUE), com::S_OK);
+  ASSERT_EQ(first->SetHost(com::VARIANT_TRUE), com::S_OK);
   EXPECT_EQ(Handle(), 4242);
   host_handle_ = 5151;
-  ASSERT_EQ(second->SetNetcad(-1), com::S_OK);
+  ASSERT_EQ(second->SetHost(-1), com::S_OK);
   EXPECT_EQ(Handle(), 5151);
-  ASSERT_EQ(second->SetNetcad(com::VARIANT_FALSE), com::S_OK);
+  ASSERT_EQ(second->SetHost(com::VARIANT_FALSE), com::S_OK);
   EXPECT_EQ(Handle(), 4242);
-  ASSERT_EQ(first->SetNetcad(com::VARIANT_FALSE), com::S_OK);
+  ASSERT_EQ(first->SetHost(com::VARIANT_FALSE), com::S_OK);
   EXPECT_EQ(Handle(), 0);
 }
 
 TEST_F(ApplicationHandle, DetachingWithoutAttachingSetsTheUnsavedHandleZero) {
   Module().application_window_handle = 77;
   auto object = NewObject();
-  ASSERT_EQ(object->SetNetcad(com::VARIANT_FALSE), com::S_OK);
+  ASSERT_EQ(object->SetHost(com::VARIANT_FALSE), com::S_OK);
   EXPECT_EQ(Handle(), 0);
 }
 
@@ -64,16 +64,16 @@ TEST_F(ApplicationHandle, StaysWhenTheHostCannotTellItsWindow) {
   Module().application_window_handle = 77;
   host_handle_ = -1;
   auto object = NewObject();
-  EXPECT_EQ(object->SetNetcad(com::VARIANT_TRUE), com::E_UNEXPECTED);
+  EXPECT_EQ(object->SetHost(com::VARIANT_TRUE), com::E_UNEXPECTED);
   EXPECT_EQ(Handle(), 77);
   EXPECT_TRUE(Module().context.host);
 }
 
 TEST_F(ApplicationHandle, DetachingAfterTheWindowReleasedTheHostStillRestoresIt) {
   auto object = NewObject();
-  ASSERT_EQ(object->SetNetcad(com::VARIANT_TRUE), com::S_OK);
+  ASSERT_EQ(object->SetHost(com::VARIANT_TRUE), com::S_OK);
   Module().context.ReleaseAll();  // what closing the window does
-  ASSERT_EQ(object->SetNetcad(com::VARIANT_FALSE), com::S_OK);
+  ASSERT_EQ(object->SetHost(com::VARIANT_FALSE), com::S_OK);
   EXPECT_EQ(Handle(), 0);
 }
 

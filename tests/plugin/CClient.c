@@ -1,4 +1,4 @@
-/* A host written in plain C: loads libParvexNC.so, takes its exports and drives ParvexObj through
+/* A host written in plain C: loads libParvexKad.so, takes its exports and drives ParvexObj through
  * the function tables alone. Declares the binary layout itself, so it fails when the module's
  * layout differs. Exits 0 when every check holds. */
 #include <dlfcn.h>
@@ -44,7 +44,7 @@ typedef struct {
   HRESULT (*GetIDsOfNames)(IParvexObj*, const GUID*, char16_t**, uint32_t, uint32_t, int32_t*);
   HRESULT (*Invoke)
   (IParvexObj*, int32_t, const GUID*, uint32_t, uint16_t, DISPPARAMS*, VARIANT*, void*, uint32_t*);
-  HRESULT (*SetNetcad)(IParvexObj*, VARIANT_BOOL);
+  HRESULT (*SetHost)(IParvexObj*, VARIANT_BOOL);
   HRESULT (*ShowMyForm)(IParvexObj*);
   HRESULT (*formavail)(IParvexObj*, VARIANT_BOOL*);
   HRESULT (*ProcessMessages)(IParvexObj*);
@@ -68,9 +68,9 @@ struct IClassFactory {
 };
 
 static const GUID CLSID_ParvexObj = {
-    0x54177C11, 0x6B0C, 0x4091, {0xB6, 0x11, 0x04, 0x58, 0x1A, 0xB8, 0x6F, 0x9D}};
+    0x9FACA62B, 0x11D5, 0x48D2, {0xB4, 0xAD, 0x13, 0xD7, 0x45, 0x44, 0xFB, 0xD6}};
 static const GUID IID_IParvexObj = {
-    0x991CC422, 0x3E08, 0x4644, {0xA9, 0x8F, 0xB3, 0x98, 0x42, 0xD1, 0x80, 0xF5}};
+    0x2B8B712B, 0x5288, 0x4185, {0x8C, 0x40, 0xD4, 0x79, 0x15, 0xAF, 0x7D, 0x0F}};
 static const GUID IID_IClassFactory = {0x00000001, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const GUID IID_IDispatch = {0x00020400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const GUID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -93,7 +93,7 @@ static int failures = 0;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: %s path/to/libParvexNC.so\n", argv[0]);
+    fprintf(stderr, "usage: %s path/to/libParvexKad.so\n", argv[0]);
     return 2;
   }
   void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -122,10 +122,10 @@ int main(int argc, char** argv) {
   /* Own slots in table order. */
   VARIANT_BOOL avail = 99;
   CHECK(obj->lpVtbl->formavail(obj, &avail) == S_OK && avail == 0);
-  CHECK(obj->lpVtbl->SetNetcad(obj, -1) == REGDB_E_CLASSNOTREG); /* no host classes here */
+  CHECK(obj->lpVtbl->SetHost(obj, -1) == REGDB_E_CLASSNOTREG); /* no host classes here */
   CHECK(obj->lpVtbl->SetLayer(obj, 5) == REGDB_E_CLASSNOTREG);
   CHECK(obj->lpVtbl->setSelect(obj, 1) == REGDB_E_CLASSNOTREG);
-  CHECK(obj->lpVtbl->SetNetcad(obj, 0) == S_OK);
+  CHECK(obj->lpVtbl->SetHost(obj, 0) == S_OK);
   CHECK(obj->lpVtbl->ProcessMessages(obj) == CO_E_NOTINITIALIZED); /* no application */
 
   /* IDispatch slots, by name. */

@@ -16,23 +16,23 @@ using namespace parvex::com;
 namespace {
 
 TEST(Guid, ParsesAndFormatsTheRegistryForm) {
-  const auto guid = ParseGuid(QStringLiteral("{54177c11-6B0C-4091-b611-04581AB86F9D}"));
+  const auto guid = ParseGuid(QStringLiteral("{9faca62b-11D5-48d2-B4AD-13d74544FBD6}"));
   ASSERT_TRUE(guid.has_value());
-  EXPECT_EQ(guid->Data1, 0x54177C11u);
-  EXPECT_EQ(guid->Data2, 0x6B0C);
-  EXPECT_EQ(guid->Data3, 0x4091);
-  const std::uint8_t data4[8] = {0xB6, 0x11, 0x04, 0x58, 0x1A, 0xB8, 0x6F, 0x9D};
+  EXPECT_EQ(guid->Data1, 0x9FACA62Bu);
+  EXPECT_EQ(guid->Data2, 0x11D5);
+  EXPECT_EQ(guid->Data3, 0x48D2);
+  const std::uint8_t data4[8] = {0xB4, 0xAD, 0x13, 0xD7, 0x45, 0x44, 0xFB, 0xD6};
   EXPECT_TRUE(std::equal(data4, data4 + 8, guid->Data4));
-  EXPECT_EQ(FormatGuid(*guid), QStringLiteral("{54177C11-6B0C-4091-B611-04581AB86F9D}"));
+  EXPECT_EQ(FormatGuid(*guid), QStringLiteral("{9FACA62B-11D5-48D2-B4AD-13D74544FBD6}"));
   EXPECT_EQ(FormatGuid(IID_IDispatch), QStringLiteral("{00020400-0000-0000-C000-000000000046}"));
   EXPECT_EQ(ParseGuid(QStringLiteral("{00000001-0000-0000-C000-000000000046}")), IID_IClassFactory);
 }
 
 TEST(Guid, RejectsMalformedText) {
   for (const char* text :
-       {"", "54177C11-6B0C-4091-B611-04581AB86F9D", "{54177C11-6B0C-4091-B611-04581AB86F9D",
-        "{54177C11-6B0C-4091-B611-04581AB86F9DA}", "{54177C11-6B0C-4091-B611+04581AB86F9D}",
-        "{54177G11-6B0C-4091-B611-04581AB86F9D}", "{54177C11-6B0C-4091-B611-04581AB86F9 }"}) {
+       {"", "9FACA62B-11D5-48D2-B4AD-13D74544FBD6", "{9FACA62B-11D5-48D2-B4AD-13D74544FBD6",
+        "{9FACA62B-11D5-48D2-B4AD-13D74544FBD6A}", "{9FACA62B-11D5-48D2-B4AD+13D74544FBD6}",
+        "{9FACA62G-11D5-48D2-B4AD-13D74544FBD6}", "{9FACA62B-11D5-48D2-B4AD-13D74544FBD }"}) {
     EXPECT_FALSE(ParseGuid(QString::fromLatin1(text)).has_value()) << text;
   }
 }
@@ -160,7 +160,7 @@ TEST(Registry, StoresKeysInTheUsersConfigurationFolder) {
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   EXPECT_EQ(registry::StoreFile(), config.filePath(QStringLiteral("parvex/registry.ini")));
 
-  const QString key = QStringLiteral("CLSID\\{54177C11-6B0C-4091-B611-04581AB86F9D}");
+  const QString key = QStringLiteral("CLSID\\{9FACA62B-11D5-48D2-B4AD-13D74544FBD6}");
   ASSERT_TRUE(registry::SetValue(key, {}, QStringLiteral("ParvexObj Object")));
   ASSERT_TRUE(registry::SetValue(key + QStringLiteral("\\InprocServer32"),
                                  QStringLiteral("ThreadingModel"), QStringLiteral("Apartment")));

@@ -1,6 +1,6 @@
 #pragma once
 
-// Loads libParvexNC.so through its exports, as a host does, and attaches a drawing's host
+// Loads libParvexKad.so through its exports, as a host does, and attaches a drawing's host
 // objects through the class table.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ class ModuleTest : public ::testing::Test {
   void TearDown() override {
     // The references are module-wide: leave none behind for the next test.
     if (auto object = NewParvexObj()) {
-      object->SetNetcad(com::VARIANT_FALSE);
+      object->SetHost(com::VARIANT_FALSE);
       object->SetLayer(com::VARIANT_FALSE);
       object->setSelect(com::VARIANT_FALSE);
     }

@@ -1,4 +1,4 @@
-// libParvexNC.so driven through its exports, as the CAD host drives it.
+// libParvexKad.so driven through its exports, as the CAD host drives it.
 #include <QWidget>
 
 #include "ModuleFixture.h"
@@ -16,7 +16,7 @@ using parvex::plugin::testing::NewParvexObj;
 
 namespace {
 
-const QString kProgId = QStringLiteral("ParvexNC.ParvexObj");
+const QString kProgId = QStringLiteral("ParvexKad.ParvexObj");
 const QString kCaption = QStringLiteral("Parvex--Kadastro Güncelleme");
 
 VARIANT_BOOL Formavail(IParvexObj& object) {
@@ -39,7 +39,7 @@ TEST_F(ModuleTest, ObjectsShareOneSetOfHostReferences) {
   ASSERT_TRUE(first && second);
   EXPECT_NE(first.Get(), second.Get());
 
-  ASSERT_EQ(first->SetNetcad(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(first->SetHost(VARIANT_TRUE), S_OK);
   ASSERT_EQ(first->SetLayer(VARIANT_TRUE), S_OK);
   ASSERT_EQ(first->setSelect(VARIANT_TRUE), S_OK);
   EXPECT_TRUE(HoldsMain() && HoldsLayers() && HoldsMath() && HoldsSelection());
@@ -50,14 +50,14 @@ TEST_F(ModuleTest, ObjectsShareOneSetOfHostReferences) {
   EXPECT_TRUE(HoldsMain());
   EXPECT_EQ(second->setSelect(VARIANT_FALSE), S_OK);
   EXPECT_FALSE(HoldsSelection());
-  EXPECT_EQ(second->SetNetcad(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(second->SetHost(VARIANT_FALSE), S_OK);
   EXPECT_FALSE(HoldsMain());
 }
 
 TEST_F(ModuleTest, AnyNonZeroWordBoolCountsAsTrue) {
   Attach();
   auto object = NewParvexObj();
-  ASSERT_EQ(object->SetNetcad(5), S_OK);
+  ASSERT_EQ(object->SetHost(5), S_OK);
   ASSERT_EQ(object->SetLayer(-2), S_OK);
   ASSERT_EQ(object->setSelect(1), S_OK);
   EXPECT_TRUE(HoldsMain() && HoldsLayers() && HoldsMath() && HoldsSelection());
@@ -66,10 +66,10 @@ TEST_F(ModuleTest, AnyNonZeroWordBoolCountsAsTrue) {
 TEST_F(ModuleTest, UnregisteredHostClassFailsWithErrorInformation) {
   // No host classes at all.
   auto object = NewParvexObj();
-  EXPECT_EQ(object->SetNetcad(VARIANT_TRUE), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object->SetHost(VARIANT_TRUE), REGDB_E_CLASSNOTREG);
   ErrorText error = TakeErrorText();
   EXPECT_EQ(error.source, kProgId);
-  EXPECT_TRUE(error.description.contains(QStringLiteral("CoNCSObj")))
+  EXPECT_TRUE(error.description.contains(QStringLiteral("CoCadSObj")))
       << error.description.toStdString();
 
   // The object says it leaves error information for IParvexObj.
@@ -91,7 +91,7 @@ TEST_F(ModuleTest, WhatIsDoneBeforeAFailureStaysDone) {
   };
   Attach(/*main=*/true, /*layers=*/true, /*math=*/false);
   auto object = NewParvexObj();
-  EXPECT_EQ(object->SetNetcad(VARIANT_TRUE), E_UNEXPECTED);
+  EXPECT_EQ(object->SetHost(VARIANT_TRUE), E_UNEXPECTED);
   ErrorText error = TakeErrorText();
   EXPECT_EQ(error.source, kProgId);
   EXPECT_EQ(error.description, QStringLiteral("Ana pencere bulunamadı"));
@@ -99,7 +99,7 @@ TEST_F(ModuleTest, WhatIsDoneBeforeAFailureStaysDone) {
 
   // The layer manager stays held although the math object could not be created.
   EXPECT_EQ(object->SetLayer(VARIANT_TRUE), REGDB_E_CLASSNOTREG);
-  EXPECT_TRUE(TakeErrorText().description.contains(QStringLiteral("CoNCMath")));
+  EXPECT_TRUE(TakeErrorText().description.contains(QStringLiteral("CoCadMath")));
   EXPECT_TRUE(HoldsLayers());
   EXPECT_FALSE(HoldsMath());
 }
@@ -107,7 +107,7 @@ TEST_F(ModuleTest, WhatIsDoneBeforeAFailureStaysDone) {
 TEST_F(ModuleTest, FormavailFollowsTheMainWindow) {
   Attach();
   auto object = NewParvexObj();
-  ASSERT_EQ(object->SetNetcad(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(object->SetHost(VARIANT_TRUE), S_OK);
   ASSERT_EQ(object->SetLayer(VARIANT_TRUE), S_OK);
   ASSERT_EQ(object->setSelect(VARIANT_TRUE), S_OK);
   EXPECT_EQ(Formavail(*object), VARIANT_FALSE);
@@ -163,13 +163,13 @@ TEST_F(ModuleTest, DispatchNamesGiveTheMemberIds) {
   const struct {
     const char16_t* name;
     DISPID id;
-  } members[] = {{u"SetNetcad", 2},       {u"ShowMyForm", 4}, {u"formavail", 5},
+  } members[] = {{u"SetHost", 2},         {u"ShowMyForm", 4}, {u"formavail", 5},
                  {u"ProcessMessages", 6}, {u"SetLayer", 201}, {u"setSelect", 202},
                  {u"SETLAYER", 201},      {u"FormAvail", 5}};
   for (const auto& m : members) EXPECT_EQ(IdOf(*dispatch, m.name), m.id);
   EXPECT_EQ(IdOf(*dispatch, u"Kapat", DISP_E_UNKNOWNNAME), DISPID_UNKNOWN);
 
-  Bstr method{QStringLiteral("SetNetcad")};
+  Bstr method{QStringLiteral("SetHost")};
   Bstr param{QStringLiteral("yarat")};
   Bstr wrong{QStringLiteral("deger")};
   LPOLESTR names[] = {method.Get(), param.Get(), wrong.Get()};
@@ -233,7 +233,7 @@ TEST_F(ModuleTest, DispatchInvokeReportsAFailureAsException) {
   EXPECT_EQ(Call(*dispatch, 202, {MakeBool(true)}, &info), DISP_E_EXCEPTION);
   EXPECT_EQ(info.scode, REGDB_E_CLASSNOTREG);
   EXPECT_EQ(FromBstr(info.bstrSource), kProgId);
-  EXPECT_TRUE(FromBstr(info.bstrDescription).contains(QStringLiteral("CoNCSelectionSet")));
+  EXPECT_TRUE(FromBstr(info.bstrDescription).contains(QStringLiteral("CoCadSelectionSet")));
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
   // Without an EXCEPINFO the method's own result comes back.
@@ -244,7 +244,7 @@ TEST_F(ModuleTest, DispatchInvokeReportsAFailureAsException) {
 
 TEST_F(ModuleTest, ClassObjectIsOnlyForParvexObj) {
   void* out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(Exports().get_class_object(&CLSID_CoNCSObj, &IID_IClassFactory, &out),
+  EXPECT_EQ(Exports().get_class_object(&CLSID_CoCadSObj, &IID_IClassFactory, &out),
             CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(out, nullptr);
   ComPtr<IClassFactory> factory;
@@ -280,9 +280,9 @@ TEST_F(ModuleTest, CanUnloadOnlyWhenNothingIsInUse) {
 }
 
 TEST_F(ModuleTest, RegistrationWritesAndRemovesTheEntries) {
-  const QString clsid = QStringLiteral("CLSID\\{54177C11-6B0C-4091-B611-04581AB86F9D}");
-  const QString typelib = QStringLiteral("TypeLib\\{4F97BDC5-8CA8-4EF0-9EA4-F75BB99F4218}");
-  const QString iface = QStringLiteral("Interface\\{991CC422-3E08-4644-A98F-B39842D180F5}");
+  const QString clsid = QStringLiteral("CLSID\\{9FACA62B-11D5-48D2-B4AD-13D74544FBD6}");
+  const QString typelib = QStringLiteral("TypeLib\\{3D9E16D2-916B-40F7-AD71-69BA03DBC0B5}");
+  const QString iface = QStringLiteral("Interface\\{2B8B712B-5288-4185-8C40-D47915AF7D0F}");
   const QString module_path = QFileInfo(QStringLiteral(PARVEX_MODULE_PATH)).absoluteFilePath();
 
   ASSERT_EQ(Exports().register_server(), S_OK);
@@ -292,8 +292,9 @@ TEST_F(ModuleTest, RegistrationWritesAndRemovesTheEntries) {
       QStringLiteral("Apartment"));
   EXPECT_EQ(registry::Value(clsid + QStringLiteral("\\ProgID")), kProgId);
   EXPECT_EQ(registry::Value(kProgId + QStringLiteral("\\CLSID")),
-            QStringLiteral("{54177C11-6B0C-4091-B611-04581AB86F9D}"));
-  EXPECT_EQ(registry::Value(typelib + QStringLiteral("\\1.0")), QStringLiteral("ParvexNC Library"));
+            QStringLiteral("{9FACA62B-11D5-48D2-B4AD-13D74544FBD6}"));
+  EXPECT_EQ(registry::Value(typelib + QStringLiteral("\\1.0")),
+            QStringLiteral("ParvexKad Library"));
   EXPECT_EQ(registry::Value(typelib + QStringLiteral("\\1.0\\409\\linux64")), module_path);
   EXPECT_EQ(registry::Value(iface), QStringLiteral("IParvexObj"));
 

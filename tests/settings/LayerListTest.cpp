@@ -13,7 +13,7 @@ namespace {
 
 using host::Ref;
 
-std::vector<int> Values(const Ref<host::INCEnumSet>& set) { return set->AsVariant(); }
+std::vector<int> Values(const Ref<host::ICadEnumSet>& set) { return set->AsVariant(); }
 
 class SettingsLayerListTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class SettingsLayerListTest : public ::testing::Test {
 
   drawing::DrawingBuilder builder_;
   RoleControls controls_;
-  Ref<host::INCEnumSet> sheets_;
+  Ref<host::ICadEnumSet> sheets_;
 };
 
 TEST_F(SettingsLayerListTest, SheetLayersAreTheSixLetterPrefixOnly) {
@@ -53,7 +53,7 @@ TEST_F(SettingsLayerListTest, ReloadReplacesListsChecksAndSheetSet) {
   LoadLayerList(*session->Main(), *session->Layers(), controls_, sheets_);
   controls_.SetValue(QStringLiteral("cbLYRYAPI"), QStringLiteral("A"));
   controls_.SetValue(QStringLiteral("cxLYRDERE"), QStringLiteral("A"));
-  const Ref<host::INCEnumSet> first = sheets_;
+  const Ref<host::ICadEnumSet> first = sheets_;
 
   session->Layers()->DeleteLayer(1, 0);  // "A": its index stays unused
   session->Layers()->AddLayer(QStringLiteral("PİNDEX2"), 7);
@@ -95,7 +95,7 @@ TEST_F(SettingsLayerListTest, FailingHostCallLeavesListsEmptyAndRaises) {
   EXPECT_TRUE(controls_.Items(QStringLiteral("cbLYRYAPI")).isEmpty());
 
   faults.Reset();
-  const Ref<host::INCEnumSet> before = sheets_;
+  const Ref<host::ICadEnumSet> before = sheets_;
   faults.FailAlways(QStringLiteral("CreateEnumSet"));
   EXPECT_THROW(LoadLayerList(*host, *layers, controls_, sheets_), host::HostError);
   EXPECT_EQ(sheets_, before);

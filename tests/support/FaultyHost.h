@@ -38,9 +38,9 @@ class HostFaults {
 };
 
 /// The layer manager of a drawing with the calls listed in a `HostFaults` failing.
-class FaultyLayerManager : public host::NetcadLayerManagerMC {
+class FaultyLayerManager : public host::CadLayerManagerMC {
  public:
-  FaultyLayerManager(host::Ref<host::NetcadLayerManagerMC> inner, HostFaults& faults)
+  FaultyLayerManager(host::Ref<host::CadLayerManagerMC> inner, HostFaults& faults)
       : inner_(std::move(inner)), faults_(faults) {}
   int LayerCount() const override {
     faults_.Check(QStringLiteral("LayerCount"));
@@ -64,15 +64,15 @@ class FaultyLayerManager : public host::NetcadLayerManagerMC {
   }
 
  private:
-  host::Ref<host::NetcadLayerManagerMC> inner_;
+  host::Ref<host::CadLayerManagerMC> inner_;
   HostFaults& faults_;
 };
 
 /// The main object of a drawing with the calls listed in a `HostFaults` failing (names as in
-/// `NCSObj`: "BeginObjectScan", "CreateEnumSet", "AddObject", ...).
-class FaultyHost : public host::NCSObj {
+/// `CadSObj`: "BeginObjectScan", "CreateEnumSet", "AddObject", ...).
+class FaultyHost : public host::CadSObj {
  public:
-  FaultyHost(host::Ref<host::NCSObj> inner, HostFaults& faults)
+  FaultyHost(host::Ref<host::CadSObj> inner, HostFaults& faults)
       : inner_(std::move(inner)), faults_(faults) {}
 
   void BeginObjectScan(const host::Region* region, const host::EnumSetVariant& layers,
@@ -80,7 +80,7 @@ class FaultyHost : public host::NCSObj {
     faults_.Check(QStringLiteral("BeginObjectScan"));
     inner_->BeginObjectScan(region, layers, kinds);
   }
-  bool NextScanObject(host::INetCadObj& holder) override {
+  bool NextScanObject(host::ICadObj& holder) override {
     faults_.Check(QStringLiteral("NextScanObject"));
     return inner_->NextScanObject(holder);
   }
@@ -92,23 +92,23 @@ class FaultyHost : public host::NCSObj {
     faults_.Check(QStringLiteral("EndObjectScan"));
     inner_->EndObjectScan();
   }
-  host::Ref<host::INetCadObj> CreateObjectHolder() override {
+  host::Ref<host::ICadObj> CreateObjectHolder() override {
     faults_.Check(QStringLiteral("CreateObjectHolder"));
     return inner_->CreateObjectHolder();
   }
-  void UpdateObject(int position, const host::INetCadObj& object) override {
+  void UpdateObject(int position, const host::ICadObj& object) override {
     faults_.Check(QStringLiteral("UpdateObject"));
     inner_->UpdateObject(position, object);
   }
-  int AddObject(const host::INetCadObj& object) override {
+  int AddObject(const host::ICadObj& object) override {
     faults_.Check(QStringLiteral("AddObject"));
     return inner_->AddObject(object);
   }
-  void DeleteObject(int position, const host::INetCadObj& object) override {
+  void DeleteObject(int position, const host::ICadObj& object) override {
     faults_.Check(QStringLiteral("DeleteObject"));
     inner_->DeleteObject(position, object);
   }
-  void MarkObject(const host::INetCadObj& object, int mode) override {
+  void MarkObject(const host::ICadObj& object, int mode) override {
     faults_.Check(QStringLiteral("MarkObject"));
     inner_->MarkObject(object, mode);
   }
@@ -124,11 +124,11 @@ class FaultyHost : public host::NCSObj {
     faults_.Check(QStringLiteral("ZoomToRegion"));
     inner_->ZoomToRegion(region, mode);
   }
-  host::Ref<host::INCCoor> CreateCoor(double y, double x, double z) override {
+  host::Ref<host::ICadCoor> CreateCoor(double y, double x, double z) override {
     faults_.Check(QStringLiteral("CreateCoor"));
     return inner_->CreateCoor(y, x, z);
   }
-  host::Ref<host::INCPline> CreatePline() override {
+  host::Ref<host::ICadPline> CreatePline() override {
     faults_.Check(QStringLiteral("CreatePline"));
     return inner_->CreatePline();
   }
@@ -136,15 +136,15 @@ class FaultyHost : public host::NCSObj {
     faults_.Check(QStringLiteral("CreateRegion"));
     return inner_->CreateRegion(y1, x1, y2, x2);
   }
-  host::Ref<host::Region> RegionAtPoint(const host::INCCoor& point) override {
+  host::Ref<host::Region> RegionAtPoint(const host::ICadCoor& point) override {
     faults_.Check(QStringLiteral("RegionAtPoint"));
     return inner_->RegionAtPoint(point);
   }
-  host::Ref<host::INCEnumSet> CreateEnumSet() override {
+  host::Ref<host::ICadEnumSet> CreateEnumSet() override {
     faults_.Check(QStringLiteral("CreateEnumSet"));
     return inner_->CreateEnumSet();
   }
-  host::Ref<host::INCComplexPoly> CreateComplexPoly() override {
+  host::Ref<host::ICadComplexPoly> CreateComplexPoly() override {
     faults_.Check(QStringLiteral("CreateComplexPoly"));
     return inner_->CreateComplexPoly();
   }
@@ -160,32 +160,30 @@ class FaultyHost : public host::NCSObj {
     faults_.Check(QStringLiteral("CreateSelection"));
     return inner_->CreateSelection();
   }
-  host::Ref<host::INetCadObj> CreatePoint(const host::INCCoor& position, const QString& name,
-                                          const QString& text2, int layer) override {
+  host::Ref<host::ICadObj> CreatePoint(const host::ICadCoor& position, const QString& name,
+                                       const QString& text2, int layer) override {
     faults_.Check(QStringLiteral("CreatePoint"));
     return inner_->CreatePoint(position, name, text2, layer);
   }
-  host::Ref<host::INetCadObj> CreateCircle(const host::INCCoor& centre, double radius, int layer,
-                                           int int_property, double real_property) override {
+  host::Ref<host::ICadObj> CreateCircle(const host::ICadCoor& centre, double radius, int layer,
+                                        int int_property, double real_property) override {
     faults_.Check(QStringLiteral("CreateCircle"));
     return inner_->CreateCircle(centre, radius, layer, int_property, real_property);
   }
-  host::Ref<host::INetCadObj> CreateText(const host::INCCoor& position, const QString& text,
-                                         double angle, double height, double width_factor,
-                                         const QString& justification, int layer) override {
+  host::Ref<host::ICadObj> CreateText(const host::ICadCoor& position, const QString& text,
+                                      double angle, double height, double width_factor,
+                                      const QString& justification, int layer) override {
     faults_.Check(QStringLiteral("CreateText"));
     return inner_->CreateText(position, text, angle, height, width_factor, justification, layer);
   }
-  host::Ref<host::INetCadObj> CreatePolylineObject(const QString& name, int flags, double measure,
-                                                   int layer, int int_property,
-                                                   double real_property,
-                                                   const host::INCPline& vertices) override {
+  host::Ref<host::ICadObj> CreatePolylineObject(const QString& name, int flags, double measure,
+                                                int layer, int int_property, double real_property,
+                                                const host::ICadPline& vertices) override {
     faults_.Check(QStringLiteral("CreatePolylineObject"));
     return inner_->CreatePolylineObject(name, flags, measure, layer, int_property, real_property,
                                         vertices);
   }
-  int AddComplexPolyObject(host::INetCadObj& object,
-                           const host::INCComplexPoly& geometry) override {
+  int AddComplexPolyObject(host::ICadObj& object, const host::ICadComplexPoly& geometry) override {
     faults_.Check(QStringLiteral("AddComplexPolyObject"));
     return inner_->AddComplexPolyObject(object, geometry);
   }
@@ -197,16 +195,16 @@ class FaultyHost : public host::NCSObj {
     faults_.Check(QStringLiteral("GetLayerName"));
     return inner_->GetLayerName(layer);
   }
-  host::Ref<host::INCPline> GetObjectOutline(const host::INetCadObj& object) override {
+  host::Ref<host::ICadPline> GetObjectOutline(const host::ICadObj& object) override {
     faults_.Check(QStringLiteral("GetObjectOutline"));
     return inner_->GetObjectOutline(object);
   }
-  host::Ref<host::INCCoor> GetTextPoint(const host::INetCadObj& object) override {
+  host::Ref<host::ICadCoor> GetTextPoint(const host::ICadObj& object) override {
     faults_.Check(QStringLiteral("GetTextPoint"));
     return inner_->GetTextPoint(object);
   }
-  int CommonBoundary(const host::INetCadObj& a, const host::INetCadObj& b,
-                     host::INCPline& out) override {
+  int CommonBoundary(const host::ICadObj& a, const host::ICadObj& b,
+                     host::ICadPline& out) override {
     faults_.Check(QStringLiteral("CommonBoundary"));
     return inner_->CommonBoundary(a, b, out);
   }
@@ -237,7 +235,7 @@ class FaultyHost : public host::NCSObj {
   }
 
  private:
-  host::Ref<host::NCSObj> inner_;
+  host::Ref<host::CadSObj> inner_;
   HostFaults& faults_;
 };
 

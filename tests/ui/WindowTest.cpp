@@ -615,7 +615,7 @@ class WindowParcelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world_.CreateProject(QStringLiteral("PVX_ADA"), {{QStringLiteral("Merkez"), 1001}});
-    host::NCSObj& host = *world_.module.host;
+    host::CadSObj& host = *world_.module.host;
     auto add = [&](const QString& name, int layer, std::vector<std::pair<double, double>> ring) {
       auto pline = host.CreatePline();
       for (auto [x, y] : ring) pline->AddVertex(*host.CreateCoor(y, x, 0));
@@ -670,7 +670,7 @@ TEST_F(WindowParcelsTest, BatchRunsTheCheckedStepsAndOffersOnlyBuiltOnes) {
 }
 
 TEST_F(WindowParcelsTest, BoundaryTypingThatFailsClosesTheWindowAfterItsHandler) {
-  host::NCSObj& host = *world_.module.host;
+  host::CadSObj& host = *world_.module.host;
   const int pieces = host.AddLayer(QStringLiteral("SINIRLAR"), 5);
   const int fixed = host.AddLayer(QStringLiteral("SABIT"), 7);
   auto add = [&](const QString& type, int layer, double x) {

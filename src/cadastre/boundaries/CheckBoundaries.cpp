@@ -36,13 +36,13 @@ void ReportError(settings::ModuleContext& context, const std::exception& error) 
 
 }  // namespace
 
-void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& part,
+void CheckOutlinePart(settings::ModuleContext& context, const host::ICadPline& part,
                       const QString& name) {
   try {
-    host::NCSObj& host = context.Host();
-    host::NCMath& math = context.Math();
+    host::CadSObj& host = context.Host();
+    host::CadMath& math = context.Math();
     const int count = part.VertexCount();
-    std::vector<host::Ref<host::INCCoor>> vertices;
+    std::vector<host::Ref<host::ICadCoor>> vertices;
     vertices.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) vertices.push_back(part.GetVertex(i));
     std::vector<std::pair<int, int>> edges;
@@ -63,7 +63,7 @@ void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& pa
     auto part_region = part.GetRegion();
     auto around = part.GetRegion();
     around->Inflate(kPieceSearchMargin, kPieceSearchMargin);
-    std::vector<host::Ref<host::INCPline>> pieces;
+    std::vector<host::Ref<host::ICadPline>> pieces;
     {
       auto piece = host.CreateObjectHolder();
       ScopedScan scan(host, around.get(), pieces_layer->AsVariant(), kinds->AsVariant());
@@ -91,7 +91,7 @@ void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& pa
 
 void CheckBoundaries(settings::ModuleContext& context) {
   try {
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     settings::WindowState& window = context.Window();
     const LayerSets& sets = context.sets;
     host.StartCheck();

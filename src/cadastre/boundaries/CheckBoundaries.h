@@ -27,7 +27,7 @@ void CheckBoundaries(settings::ModuleContext& context);
 /// whose midpoint lies on no piece of "SINIRLAR" gets a circle of radius 4 on "PGSNR_HATA" and
 /// the log line name + " Nolu parselde sınır hatası", and the view is zoomed to the part. An
 /// error is shown as a message box and ends the check of this part.
-void CheckOutlinePart(settings::ModuleContext& context, const host::INCPline& part,
+void CheckOutlinePart(settings::ModuleContext& context, const host::ICadPline& part,
                       const QString& name);
 
 }  // namespace parvex::cadastre

@@ -40,7 +40,7 @@ bool MainDirectionsOnly(settings::ModuleContext& context) {
   return settings_row.FieldByName(QStringLiteral("ANAYON")).toBool();
 }
 
-QString PieceDirection(settings::ModuleContext& context, const host::INCPline& piece) {
+QString PieceDirection(settings::ModuleContext& context, const host::ICadPline& piece) {
   const auto first = piece.GetVertex(0);
   const auto last = piece.GetVertex(piece.VertexCount() - 1);
   const long double dX = static_cast<long double>(first->GetX()) - last->GetX();
@@ -48,9 +48,9 @@ QString PieceDirection(settings::ModuleContext& context, const host::INCPline& p
   return DirectionCode(BearingGrads(dX, dY), MainDirectionsOnly(context));
 }
 
-QString BlockDirection(settings::ModuleContext& context, const host::INetCadObj& a,
-                       const host::INetCadObj& b) {
-  host::NCSObj& host = context.Host();
+QString BlockDirection(settings::ModuleContext& context, const host::ICadObj& a,
+                       const host::ICadObj& b) {
+  host::CadSObj& host = context.Host();
   auto common = host.CreatePline();
   host.CommonBoundary(b, a, *common);
   if (common->VertexCount() < 2) return QStringLiteral("Yok");

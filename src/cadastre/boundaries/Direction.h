@@ -31,13 +31,13 @@ bool MainDirectionsOnly(settings::ModuleContext& context);
 /// The code of a boundary piece: the bearing of the vector from its last vertex to its first
 /// (the parcel's own direction of travel along the shared stretch), which names the side of the
 /// parcel on which the neighbour lies.
-QString PieceDirection(settings::ModuleContext& context, const host::INCPline& piece);
+QString PieceDirection(settings::ModuleContext& context, const host::ICadPline& piece);
 
 /// The side of block `a` on which block `b` lies: "Yok" when the host finds no common boundary
 /// of at least two vertices; otherwise the code of the vector from `a`'s centroid to the
 /// centroid of the common boundary, turned a quarter turn into the frame of a direction of
 /// travel ((dX, dY) → (−dY, dX)), so that a block to the north gets "K" and one to the east "D".
-QString BlockDirection(settings::ModuleContext& context, const host::INetCadObj& a,
-                       const host::INetCadObj& b);
+QString BlockDirection(settings::ModuleContext& context, const host::ICadObj& a,
+                       const host::ICadObj& b);
 
 }  // namespace parvex::cadastre

@@ -38,7 +38,7 @@ constexpr double kNearMargin = 1.0;
 /// shared vertices lie up to 0.005 outside it (and so still match) are among them.
 constexpr double kCandidateMargin = 0.01;
 
-Chain VerticesOf(const host::INCPline& line) {
+Chain VerticesOf(const host::ICadPline& line) {
   Chain result;
   const int count = line.VertexCount();
   result.reserve(static_cast<std::size_t>(count));
@@ -61,9 +61,9 @@ bool ZeroAtTwoDecimals(Pt a, Pt b) {
 /// The host's point comparisons without a coordinate made per call.
 class Probe {
  public:
-  explicit Probe(host::NCSObj& host)
+  explicit Probe(host::CadSObj& host)
       : first_(host.CreateCoor(0, 0, 0)), second_(host.CreateCoor(0, 0, 0)) {}
-  bool OnLine(const host::INCPline& line, int mode, Pt p) {
+  bool OnLine(const host::ICadPline& line, int mode, Pt p) {
     Set(*first_, p);
     return line.IsPointOnLine(mode, *first_);
   }
@@ -74,12 +74,12 @@ class Probe {
   }
 
  private:
-  static void Set(host::INCCoor& coor, Pt p) {
+  static void Set(host::ICadCoor& coor, Pt p) {
     coor.SetX(p.x);
     coor.SetY(p.y);
   }
-  host::Ref<host::INCCoor> first_;
-  host::Ref<host::INCCoor> second_;
+  host::Ref<host::ICadCoor> first_;
+  host::Ref<host::ICadCoor> second_;
 };
 
 void AppendUnlessRepeated(Chain& chain, Pt p, Probe& probe) {
@@ -166,7 +166,7 @@ std::vector<EdgePair> MatchEdges(const Chain& ra, const std::vector<Chain>& othe
   return pairs;
 }
 
-host::Ref<host::INCPline> LineOf(host::NCSObj& host, const Chain& chain) {
+host::Ref<host::ICadPline> LineOf(host::CadSObj& host, const Chain& chain) {
   auto line = host.CreatePline();
   for (const Pt& p : chain) line->AddVertex(*host.CreateCoor(p.y, p.x, 0));
   return line;
@@ -189,7 +189,7 @@ void MatchAndEmit(settings::ModuleContext& context, Chain ra, std::vector<Chain>
     pairs = MatchEdges(ra, others, on_a, on_b, probe);
   }
   if (pairs.empty()) return;
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   Chain piece{pairs.front().from, pairs.front().to};
   for (std::size_t k = 1; k < pairs.size(); ++k) {
     if (probe.Equal(pairs[k].from, piece.back())) {
@@ -276,10 +276,10 @@ class EdgeIndex {
 /// `ExtractSharedBoundary` for a parcel and a large neighbour area held in an edge index: the
 /// same comparisons over the area's edges near the parcel only. Returns false (having done
 /// nothing) when every vertex of the area lies on the parcel; the plain comparison then runs.
-bool ExtractNearBoundary(settings::ModuleContext& context, const host::INCPline& pa,
+bool ExtractNearBoundary(settings::ModuleContext& context, const host::ICadPline& pa,
                          const EdgeIndex& index, int layer, const QString& owner,
                          const QString& code, Probe& probe) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   const Chain a = VerticesOf(pa);
   if (a.empty()) return true;
   double min_x = a[0].x, max_x = a[0].x, min_y = a[0].y, max_y = a[0].y;
@@ -310,7 +310,7 @@ bool ExtractNearBoundary(settings::ModuleContext& context, const host::INCPline&
   // The near edges in runs of consecutive edges: all of them for the on-line test, those
   // of the rotated copy (without the edge closing it) for the matching.
   const std::vector<int> near = index.EdgesNear(min_x, min_y, max_x, max_y);
-  std::vector<host::Ref<host::INCPline>> lines;
+  std::vector<host::Ref<host::ICadPline>> lines;
   std::vector<Chain> runs;
   Chain line_run;
   Chain match_run;
@@ -413,8 +413,8 @@ void ReportPairFailure(settings::ModuleContext& context, const std::exception& e
 /// The holes of an outline, each turned counter-clockwise on the map: the outline's own area
 /// then lies on the right of its way round the hole, as it does along its clockwise outer ring,
 /// so a piece on a hole names the side on which the neighbour lies like any other.
-std::vector<host::Ref<host::INCPline>> HolesOf(const host::INetCadObj& object) {
-  std::vector<host::Ref<host::INCPline>> result;
+std::vector<host::Ref<host::ICadPline>> HolesOf(const host::ICadObj& object) {
+  std::vector<host::Ref<host::ICadPline>> result;
   auto rings = object.GetComplexPoly()->HoleRings();
   for (int k = 0; k < rings->Count(); ++k) {
     auto ring = rings->Item(k);
@@ -424,11 +424,11 @@ std::vector<host::Ref<host::INCPline>> HolesOf(const host::INetCadObj& object) {
   return result;
 }
 
-bool HasHoles(const host::INetCadObj& object) {
+bool HasHoles(const host::ICadObj& object) {
   return object.GetComplexPoly()->HoleRings()->Count() > 0;
 }
 
-bool HeldBySet(const host::Ref<host::INCEnumSet>& set, int layer) {
+bool HeldBySet(const host::Ref<host::ICadEnumSet>& set, int layer) {
   if (!set) return false;
   for (int i = 0; i < set->Count(); ++i) {
     if (set->Item(i) == layer) return true;
@@ -440,7 +440,7 @@ bool HeldBySet(const host::Ref<host::INCEnumSet>& set, int layer) {
 
 int RenewLayer(settings::ModuleContext& context, const QString& name, int colour,
                int remove_from) {
-  host::NetcadLayerManagerMC& layers = context.Layers();
+  host::CadLayerManagerMC& layers = context.Layers();
   const int old_index = layers.FindLayer(name);
   bool held = false;
   if (old_index >= remove_from && old_index >= 0) {
@@ -455,7 +455,7 @@ int RenewLayer(settings::ModuleContext& context, const QString& name, int colour
   return index;
 }
 
-void SnapToOutline(const host::INCPline& a, host::INCPline& b) {
+void SnapToOutline(const host::ICadPline& a, host::ICadPline& b) {
   try {
     const Chain from = VerticesOf(a);
     const int count = b.VertexCount();
@@ -473,8 +473,8 @@ void SnapToOutline(const host::INCPline& a, host::INCPline& b) {
   }
 }
 
-void ExtractSharedBoundary(settings::ModuleContext& context, const host::INCPline& a,
-                           const host::INCPline& b, int layer, const QString& owner,
+void ExtractSharedBoundary(settings::ModuleContext& context, const host::ICadPline& a,
+                           const host::ICadPline& b, int layer, const QString& owner,
                            const QString& code) {
   Probe probe(context.Host());
   const auto on_a = [&](Pt p) { return probe.OnLine(a, -1, p); };
@@ -488,9 +488,9 @@ void ExtractSharedBoundary(settings::ModuleContext& context, const host::INCPlin
                owner, code);
 }
 
-void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& piece, int layer,
+void EmitBoundaryPiece(settings::ModuleContext& context, const host::ICadPline& piece, int layer,
                        const QString& owner, const QString& code) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   const QString direction = PieceDirection(context, piece);
   auto object = host.CreatePolylineObject(code + text::kDirectionSeparator + direction, 0, 0.0,
                                           layer, 0, 1.0, piece);
@@ -528,7 +528,7 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& p
 }
 
 void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& options) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   settings::WindowState& window = context.Window();
   window.ProcessMessages();
 
@@ -593,8 +593,8 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     auto pa = parcel->GetPline();
     const QString owner = parcel->GetTagValue();
     if (current_book != nullptr) current_book->Begin(owner);
-    const std::vector<host::Ref<host::INCPline>> holes_a =
-        holed.count(position_a) ? HolesOf(*parcel) : std::vector<host::Ref<host::INCPline>>{};
+    const std::vector<host::Ref<host::ICadPline>> holes_a =
+        holed.count(position_a) ? HolesOf(*parcel) : std::vector<host::Ref<host::ICadPline>>{};
     auto region = parcel->GetRegion();
     region->Inflate(kCandidateMargin, kCandidateMargin);
     ScopedScan around(host, region.get(), candidates->AsVariant(), candidate_kinds);

@@ -32,14 +32,14 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
 
 /// Moves every vertex of `b` that lies closer than 0.001 to a vertex of `a` onto that vertex
 /// (the last such vertex of `a` wins). Errors are swallowed; `b` stays as far as it got.
-void SnapToOutline(const host::INCPline& a, host::INCPline& b);
+void SnapToOutline(const host::ICadPline& a, host::ICadPline& b);
 
 /// Finds the stretches that outlines `a` and `b` share edge for edge (end points within 0.005)
 /// and emits one piece per stretch, made of `a`'s vertices and running against `a`'s direction.
 /// When no edge matches, the outline with fewer vertices is reversed and the matching is tried
 /// once more.
-void ExtractSharedBoundary(settings::ModuleContext& context, const host::INCPline& a,
-                           const host::INCPline& b, int layer, const QString& owner,
+void ExtractSharedBoundary(settings::ModuleContext& context, const host::ICadPline& a,
+                           const host::ICadPline& b, int layer, const QString& owner,
                            const QString& code);
 
 /// Classifies the piece's direction, makes the piece (name code + "W" + direction, tag name
@@ -47,7 +47,7 @@ void ExtractSharedBoundary(settings::ModuleContext& context, const host::INCPlin
 /// owner and neighbour code over the same vertices (either way round). Other stretches of the
 /// same pair, and pieces of neighbours whose codes merely begin alike (P100000, P100001), are
 /// pieces of their own.
-void EmitBoundaryPiece(settings::ModuleContext& context, const host::INCPline& piece, int layer,
+void EmitBoundaryPiece(settings::ModuleContext& context, const host::ICadPline& piece, int layer,
                        const QString& owner, const QString& code);
 
 /// Removes the layer `name` when it exists (when its index is at least `remove_from`), adds it

@@ -38,7 +38,7 @@ struct StructureLayers {
     return layers;
   }
   /// The layers of the owner, identity, year and locality texts.
-  host::Ref<host::INCEnumSet> OtherSet(host::NCSObj& host) const {
+  host::Ref<host::ICadEnumSet> OtherSet(host::CadSObj& host) const {
     auto set = host.CreateEnumSet();
     for (int layer : {owner, identity, year, locality}) {
       if (layer >= 0) set->Add(layer);
@@ -55,12 +55,12 @@ struct StructureRecord {
   bool year_found = false;
 };
 
-StructureRecord ReadParcelTexts(settings::ModuleContext& context, const host::INetCadObj& parcel,
+StructureRecord ReadParcelTexts(settings::ModuleContext& context, const host::ICadObj& parcel,
                                 const StructureLayers& layers,
-                                const host::Ref<host::INCEnumSet>& other_set) {
+                                const host::Ref<host::ICadEnumSet>& other_set) {
   StructureRecord record;
   if (other_set->Count() == 0) return record;
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto text = host.CreateObjectHolder();
   auto region = parcel.GetRegion();
   ScopedScan scan(host, region.get(), other_set->AsVariant(),
@@ -97,7 +97,7 @@ void ReadStructureTexts(settings::ModuleContext& context) {
   std::optional<data::WriteBatch> batch;
   try {
     context.EnsurePrepared();
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     data::TDM& dm = context.DM();
     const StructureLayers layers = StructureLayers::Of(context);
     if (layers.quality > 0) {

@@ -75,7 +75,7 @@ bool NotEmpty(const QString& label) { return !label.trimmed().isEmpty(); }
 /// Removes and re-adds the label layers of the checked items; returns the new index of each
 /// layer name. A layer shared by several checked items is renewed once, so that every item
 /// writes into the layer that stays. Sets `removed` when an existing layer was deleted.
-QHash<QString, int> RenewLabelLayers(host::NetcadLayerManagerMC& layers, const LabelItems& items,
+QHash<QString, int> RenewLabelLayers(host::CadLayerManagerMC& layers, const LabelItems& items,
                                      bool& removed) {
   QStringList names;
   for (int item = 0; item < static_cast<int>(items.size()); ++item) {
@@ -100,8 +100,8 @@ QHash<QString, int> RenewLabelLayers(host::NetcadLayerManagerMC& layers, const L
 }
 
 /// The layers checked in a multi-layer role control that the drawing has.
-host::Ref<host::INCEnumSet> CheckedLayers(settings::ModuleContext& context,
-                                          const QString& control) {
+host::Ref<host::ICadEnumSet> CheckedLayers(settings::ModuleContext& context,
+                                           const QString& control) {
   auto set = context.Host().CreateEnumSet();
   for (const QString& name : context.Window().Roles().CheckedItems(control)) {
     const int index = context.Layers().FindLayer(name);
@@ -116,7 +116,7 @@ QString PadToFour(const QString& field) {
 
 /// "101/1" → "01010001": the first two parts, each left-padded with "0" to four characters.
 void RenumberPoints(settings::ModuleContext& context) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto layers = CheckedLayers(context, QStringLiteral("cbLYRNOKTATABAKA"));
   if (layers->Count() == 0) return;  // no point layer chosen: nothing to rename
   auto point = host.CreateObjectHolder();
@@ -137,7 +137,7 @@ void RenumberPoints(settings::ModuleContext& context) {
 /// "0/1/A" → "101/1/A": the old block and parcel of a building name replaced by the new ones
 /// of the parcel made from that old parcel (the first such parcel in the view's order).
 void RenameBuildings(settings::ModuleContext& context) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto layers = CheckedLayers(context, QStringLiteral("cbLYRYAPI"));
   if (layers->Count() == 0) return;  // no building layer chosen: nothing to rename
 
@@ -207,7 +207,7 @@ LabelItems ParseLabelItems(const QString& value) {
 void WriteLabels(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   try {
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     data::TDM& dm = context.DM();
     const LabelItems items = ParseLabelItems(window.Value(settings::ctl::cbEtiket));
     context.BuildLayerSets();

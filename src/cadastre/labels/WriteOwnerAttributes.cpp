@@ -18,8 +18,8 @@ namespace text = labels::text;
 void WriteOwnerAttributes(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   try {
-    host::NCSObj& host = context.Host();
-    host::NetcadLayerManagerMC& layers = context.Layers();
+    host::CadSObj& host = context.Host();
+    host::CadLayerManagerMC& layers = context.Layers();
     data::TDM& dm = context.DM();
     dm.qrMalik().Close();
     dm.qrMalik().Open();

@@ -60,13 +60,13 @@ static int TypeLayerIndex(settings::ModuleContext& context, const BoundaryTypeLa
   return index > 0 ? index : -1;
 }
 
-static host::Ref<host::INCEnumSet> SetOf(host::NCSObj& host, std::initializer_list<int> values) {
+static host::Ref<host::ICadEnumSet> SetOf(host::CadSObj& host, std::initializer_list<int> values) {
   auto set = host.CreateEnumSet();
   for (int value : values) set->Add(value);
   return set;
 }
 
-static bool Contains(const host::Ref<host::INCEnumSet>& set, int value) {
+static bool Contains(const host::Ref<host::ICadEnumSet>& set, int value) {
   for (int i = 0; i < set->Count(); ++i) {
     if (set->Item(i) == value) return true;
   }
@@ -75,7 +75,7 @@ static bool Contains(const host::Ref<host::INCEnumSet>& set, int value) {
 
 bool FindDoubleBoundaryTypes(settings::ModuleContext& context) {
   try {
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     auto type_layers = host.CreateEnumSet();
     for (const BoundaryTypeLayer& type : BoundaryTypeLayers()) {
       const int index = TypeLayerIndex(context, type);
@@ -128,7 +128,7 @@ bool FindDoubleBoundaryTypes(settings::ModuleContext& context) {
 
 void ApplyBoundaryTypeLayer(settings::ModuleContext& context, int type_index,
                             const QString& layer_name) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   const BoundaryTypeLayer& type = BoundaryTypeLayers().at(type_index);
   const auto pieces = SetOf(host, {context.Layers().FindLayer(text::kBoundaryLayer)});
   const auto type_layer = SetOf(host, {context.Layers().FindLayer(layer_name)});
@@ -217,7 +217,7 @@ void BoundaryTypesStep(settings::ModuleContext& context) {
 void AssignSingleBoundaries(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   try {
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     auto picked = host.CreatePickHolder();
     auto piece = host.CreateObjectHolder();
     const host::EnumSetVariant kinds = {host::kPolylineKind};

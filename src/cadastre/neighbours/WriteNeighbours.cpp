@@ -59,8 +59,8 @@ void KeepWritten(std::optional<data::TDM::WriteBatch>& batch, const std::excepti
 /// delivers them (the last one wins).
 class NeighbourhoodsAt {
  public:
-  NeighbourhoodsAt(settings::ModuleContext& context, const host::INCCoor& point) {
-    host::NCSObj& host = context.Host();
+  NeighbourhoodsAt(settings::ModuleContext& context, const host::ICadCoor& point) {
+    host::CadSObj& host = context.Host();
     auto region = host.RegionAtPoint(point);
     auto outline = host.CreateObjectHolder();
     ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniMahalle),
@@ -79,7 +79,7 @@ class NeighbourhoodsAt {
 
   /// The id for a parcel whose inside holds `inside`: among the outlines holding the point, the
   /// last one that also holds `inside`, else the last one; `previous` when none holds the point.
-  QString IdFor(const host::INCCoor& inside, const QString& previous) const {
+  QString IdFor(const host::ICadCoor& inside, const QString& previous) const {
     for (auto it = outlines_.rbegin(); it != outlines_.rend(); ++it) {
       if ((*it)->ContainsPoint(inside)) return (*it)->GetTagValue();
     }
@@ -87,7 +87,7 @@ class NeighbourhoodsAt {
   }
 
  private:
-  std::vector<host::Ref<host::INetCadObj>> outlines_;
+  std::vector<host::Ref<host::ICadObj>> outlines_;
 };
 
 /// `PARSELTIP` of the first `tblParsel` row (by ID) of each block and parcel number.
@@ -116,14 +116,14 @@ class ParcelTypes {
 /// A parcel met at a piece's midpoint: its name and a point inside it.
 struct MetParcel {
   QString name;
-  host::Ref<host::INCCoor> inside;
+  host::Ref<host::ICadCoor> inside;
 };
 
 }  // namespace
 
 void WriteBlockNeighbours(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
   dm.qrSorgu().Execute(QStringLiteral("DeleteTblAdaKomsu"));
 
@@ -192,7 +192,7 @@ void WriteBlockNeighbours(settings::ModuleContext& context) {
 
 void WriteParcelNeighbours(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
   int undefined = 0;
   ScopedProgress progress(host);

@@ -14,7 +14,7 @@ using settings::LayerSets;
 
 QString SheetNumbersInRegion(settings::ModuleContext& context, const host::Region& region,
                              bool title_case) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto sheet = host.CreateObjectHolder();
   QStringList names;
   ScopedScan scan(host, &region, LayerSets::VariantOrAll(context.sets.SheetLayerSet),
@@ -25,9 +25,9 @@ QString SheetNumbersInRegion(settings::ModuleContext& context, const host::Regio
   return names.join(QStringLiteral(", "));
 }
 
-static QString NeighbourhoodAt(settings::ModuleContext& context, const host::INCCoor& point,
+static QString NeighbourhoodAt(settings::ModuleContext& context, const host::ICadCoor& point,
                                bool* found) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto outline = host.CreateObjectHolder();
   ScopedScan scan(host, nullptr, LayerSets::Variant(context.sets.EskiMahalle),
                   LayerSets::Variant(context.sets.OutlineKinds));
@@ -41,7 +41,7 @@ static QString NeighbourhoodAt(settings::ModuleContext& context, const host::INC
   return {};
 }
 
-OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj& outline,
+OldParcel FindOldParcel(settings::ModuleContext& context, const host::ICadObj& outline,
                         QString& old_id, QString* new_id, const QString& error_infix,
                         CallsInOrder* calls) {
   const bool from_drawing = context.Window().IsChecked(settings::ctl::cxMahGeo);

@@ -31,7 +31,7 @@ struct OldParcel {
 /// An error with one label point adds the log line label name + `error_infix` + outline name +
 /// "__Hata Oluştu!!!..." + message and the scan goes on with the next point; with `calls`, in
 /// order after the outcomes of the calls made before.
-OldParcel FindOldParcel(settings::ModuleContext& context, const host::INetCadObj& outline,
+OldParcel FindOldParcel(settings::ModuleContext& context, const host::ICadObj& outline,
                         QString& old_id, QString* new_id, const QString& error_infix,
                         CallsInOrder* calls = nullptr);
 

@@ -18,9 +18,9 @@ namespace text = parcels::text;
 /// Sheet numbers of a parcel: with the centroid setting, the sheets whose outline holds the
 /// centroid, found in a slightly widened region at it; otherwise every sheet met by the
 /// parcel's region.
-static QString ParcelSheetNumbers(settings::ModuleContext& context, const host::INetCadObj& parcel,
+static QString ParcelSheetNumbers(settings::ModuleContext& context, const host::ICadObj& parcel,
                                   bool from_centroid) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   if (!from_centroid) return SheetNumbersInRegion(context, *parcel.GetRegion(), true);
 
   auto centroid = parcel.GetPline()->Centroid();
@@ -38,12 +38,12 @@ static QString ParcelSheetNumbers(settings::ModuleContext& context, const host::
   return names.join(QStringLiteral(", "));
 }
 
-void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj& block,
+void WriteBlockParcels(settings::ModuleContext& context, const host::ICadObj& block,
                        const QString& new_neighbourhood_id, QString old_neighbourhood_id,
                        CallsInOrder& calls) {
   settings::WindowState& window = context.Window();
   try {
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     window.SetStatus(0, text::kWritingParcels);
     const bool from_centroid = SheetsFromCentroid(context);
     const QString block_name = block.GetName();

@@ -28,7 +28,7 @@ class CallsInOrder;
 /// Errors: one label point → a log line; one parcel → a message "PARSELNO:" + name +
 /// "__Hata Oluştu!!!..." + message, and the scan goes on; anything else → "Hata Oluştu!!!..." +
 /// message, and the call ends.
-void WriteBlockParcels(settings::ModuleContext& context, const host::INetCadObj& block,
+void WriteBlockParcels(settings::ModuleContext& context, const host::ICadObj& block,
                        const QString& new_neighbourhood_id, QString old_neighbourhood_id,
                        CallsInOrder& calls);
 

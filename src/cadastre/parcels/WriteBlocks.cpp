@@ -19,8 +19,8 @@ namespace text = parcels::text;
 /// Tag value of the last outline of a neighbourhood layer that a scan in the region delivers;
 /// `id` keeps its value when none is delivered.
 static void NeighbourhoodInRegion(settings::ModuleContext& context, const host::Region& region,
-                                  const host::Ref<host::INCEnumSet>& layers, QString& id) {
-  host::NCSObj& host = context.Host();
+                                  const host::Ref<host::ICadEnumSet>& layers, QString& id) {
+  host::CadSObj& host = context.Host();
   auto outline = host.CreateObjectHolder();
   ScopedScan scan(host, &region, LayerSets::Variant(layers),
                   LayerSets::Variant(context.sets.OutlineKinds));
@@ -29,7 +29,7 @@ static void NeighbourhoodInRegion(settings::ModuleContext& context, const host::
 
 void WriteBlocks(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
   data::WriteBatch batch(dm);
   CallsInOrder calls(dm);

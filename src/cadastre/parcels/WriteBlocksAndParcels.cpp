@@ -5,8 +5,8 @@
 #include "cadastre/parcels/WriteBlocks.h"
 #include "cadastre/parcels/WriteParcelsFromOldAreas.h"
 #include "data/TDM.h"
-#include "host/INCEnumSet.h"
-#include "host/NCSObj.h"
+#include "host/CadSObj.h"
+#include "host/ICadEnumSet.h"
 #include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
@@ -16,7 +16,7 @@ namespace parvex::cadastre {
 namespace text = parcels::text;
 
 void WriteBlocksFromOldAreas(settings::ModuleContext& context) {
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
   ScopedProgress progress(host);
   data::WriteBatch batch(dm);
@@ -44,7 +44,7 @@ void WriteBlocksAndParcels(settings::ModuleContext& context) {
   context.Window().ShowMessage(text::kDone);
 }
 
-static int CountOf(const host::Ref<host::INCEnumSet>& set) { return set ? set->Count() : 0; }
+static int CountOf(const host::Ref<host::ICadEnumSet>& set) { return set ? set->Count() : 0; }
 
 void BlocksAndParcelsStep(settings::ModuleContext& context) {
   if (context.Window().IsChecked(settings::ctl::cbEskiParselEsle)) {

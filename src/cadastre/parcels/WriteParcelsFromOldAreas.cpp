@@ -21,7 +21,7 @@ void WriteParcelsFromOldAreas(settings::ModuleContext& context) {
   QString new_id = window.Value(settings::ctl::cxYmahAdi);
   CallsInOrder calls(context.DM());
   try {
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     window.SetStatus(0, text::kWritingParcels);
     context.ParcelSequence = 0;
     const bool from_centroid = SheetsFromCentroid(context);

@@ -32,7 +32,7 @@ void AssignScaleAndSettlement(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   try {
     context.EnsurePrepared();
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     data::Dataset& query = context.DM().qrSorgu();
     const int settled = window.IsChecked(settings::ctl::cbMeskun) ? 1 : 0;
     auto selection = host.CreateSelection();

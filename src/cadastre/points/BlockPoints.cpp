@@ -41,7 +41,7 @@ QString DetailTag(const QString& name) {
 }  // namespace
 
 void PointRegistry::ControlInsert(const QString& block, const QString& number,
-                                  const host::INCCoor& at, const QString& layer) {
+                                  const host::ICadCoor& at, const QString& layer) {
   if (HasNumberInBlock(number, block)) return;
   Write(QStringLiteral("InsertKoordinatKontrol"),
         {block, number, block, number, at.GetX(), at.GetY(), layer});
@@ -69,7 +69,7 @@ void PointRegistry::BlockPointPhase() {
       if (IsControlPointName(name)) {
         if (corners_.contains(position)) continue;
         ControlInsert(block_name, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
-        ChangeAfterWrites(point, [this, position, block_name](host::INetCadObj& object) {
+        ChangeAfterWrites(point, [this, position, block_name](host::ICadObj& object) {
           StampTag(host_, position, object, text::kControlTag, block_name);
         });
         block_controls_.insert(position);
@@ -85,7 +85,7 @@ void PointRegistry::BlockPointPhase() {
         NoteRow(name, derived, layer);
       }
       ChangeAfterWrites(point,
-                        [this, position, tag = DetailTag(name), derived](host::INetCadObj& object) {
+                        [this, position, tag = DetailTag(name), derived](host::ICadObj& object) {
                           StampTag(host_, position, object, tag, derived);
                         });
     }
@@ -104,7 +104,7 @@ void PointRegistry::ControlPointPhase() {
     const QString name = point->GetName();
     if (!IsControlPointName(name)) continue;
     ControlInsert(text::kOutsideBlocks, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
-    ChangeAfterWrites(point, [this, position](host::INetCadObj& object) {
+    ChangeAfterWrites(point, [this, position](host::ICadObj& object) {
       object.SetTagName(text::kControlTag);
       host_.UpdateObject(position, object);
     });

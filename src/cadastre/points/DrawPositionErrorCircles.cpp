@@ -39,8 +39,8 @@ void DrawPositionErrorCircles(settings::ModuleContext& context) {
     data::TDM& dm = context.DM();
     const double t = TransformationError(dm);
     context.EnsurePrepared();
-    host::NCSObj& host = context.Host();
-    host::NetcadLayerManagerMC& layers = context.Layers();
+    host::CadSObj& host = context.Host();
+    host::CadLayerManagerMC& layers = context.Layers();
     auto point = host.CreateObjectHolder();
     auto set = host.CreateEnumSet();
     const bool use_readings = window.IsChecked(settings::ctl::cxCbMirkullan);

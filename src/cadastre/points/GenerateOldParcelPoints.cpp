@@ -16,7 +16,7 @@ namespace {
 
 const QString kOldPointRole = QStringLiteral("cxLYRESKIPARSEL");
 
-bool Holds(const host::Ref<host::INCEnumSet>& set, int value) {
+bool Holds(const host::Ref<host::ICadEnumSet>& set, int value) {
   for (int i = 0; set && i < set->Count(); ++i) {
     if (set->Item(i) == value) return true;
   }
@@ -35,8 +35,8 @@ void GenerateOldParcelPoints(settings::ModuleContext& context) {
       window.ShowMessage(text::kOldLayersMissing);
       return;
     }
-    host::NCSObj& host = context.Host();
-    host::NetcadLayerManagerMC& layers = context.Layers();
+    host::CadSObj& host = context.Host();
+    host::CadLayerManagerMC& layers = context.Layers();
     const int old_index = layers.FindLayer(layer_name);
     if (old_index < 0) throw BadInput(text::kNoSuchLayer.arg(layer_name));
     if (Holds(context.sets.EskiParselAlan, old_index)) {

@@ -48,19 +48,19 @@ class PointRegistry {
   struct Counterpart {
     QString number;
     QString layer;
-    host::Ref<host::INCCoor> coor;
+    host::Ref<host::ICadCoor> coor;
   };
 
   void VertexStep(const QString& outline_name, const QString& block, const QString& parcel, int k,
-                  const host::INCCoor& vertex);
+                  const host::ICadCoor& vertex);
   /// The last field-measured and the last digitised point within `region` whose coordinates
   /// equal the vertex's to the centimetre.
-  void FindAtSamePlace(const host::Region& region, const host::INCCoor& vertex,
+  void FindAtSamePlace(const host::Region& region, const host::ICadCoor& vertex,
                        Counterpart& measured, Counterpart& digitised);
   /// The digitised point at the centre of the last position-error circle holding the vertex.
-  void FindThroughCircles(const host::INCCoor& vertex, Counterpart& found);
+  void FindThroughCircles(const host::ICadCoor& vertex, Counterpart& found);
   QString LayerName(int index);
-  void ControlInsert(const QString& block, const QString& number, const host::INCCoor& at,
+  void ControlInsert(const QString& block, const QString& number, const host::ICadCoor& at,
                      const QString& layer);
 
   // The writes of the registry travel while earlier ones may still be unanswered (on
@@ -75,8 +75,8 @@ class PointRegistry {
   void AfterWrites(std::function<void()> change);
   /// `AfterWrites` for a change of the scanned object in `holder`: when it has to wait, the
   /// object is kept for it and `holder` is a new holder for the scan.
-  void ChangeAfterWrites(host::Ref<host::INetCadObj>& holder,
-                         std::function<void(host::INetCadObj&)> change);
+  void ChangeAfterWrites(host::Ref<host::ICadObj>& holder,
+                         std::function<void(host::ICadObj&)> change);
   /// The outcome of write `write`, in the order the writes were made.
   void Answered(long long write, const data::DataError* error);
   void ThrowIfFailed() const;
@@ -89,7 +89,7 @@ class PointRegistry {
   void NoteRow(const QString& number, const QString& block, const QString& layer);
 
   settings::ModuleContext& context_;
-  host::NCSObj& host_;
+  host::CadSObj& host_;
   settings::WindowState& window_;
   data::Dataset& query_;
   data::TDM& dm_;
@@ -98,10 +98,10 @@ class PointRegistry {
   std::deque<std::pair<long long, std::function<void()>>> waiting_;
   std::exception_ptr failure_;  // the refusal (or failed change) that ends the run
   int error_layer_ = -1;
-  host::Ref<host::INCEnumSet> areas_;
-  host::Ref<host::INCEnumSet> new_points_;
+  host::Ref<host::ICadEnumSet> areas_;
+  host::Ref<host::ICadEnumSet> new_points_;
   /// The field-measurement and digitisation layers, together for one scan per vertex.
-  host::Ref<host::INCEnumSet> counterpart_layers_;
+  host::Ref<host::ICadEnumSet> counterpart_layers_;
   QSet<int> measured_layers_;
   QSet<int> digitised_layers_;
   QHash<int, QString> layer_names_;

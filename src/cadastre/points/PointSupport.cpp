@@ -10,16 +10,17 @@
 
 namespace parvex::cadastre::points {
 
-bool SelectsLayers(const host::Ref<host::INCEnumSet>& set) { return set && set->Count() > 0; }
+bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set) { return set && set->Count() > 0; }
 
-void OldNeighbourhoodAt(settings::ModuleContext& context, const host::INCCoor& point, QString& id) {
+void OldNeighbourhoodAt(settings::ModuleContext& context, const host::ICadCoor& point,
+                        QString& id) {
   settings::WindowState& window = context.Window();
   if (!window.IsChecked(settings::ctl::cxMahGeo)) {
     id = window.Value(settings::ctl::cxEmahAdi);
     return;
   }
   if (!SelectsLayers(context.sets.EskiMahalle)) return;
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto region = host.RegionAtPoint(point);
   auto outline = host.CreateObjectHolder();
   ScopedScan scan(host, region.get(), settings::LayerSets::Variant(context.sets.EskiMahalle),

@@ -12,12 +12,12 @@ namespace parvex::cadastre::points {
 
 /// True when a layer set selects some layer. An empty set as a scan filter would mean every
 /// layer, which a role that names no layer must never mean.
-bool SelectsLayers(const host::Ref<host::INCEnumSet>& set);
+bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set);
 
 /// The old-neighbourhood id at a point: with "Mahalle Bilgisini Grafikten Al" checked, the tag
 /// value of the old-neighbourhood outlines that contain the point (the last one delivered wins;
 /// `id` keeps its value when none contains it); otherwise the key of "Eski Mahalle Adı".
-void OldNeighbourhoodAt(settings::ModuleContext& context, const host::INCCoor& point, QString& id);
+void OldNeighbourhoodAt(settings::ModuleContext& context, const host::ICadCoor& point, QString& id);
 
 /// The neighbourhood id as the integer the statements take.
 /// \throws BadInput for an empty or non-numeric id.

@@ -19,10 +19,10 @@ namespace {
 
 /// The old-neighbourhood id at a point read from the drawing: the first old-neighbourhood
 /// outline holding it; `id` keeps its value when none does.
-void NeighbourhoodHolding(settings::ModuleContext& context, const host::INCCoor& point,
+void NeighbourhoodHolding(settings::ModuleContext& context, const host::ICadCoor& point,
                           QString& id) {
   if (!points::SelectsLayers(context.sets.EskiMahalle)) return;
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto outline = host.CreateObjectHolder();
   ScopedScan scan(host, nullptr, LayerSets::Variant(context.sets.EskiMahalle),
                   LayerSets::Variant(context.sets.OutlineKinds));
@@ -38,11 +38,11 @@ void NeighbourhoodHolding(settings::ModuleContext& context, const host::INCCoor&
 
 void ReadInsideOutsideAreas(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   ScopedProgress progress(host);
   try {
     data::TDM& dm = context.DM();
-    host::NetcadLayerManagerMC& layers = context.Layers();
+    host::CadLayerManagerMC& layers = context.Layers();
     const int inner = layers.FindLayer(text::kInnerLayer);
     const int outer = layers.FindLayer(text::kOuterLayer);
     auto set = host.CreateEnumSet();

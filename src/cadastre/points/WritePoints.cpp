@@ -84,13 +84,13 @@ void PointRegistry::AfterWrites(std::function<void()> change) {
   if (!failure_) waiting_.emplace_back(sent_, std::move(change));
 }
 
-void PointRegistry::ChangeAfterWrites(host::Ref<host::INetCadObj>& holder,
-                                      std::function<void(host::INetCadObj&)> change) {
+void PointRegistry::ChangeAfterWrites(host::Ref<host::ICadObj>& holder,
+                                      std::function<void(host::ICadObj&)> change) {
   if (!failure_ && settled_ == sent_ && waiting_.empty()) {
     change(*holder);
     return;
   }
-  host::Ref<host::INetCadObj> kept = holder;
+  host::Ref<host::ICadObj> kept = holder;
   holder = host_.CreateObjectHolder();
   AfterWrites([kept, change = std::move(change)] { change(*kept); });
 }
@@ -110,7 +110,7 @@ void PointRegistry::Prepare() {
   query_.Close();
   query_.Execute(QStringLiteral("DeleteTblKoorParsel"));
 
-  host::NetcadLayerManagerMC& layers = context_.Layers();
+  host::CadLayerManagerMC& layers = context_.Layers();
   const int old_error_layer = layers.FindLayer(text::kErrorLayer);
   if (old_error_layer >= 1) layers.DeleteLayer(old_error_layer, -1);
   error_layer_ = layers.AddLayer(text::kErrorLayer, text::kErrorLayerColour);
@@ -198,7 +198,7 @@ void PointRegistry::CornerPhase(int outline_count) {
 }
 
 void PointRegistry::VertexStep(const QString& outline_name, const QString& block,
-                               const QString& parcel, int k, const host::INCCoor& vertex) {
+                               const QString& parcel, int k, const host::ICadCoor& vertex) {
   window_.SetStatus(1, outline_name + QStringLiteral("__") + QString::number(k));
   bool corner = false;
   bool looked_up = false;
@@ -248,7 +248,7 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
               {number, block, parcel, block, parcel, number, k});
         corner_list_.insert(listed);
       }
-      ChangeAfterWrites(point, [this, position, block](host::INetCadObj& object) {
+      ChangeAfterWrites(point, [this, position, block](host::ICadObj& object) {
         StampTag(host_, position, object, text::kCornerTag, block);
       });
       corners_.insert(position);
@@ -265,7 +265,7 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
   }
 }
 
-void PointRegistry::FindAtSamePlace(const host::Region& region, const host::INCCoor& vertex,
+void PointRegistry::FindAtSamePlace(const host::Region& region, const host::ICadCoor& vertex,
                                     Counterpart& measured, Counterpart& digitised) {
   if (counterpart_layers_->Count() == 0) return;
   const qlonglong vx = RoundedUnits(vertex.GetX(), 2);
@@ -287,7 +287,7 @@ void PointRegistry::FindAtSamePlace(const host::Region& region, const host::INCC
   }
 }
 
-void PointRegistry::FindThroughCircles(const host::INCCoor& vertex, Counterpart& found) {
+void PointRegistry::FindThroughCircles(const host::ICadCoor& vertex, Counterpart& found) {
   if (!SelectsLayers(context_.sets.Say)) return;
   auto at_vertex = host_.RegionAtPoint(vertex);
   auto circle = host_.CreateObjectHolder();
@@ -317,7 +317,7 @@ void PointRegistry::FindThroughCircles(const host::INCCoor& vertex, Counterpart&
 
 void WritePoints(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   window.ProcessMessages();
   window.SetStatus(0, points::Now());
   window.AddLog(text::kWriting);

@@ -4,11 +4,11 @@
 #include "cadastre/review/ZoomToParcel.h"
 #include "data/Dataset.h"
 #include "data/TDM.h"
-#include "host/INCEnumSet.h"
-#include "host/INetCadObj.h"
+#include "host/ICadEnumSet.h"
+#include "host/ICadObj.h"
 #include "host/Layer.h"
-#include "host/NCSObj.h"
-#include "host/NetcadLayerManagerMC.h"
+#include "host/CadSObj.h"
+#include "host/CadLayerManagerMC.h"
 #include "host/PickHolder.h"
 #include "settings/Controls.h"
 #include "settings/ModuleContext.h"
@@ -23,7 +23,7 @@ constexpr int kAreaNeighbour = 2;
 // The host lets the user pick one object at a time.
 constexpr int kPickOne = 1;
 
-bool Holds(const host::Ref<host::INCEnumSet>& set, int layer) {
+bool Holds(const host::Ref<host::ICadEnumSet>& set, int layer) {
   if (!set) return false;
   for (int i = 0; i < set->Count(); ++i)
     if (set->Item(i) == layer) return true;
@@ -70,7 +70,7 @@ void SelectNeighbours(settings::ModuleContext& context) {
   data::Dataset& neighbours = context.DM().tblKomsu();
   if (!neighbours.Active()) neighbours.Open();
 
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto object = host.CreateObjectHolder();
   auto picked = host.CreatePickHolder();
   const host::EnumSetVariant kinds = settings::LayerSets::Variant(context.sets.OutlineKinds);

@@ -1,10 +1,10 @@
 #include "cadastre/review/ZoomToParcel.h"
 
 #include "cadastre/OperationSupport.h"
-#include "host/INCEnumSet.h"
-#include "host/INetCadObj.h"
-#include "host/NCSObj.h"
-#include "host/NetcadLayerManagerMC.h"
+#include "host/CadLayerManagerMC.h"
+#include "host/CadSObj.h"
+#include "host/ICadEnumSet.h"
+#include "host/ICadObj.h"
 #include "host/Region.h"
 
 namespace parvex::cadastre::review {
@@ -20,7 +20,7 @@ QString ParcelName(const QString& block, const QString& parcel) {
   return block + QLatin1Char('/') + parcel;
 }
 
-int ZoomToParcel(host::NCSObj& host, const host::NetcadLayerManagerMC& layers, int kind,
+int ZoomToParcel(host::CadSObj& host, const host::CadLayerManagerMC& layers, int kind,
                  const QString& name, const QString& layer) {
   // An empty layer set would mean every layer: a parcel without a layer is not looked for.
   if (layer.isEmpty()) return 0;

@@ -3,8 +3,8 @@
 #include <QString>
 
 namespace parvex::host {
-class NCSObj;
-class NetcadLayerManagerMC;
+class CadSObj;
+class CadLayerManagerMC;
 }  // namespace parvex::host
 
 namespace parvex::cadastre::review {
@@ -14,7 +14,7 @@ namespace parvex::cadastre::review {
 /// ends on the last of them; the marks of an earlier zoom are cleared first. Returns how many objects bore the name: 0 when the layer name is
 /// empty, names no layer, or no object on it has the name (nothing is shown then).
 /// \throws host::HostError when a host call fails.
-int ZoomToParcel(host::NCSObj& host, const host::NetcadLayerManagerMC& layers, int kind,
+int ZoomToParcel(host::CadSObj& host, const host::CadLayerManagerMC& layers, int kind,
                  const QString& name, const QString& layer);
 
 /// The name of a parcel in the drawing: block number, "/", parcel number.

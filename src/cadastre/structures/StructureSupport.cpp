@@ -17,12 +17,12 @@ NeighbourhoodLookup::NeighbourhoodLookup(settings::ModuleContext& context)
   if (from_drawing_) outline_ = context.Host().CreateObjectHolder();
 }
 
-const QString& NeighbourhoodLookup::At(const host::INCCoor& point) {
+const QString& NeighbourhoodLookup::At(const host::ICadCoor& point) {
   if (!from_drawing_) {
     id_ = context_.Window().Value(settings::ctl::cxYmahAdi);
     return id_;
   }
-  host::NCSObj& host = context_.Host();
+  host::CadSObj& host = context_.Host();
   auto region = host.RegionAtPoint(point);
   ScopedScan scan(host, region.get(), LayerSets::Variant(context_.sets.YeniMahalle),
                   LayerSets::Variant(context_.sets.OutlineKinds));
@@ -65,9 +65,9 @@ BlockParcel RequireBlockParcel(const QString& name) {
   return {parts[0], parts[1]};
 }
 
-bool SelectsLayers(const host::Ref<host::INCEnumSet>& set) { return set && set->Count() > 0; }
+bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set) { return set && set->Count() > 0; }
 
-static bool HoldsIndex(const host::Ref<host::INCEnumSet>& set, int index) {
+static bool HoldsIndex(const host::Ref<host::ICadEnumSet>& set, int index) {
   if (!set) return false;
   for (int i = 0; i < set->Count(); ++i) {
     if (set->Item(i) == index) return true;
@@ -76,7 +76,7 @@ static bool HoldsIndex(const host::Ref<host::INCEnumSet>& set, int index) {
 }
 
 int RenewLayer(settings::ModuleContext& context, const QString& name, int colour) {
-  host::NetcadLayerManagerMC& layers = context.Layers();
+  host::CadLayerManagerMC& layers = context.Layers();
   const int old_index = layers.FindLayer(name);
   bool held = false;
   if (old_index > 0) {
@@ -100,13 +100,13 @@ int FindOrAddLayer(settings::ModuleContext& context, const QString& name, int co
   return context.Layers().AddLayer(name, colour);
 }
 
-host::Ref<host::INCEnumSet> SetOf(host::NCSObj& host, std::initializer_list<int> values) {
+host::Ref<host::ICadEnumSet> SetOf(host::CadSObj& host, std::initializer_list<int> values) {
   auto set = host.CreateEnumSet();
   for (int value : values) set->Add(value);
   return set;
 }
 
-double FirstOuterRingArea(const host::Ref<host::INCComplexPoly>& polygon) {
+double FirstOuterRingArea(const host::Ref<host::ICadComplexPoly>& polygon) {
   if (!polygon) return 0.0;
   auto outers = polygon->OuterRings();
   if (outers->Count() == 0) return 0.0;

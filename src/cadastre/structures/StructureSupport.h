@@ -26,14 +26,14 @@ class NeighbourhoodLookup {
  public:
   explicit NeighbourhoodLookup(settings::ModuleContext& context);
   /// The id at the point; also kept as the current id.
-  const QString& At(const host::INCCoor& point);
+  const QString& At(const host::ICadCoor& point);
   const QString& Current() const { return id_; }
 
  private:
   settings::ModuleContext& context_;
   bool from_drawing_;
   QString id_;
-  host::Ref<host::INetCadObj> outline_;
+  host::Ref<host::ICadObj> outline_;
 };
 
 /// Runs an operation's work with its writes grouped into transactions, and commits what it
@@ -61,7 +61,7 @@ BlockParcel RequireBlockParcel(const QString& name);
 
 /// Whether a layer set selects at least one layer. A role set built from controls that name no
 /// layer is empty and must select nothing, although an empty set as a scan filter means "all".
-bool SelectsLayers(const host::Ref<host::INCEnumSet>& set);
+bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set);
 
 /// Removes the layer of that name with its objects when it exists, adds it again empty and
 /// returns its index. When one of the prepared layer sets held the old index, the sets are
@@ -72,10 +72,10 @@ int RenewLayer(settings::ModuleContext& context, const QString& name, int colour
 int FindOrAddLayer(settings::ModuleContext& context, const QString& name, int colour);
 
 /// A set holding one value.
-host::Ref<host::INCEnumSet> SetOf(host::NCSObj& host, std::initializer_list<int> values);
+host::Ref<host::ICadEnumSet> SetOf(host::CadSObj& host, std::initializer_list<int> values);
 
 /// Signed area of the first outer ring of a complex polygon; 0 when there is none (an empty
 /// intersection) or the polygon is null.
-double FirstOuterRingArea(const host::Ref<host::INCComplexPoly>& polygon);
+double FirstOuterRingArea(const host::Ref<host::ICadComplexPoly>& polygon);
 
 }  // namespace parvex::cadastre::structures

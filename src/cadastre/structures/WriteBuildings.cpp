@@ -31,12 +31,12 @@ int RoleLayer(settings::ModuleContext& context, const QString& role) {
 
 /// Quality and year from the texts inside a building; the last matching text wins, and one
 /// text sets both when both roles name its layer.
-void ReadBuildingTexts(settings::ModuleContext& context, const host::INetCadObj& building,
+void ReadBuildingTexts(settings::ModuleContext& context, const host::ICadObj& building,
                        int quality_layer, int year_layer, QString& quality, QString& year) {
   quality.clear();
   year.clear();
   if (quality_layer < 0 && year_layer < 0) return;
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   auto text_object = host.CreateObjectHolder();
   auto region = building.GetRegion();
   // Texts of every layer: the empty filter, on purpose.
@@ -55,12 +55,12 @@ void ReadBuildingTexts(settings::ModuleContext& context, const host::INetCadObj&
 /// The areas of the pieces of a building inside a parcel, one per piece in clip order. A
 /// parcel's holes (land of other parcels inside it) are not its own: what of a piece lies in
 /// a hole is taken off, and a piece lying wholly in one is none.
-std::vector<double> PiecesInside(host::NCSObj& host, const host::INCPline& building,
-                                 host::INCComplexPoly& parcel) {
+std::vector<double> PiecesInside(host::CadSObj& host, const host::ICadPline& building,
+                                 host::ICadComplexPoly& parcel) {
   std::vector<double> areas;
   auto piece_ref = host.CreatePline();
   auto part = host.CreatePline();
-  host::INCPline& piece = *piece_ref;
+  host::ICadPline& piece = *piece_ref;
   auto outers = parcel.OuterRings();
   auto holes = parcel.HoleRings();
   for (int o = 0; o < outers->Count(); ++o) {
@@ -81,7 +81,7 @@ std::vector<double> PiecesInside(host::NCSObj& host, const host::INCPline& build
   return areas;
 }
 
-void MarkBuilding(host::NCSObj& host, int position, host::INetCadObj& building) {
+void MarkBuilding(host::CadSObj& host, int position, host::ICadObj& building) {
   building.SetTagName(text::kBuildingTag);
   host.UpdateObject(position, building);
 }
@@ -90,7 +90,7 @@ void MarkBuilding(host::NCSObj& host, int position, host::INetCadObj& building) 
 
 static void RunWriteBuildings(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
 
   dm.qrExec().Close();
@@ -186,7 +186,7 @@ void WriteBuildings(settings::ModuleContext& context) {
 static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
   context.BuildLayerSets();
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
 
   dm.qrExec().Close();
@@ -206,7 +206,7 @@ static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
   ScopedProgress progress(host, count, text::kEncroachmentsProgress);
 
   struct Pass {
-    host::Ref<host::INCEnumSet> layers;
+    host::Ref<host::ICadEnumSet> layers;
     int kind;
   };
   const Pass passes[] = {{context.sets.YeniParsel, 1}, {context.sets.KomsuAlan, 2}};

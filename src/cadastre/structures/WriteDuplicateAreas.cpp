@@ -22,7 +22,7 @@ static double StoredArea(double area) { return std::trunc(std::abs(area) * 100.0
 
 void WriteDuplicateAreas(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
   data::WriteBatch batch(dm);
   try {

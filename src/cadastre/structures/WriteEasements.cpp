@@ -37,7 +37,7 @@ static bool EasementsByName(settings::ModuleContext& context) {
 
 void WriteEasements(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
   data::WriteBatch batch(dm);
   CallsInOrder calls(dm);

@@ -20,7 +20,7 @@ namespace text = structures::text;
 static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
   context.BuildLayerSets();
   settings::WindowState& window = context.Window();
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
 
   // A layer named for several roles takes the word of the later one.

@@ -1,19 +1,19 @@
 #include "plugin/coclasses/HostClasses.h"
 
-#include "host/NCMath.h"
-#include "host/NCSObj.h"
-#include "host/NCSelectionSet.h"
-#include "host/NetcadLayerManagerMC.h"
+#include "host/CadLayerManagerMC.h"
+#include "host/CadMath.h"
+#include "host/CadSObj.h"
+#include "host/CadSelectionSet.h"
 #include "plugin/com/ClassTable.h"
 
 namespace parvex::plugin {
 namespace {
 
 QString CoclassName(const com::CLSID& clsid) {
-  if (clsid == CLSID_CoNCSObj) return QStringLiteral("CoNCSObj");
-  if (clsid == CLSID_CoNetcadLayerManagerMC) return QStringLiteral("CoNetcadLayerManagerMC");
-  if (clsid == CLSID_CoNCMath) return QStringLiteral("CoNCMath");
-  if (clsid == CLSID_CoNCSelectionSet) return QStringLiteral("CoNCSelectionSet");
+  if (clsid == CLSID_CoCadSObj) return QStringLiteral("CoCadSObj");
+  if (clsid == CLSID_CoCadLayerManagerMC) return QStringLiteral("CoCadLayerManagerMC");
+  if (clsid == CLSID_CoCadMath) return QStringLiteral("CoCadMath");
+  if (clsid == CLSID_CoCadSelectionSet) return QStringLiteral("CoCadSelectionSet");
   return com::FormatGuid(clsid);
 }
 
@@ -50,11 +50,11 @@ com::HRESULT CreateHostUnknown(const com::CLSID& clsid, const com::IID& iid, voi
 
 HostClassRegistration::HostClassRegistration(Makers makers) {
   try {
-    Register<host::NCSObj>(CLSID_CoNCSObj, std::move(makers.main), cookies_);
-    Register<host::NetcadLayerManagerMC>(CLSID_CoNetcadLayerManagerMC,
-                                         std::move(makers.layer_manager), cookies_);
-    Register<host::NCMath>(CLSID_CoNCMath, std::move(makers.math), cookies_);
-    Register<host::NCSelectionSet>(CLSID_CoNCSelectionSet, std::move(makers.selection), cookies_);
+    Register<host::CadSObj>(CLSID_CoCadSObj, std::move(makers.main), cookies_);
+    Register<host::CadLayerManagerMC>(CLSID_CoCadLayerManagerMC, std::move(makers.layer_manager),
+                                      cookies_);
+    Register<host::CadMath>(CLSID_CoCadMath, std::move(makers.math), cookies_);
+    Register<host::CadSelectionSet>(CLSID_CoCadSelectionSet, std::move(makers.selection), cookies_);
   } catch (...) {
     for (com::DWORD cookie : cookies_) com::RevokeClassObject(cookie);
     throw;

@@ -15,54 +15,54 @@
 /// coclass in the class table (HostClassRegistration); the module creates the object by class id,
 /// asks for the interface id of the host interface and takes the C++ host object out of it.
 namespace parvex::host {
-class NCSObj;
-class NetcadLayerManagerMC;
-class NCMath;
-class NCSelectionSet;
+class CadSObj;
+class CadLayerManagerMC;
+class CadMath;
+class CadSelectionSet;
 }  // namespace parvex::host
 
 namespace parvex::plugin {
 
 // Class ids of the host coclasses and interface ids of the host objects they hand out.
-inline constexpr com::CLSID CLSID_CoNCSObj{
-    0xE1C08603, 0xCF16, 0x11D3, {0xB9, 0x5C, 0x00, 0x00, 0x21, 0x50, 0x4B, 0x88}};
-inline constexpr com::IID IID_NCSObj{
-    0xE1C08601, 0xCF16, 0x11D3, {0xB9, 0x5C, 0x00, 0x00, 0x21, 0x50, 0x4B, 0x88}};
-inline constexpr com::CLSID CLSID_CoNetcadLayerManagerMC{
-    0xA61799FC, 0x3408, 0x42CB, {0x87, 0xDF, 0x47, 0x03, 0x53, 0xC3, 0x52, 0x36}};
-inline constexpr com::IID IID_NetcadLayerManagerMC{
-    0x95997959, 0x938F, 0x4616, {0x88, 0xA0, 0x49, 0x02, 0xC4, 0x28, 0xD9, 0x4E}};
-inline constexpr com::CLSID CLSID_CoNCMath{
-    0xE06B69C3, 0x5E93, 0x11D6, {0xBC, 0x12, 0x00, 0xA0, 0xD2, 0x13, 0x61, 0x35}};
-inline constexpr com::IID IID_NCMath{
-    0xE06B69C1, 0x5E93, 0x11D6, {0xBC, 0x12, 0x00, 0xA0, 0xD2, 0x13, 0x61, 0x35}};
-inline constexpr com::CLSID CLSID_CoNCSelectionSet{
-    0xE949E157, 0xD3FB, 0x11D3, {0xB9, 0x61, 0x00, 0x00, 0x21, 0x50, 0x4B, 0x88}};
-inline constexpr com::IID IID_NCSelectionSet{
-    0xE949E155, 0xD3FB, 0x11D3, {0xB9, 0x61, 0x00, 0x00, 0x21, 0x50, 0x4B, 0x88}};
+inline constexpr com::CLSID CLSID_CoCadSObj{
+    0xADBB82EF, 0x54A1, 0x408C, {0x80, 0x35, 0x05, 0xD0, 0x2E, 0xC3, 0xDC, 0xE3}};
+inline constexpr com::IID IID_CadSObj{
+    0x73CEF72E, 0xD5EF, 0x4FF5, {0x8F, 0xDC, 0xF2, 0xB6, 0x1D, 0x2D, 0x19, 0xDC}};
+inline constexpr com::CLSID CLSID_CoCadLayerManagerMC{
+    0xCDCB579C, 0xA3E5, 0x4759, {0x8D, 0xF4, 0x35, 0xAD, 0x3C, 0x03, 0x36, 0x26}};
+inline constexpr com::IID IID_CadLayerManagerMC{
+    0x02938C6D, 0x65EC, 0x48D0, {0x95, 0xB4, 0x58, 0x43, 0x7B, 0x22, 0x2A, 0x95}};
+inline constexpr com::CLSID CLSID_CoCadMath{
+    0x622930C0, 0x40A0, 0x4D1E, {0xB6, 0x4A, 0xA2, 0x01, 0x55, 0x3E, 0x03, 0x7B}};
+inline constexpr com::IID IID_CadMath{
+    0x9E34BE5D, 0xAC45, 0x4085, {0xA5, 0xC8, 0xC0, 0x01, 0xDB, 0xB6, 0xFB, 0x2E}};
+inline constexpr com::CLSID CLSID_CoCadSelectionSet{
+    0x54BFF5F4, 0x5D2D, 0x4CAB, {0x89, 0xB6, 0x5A, 0x6A, 0x52, 0x17, 0x96, 0x76}};
+inline constexpr com::IID IID_CadSelectionSet{
+    0xA11E408A, 0x6452, 0x4A75, {0x9C, 0x12, 0xF5, 0x47, 0x60, 0x76, 0x81, 0x36}};
 
 /// The interface id under which a host object of type T is handed out.
 template <class T>
 struct HostInterface;
 template <>
-struct HostInterface<host::NCSObj> {
-  static constexpr const com::IID& kIid = IID_NCSObj;
-  static constexpr const char* kName = "CoNCSObj";
+struct HostInterface<host::CadSObj> {
+  static constexpr const com::IID& kIid = IID_CadSObj;
+  static constexpr const char* kName = "CoCadSObj";
 };
 template <>
-struct HostInterface<host::NetcadLayerManagerMC> {
-  static constexpr const com::IID& kIid = IID_NetcadLayerManagerMC;
-  static constexpr const char* kName = "CoNetcadLayerManagerMC";
+struct HostInterface<host::CadLayerManagerMC> {
+  static constexpr const com::IID& kIid = IID_CadLayerManagerMC;
+  static constexpr const char* kName = "CoCadLayerManagerMC";
 };
 template <>
-struct HostInterface<host::NCMath> {
-  static constexpr const com::IID& kIid = IID_NCMath;
-  static constexpr const char* kName = "CoNCMath";
+struct HostInterface<host::CadMath> {
+  static constexpr const com::IID& kIid = IID_CadMath;
+  static constexpr const char* kName = "CoCadMath";
 };
 template <>
-struct HostInterface<host::NCSelectionSet> {
-  static constexpr const com::IID& kIid = IID_NCSelectionSet;
-  static constexpr const char* kName = "CoNCSelectionSet";
+struct HostInterface<host::CadSelectionSet> {
+  static constexpr const com::IID& kIid = IID_CadSelectionSet;
+  static constexpr const char* kName = "CoCadSelectionSet";
 };
 
 /// What a host coclass object is: an IUnknown that also answers `HostInterface<T>::kIid` with
@@ -97,10 +97,10 @@ host::Ref<T> CreateHostObject(const com::CLSID& clsid);
 class HostClassRegistration {
  public:
   struct Makers {
-    HostMaker<host::NCSObj> main;
-    HostMaker<host::NetcadLayerManagerMC> layer_manager;
-    HostMaker<host::NCMath> math;
-    HostMaker<host::NCSelectionSet> selection;
+    HostMaker<host::CadSObj> main;
+    HostMaker<host::CadLayerManagerMC> layer_manager;
+    HostMaker<host::CadMath> math;
+    HostMaker<host::CadSelectionSet> selection;
   };
   /// \throws com::ComError when the class table refuses a registration.
   explicit HostClassRegistration(Makers makers);

@@ -73,7 +73,7 @@ class BoundaryFixture : public BackendOperationFixture {
     QStringList result;
     const int layer = context.Layers().FindLayer(layer_name);
     if (layer < 0) return result;
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     auto layers = host.CreateEnumSet();
     layers->Add(layer);
     auto holder = host.CreateObjectHolder();
@@ -107,7 +107,7 @@ class BoundaryFixture : public BackendOperationFixture {
     QStringList result;
     const int layer = context.Layers().FindLayer(QStringLiteral("PGSNR_HATA"));
     if (layer < 0) return result;
-    host::NCSObj& host = context.Host();
+    host::CadSObj& host = context.Host();
     auto layers = host.CreateEnumSet();
     layers->Add(layer);
     auto holder = host.CreateObjectHolder();

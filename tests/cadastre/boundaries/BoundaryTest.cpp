@@ -184,7 +184,7 @@ TEST_P(BoundaryTest, OnlyTheSameStretchOfTheSamePairIsAnEqualPiece) {
       {"8", "P17", {{300, 100}, {300, 110}, {310, 110}}},
       {"7", "KN1", {{300, 100}, {300, 110}, {310, 110}}},
   };
-  host::NCSObj& host = context.Host();
+  host::CadSObj& host = context.Host();
   for (const Emitted& e : emitted) {
     auto line = host.CreatePline();
     for (const auto& v : e.vertices) line->AddVertex(*host.CreateCoor(v.y, v.x, 0));

@@ -71,7 +71,7 @@ class DirectionTest : public OperationFixture {
   }
 
   /// The object at a drawing position, read through a scan as operations read it.
-  host::Ref<host::INetCadObj> ObjectAt(int position) {
+  host::Ref<host::ICadObj> ObjectAt(int position) {
     auto holder = context.Host().CreateObjectHolder();
     cadastre::ScopedScan scan(context.Host(), nullptr, {}, {});
     while (scan.Next(*holder)) {

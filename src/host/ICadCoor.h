@@ -5,9 +5,9 @@
 namespace parvex::host {
 
 /// A coordinate of the drawing: X is the northing, Y the easting, Z the height.
-class INCCoor {
+class ICadCoor {
  public:
-  virtual ~INCCoor() = default;
+  virtual ~ICadCoor() = default;
   virtual double GetX() const = 0;
   virtual void SetX(double x) = 0;
   virtual double GetY() const = 0;
@@ -15,9 +15,9 @@ class INCCoor {
   virtual double GetZ() const = 0;
   virtual void SetZ(double z) = 0;
   /// A new coordinate with the same values.
-  virtual Ref<INCCoor> Clone() const = 0;
+  virtual Ref<ICadCoor> Clone() const = 0;
   /// True when both points are the same to the micrometre (X and Y; Z is not compared).
-  virtual bool IsEqual(const INCCoor& other) const = 0;
+  virtual bool IsEqual(const ICadCoor& other) const = 0;
 };
 
 }  // namespace parvex::host

@@ -8,9 +8,9 @@ namespace parvex::host {
 
 /// The layers of the drawing, by index and by name. Indices are stable; a deleted layer leaves
 /// its index unused.
-class NetcadLayerManagerMC {
+class CadLayerManagerMC {
  public:
-  virtual ~NetcadLayerManagerMC() = default;
+  virtual ~CadLayerManagerMC() = default;
   /// One more than the highest index in use; `GetLayer` fails for an unused index below it.
   virtual int LayerCount() const = 0;
   /// Index of the layer with exactly this name, -1 when there is none.

@@ -7,10 +7,10 @@
 namespace parvex::host {
 
 /// One drawing object as the module holds it: a detached copy filled by a scan, a pick or a
-/// maker. Changes reach the drawing only through `NCSObj::UpdateObject` or `NCSObj::AddObject`.
-class INetCadObj {
+/// maker. Changes reach the drawing only through `CadSObj::UpdateObject` or `CadSObj::AddObject`.
+class ICadObj {
  public:
-  virtual ~INetCadObj() = default;
+  virtual ~ICadObj() = default;
   virtual QString GetName() const = 0;
   virtual void SetName(const QString& name) = 0;
   virtual QString GetTagName() const = 0;
@@ -29,9 +29,9 @@ class INetCadObj {
   virtual int GetColour() const = 0;
   virtual void SetColour(int colour) = 0;
   /// Position of a point, text or circle centre; first vertex of a line or polyline.
-  virtual Ref<INCCoor> GetCoor() const = 0;
+  virtual Ref<ICadCoor> GetCoor() const = 0;
   /// Second point of a line; last vertex of a polyline.
-  virtual Ref<INCCoor> GetCoor2() const = 0;
+  virtual Ref<ICadCoor> GetCoor2() const = 0;
   virtual double GetRadius() const = 0;
   virtual QString GetText() const = 0;
   virtual double GetTextHeight() const = 0;
@@ -43,12 +43,12 @@ class INetCadObj {
   /// The object's extent as a search region.
   virtual Ref<Region> GetRegion() const = 0;
   /// The outline (first outer ring) or the polyline's vertices, as a new polyline.
-  virtual Ref<INCPline> GetPline() const = 0;
+  virtual Ref<ICadPline> GetPline() const = 0;
   /// A copy of the geometry as outer rings and holes.
-  virtual Ref<INCComplexPoly> GetComplexPoly() const = 0;
+  virtual Ref<ICadComplexPoly> GetComplexPoly() const = 0;
   /// Whether a point lies inside a closed outline or sheet-index object (in an outer ring and in
   /// no hole; the boundary counts as inside) or within a circle's radius. False for other kinds.
-  virtual bool ContainsPoint(const INCCoor& point) const = 0;
+  virtual bool ContainsPoint(const ICadCoor& point) const = 0;
 };
 
 }  // namespace parvex::host

@@ -5,9 +5,9 @@
 namespace parvex::host {
 
 /// The host's current selection. Held by the module, read by no operation.
-class NCSelectionSet {
+class CadSelectionSet {
  public:
-  virtual ~NCSelectionSet() = default;
+  virtual ~CadSelectionSet() = default;
   virtual int Count() const = 0;
 };
 
