@@ -12,6 +12,7 @@
 
 #include "SampleProject.h"
 #include "cadastre/RunCheckedOperations.h"
+#include "cadastre/OperationRegistry.h"
 #include "cadastre/boundaries/CheckBoundaries.h"
 #include "cadastre/boundaries/ExtractBoundaries.h"
 #include "host/Host.h"
@@ -65,7 +66,7 @@ void BM_FindBoundaries(benchmark::State& state) {
     cadastre::RunCheckedOperations(context);
     state.ResumeTiming();
 
-    cadastre::FindBoundaries(context);
+    cadastre::FindOperation(QStringLiteral("sinirlar"))->RunButton(context);
 
     state.PauseTiming();
     // The two halves apart, for the record: extraction, then checking.

@@ -13,6 +13,7 @@
 
 #include "BackendRatios.h"
 #include "SampleBench.h"
+#include "cadastre/OperationRegistry.h"
 #include "cadastre/points/PointOperations.h"
 
 namespace {
@@ -34,7 +35,7 @@ void WritePoints(benchmark::State& state, const bench::BenchBackend& backend) {
     QElapsedTimer timer;
     timer.start();
     sample->Open();
-    cadastre::WritePointsButton(sample->Context());
+    cadastre::FindOperation(QStringLiteral("noktalar"))->RunButton(sample->Context());
     seconds = timer.nsecsElapsed() / 1e9;
     state.PauseTiming();
     if (sample->Window().last_message != QStringLiteral("Yeni Noktalar Yazıldı...")) {

@@ -13,7 +13,7 @@
 
 #include "BackendRatios.h"
 #include "SampleBench.h"
-#include "cadastre/structures/StructureOperations.h"
+#include "cadastre/OperationRegistry.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ void StructureOperations(benchmark::State& state, const bench::BenchBackend& bac
   const int blocks = static_cast<int>(state.range(0));
   struct Step {
     const char* name;
-    void (*run)(settings::ModuleContext&);
+    const char* operation;
     double seconds = 0;
   };
-  Step steps[] = {{"bina_s", cadastre::WriteBuildingsButton},
-                  {"tecavuz_s", cadastre::WriteBuildingEncroachmentsButton},
-                  {"irtifak_s", cadastre::WriteEasementsButton},
-                  {"tescilsiz_s", cadastre::WriteUnregisteredWaysButton},
-                  {"mukerrer_s", cadastre::WriteDuplicateAreasButton}};
+  Step steps[] = {{"bina_s", "bina"},
+                  {"tecavuz_s", "tecavuz"},
+                  {"irtifak_s", "irtifak"},
+                  {"tescilsiz_s", "tescilsiz"},
+                  {"mukerrer_s", "mukerrer"}};
   int parcels = 0;
   double total = 0;
   for (auto _ : state) {
@@ -47,7 +47,7 @@ void StructureOperations(benchmark::State& state, const bench::BenchBackend& bac
     for (Step& step : steps) {
       QElapsedTimer timer;
       timer.start();
-      step.run(sample->Context());
+      cadastre::FindOperation(QString::fromLatin1(step.operation))->RunButton(sample->Context());
       step.seconds = timer.nsecsElapsed() / 1e9;
       total += step.seconds;
     }

@@ -158,7 +158,7 @@ void ApplyOption(const QString& name, const QString& value, settings::ModuleCont
 /// as the window's error box would show it.
 void RunButton(const cadastre::Operation& operation, settings::ModuleContext& context) {
   try {
-    operation.button(context);
+    operation.RunButton(context);
   } catch (const std::exception& error) {
     context.Window().ReportFailure(settings::WindowState::Shown::Error, MessageOf(error));
   }

@@ -1,50 +1,164 @@
 #include "cadastre/OperationRegistry.h"
 
+#include "cadastre/boundaries/BoundaryTexts.h"
 #include "cadastre/boundaries/CheckBoundaries.h"
-#include "cadastre/neighbours/BoundaryTypes.h"
-#include "cadastre/neighbours/WriteNeighbours.h"
+#include "cadastre/labels/LabelTexts.h"
 #include "cadastre/labels/ReadStructureTexts.h"
 #include "cadastre/labels/WriteLabels.h"
 #include "cadastre/labels/WriteOwnerAttributes.h"
+#include "cadastre/neighbours/BoundaryTypes.h"
+#include "cadastre/neighbours/NeighbourTexts.h"
+#include "cadastre/neighbours/WriteNeighbours.h"
+#include "cadastre/parcels/ParcelTexts.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
-#include "cadastre/structures/StructureOperations.h"
 #include "cadastre/points/PointOperations.h"
+#include "cadastre/points/PointTexts.h"
 #include "cadastre/review/SelectNeighbours.h"
+#include "cadastre/structures/StructureTexts.h"
+#include "cadastre/structures/WriteBuildings.h"
+#include "cadastre/structures/WriteDuplicateAreas.h"
+#include "cadastre/structures/WriteEasements.h"
+#include "cadastre/structures/WriteUnregisteredWays.h"
 #include "settings/Controls.h"
 
 namespace parvex::cadastre {
 
 using namespace settings::ctl;
+using settings::LayerSets;
+namespace parcels_text = parcels::text;
+namespace boundaries_text = boundaries::text;
+namespace neighbours_text = neighbours::text;
+namespace structures_text = structures::text;
 
 const std::vector<Operation>& Operations() {
-  // One line per operation: name, buttons, batch box, button handler, batch step, controls read.
+  // One entry per operation; the batch steps stand in batch order.
   static const std::vector<Operation> operations = {
-      {QStringLiteral("adaparsel"), {BtnAdaparselYaz}, cbAdaparsel, WriteBlocksAndParcels,
-       BlocksAndParcelsStep, {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
-      {QStringLiteral("sinirlar"), {cxBtnSinirBul}, cbSinirlar, FindBoundaries, BoundariesStep, {}},
-      {QStringLiteral("tabakasinir"), {cxBtnTabakaSinir}, cbTabakaSinir, BoundaryTypesButton,
-       BoundaryTypesStep, {cbTabakaSinir}},
-      {QStringLiteral("komsu"), {BtnKomsuYaz}, cbKomsu, WriteNeighbours, NeighboursStep,
-       {cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("teksinir"), {btnTekSinir}, {}, AssignSingleBoundaries, {}, {}},
-      {QStringLiteral("bina"), {btnBinaYaz}, cbBina, WriteBuildingsButton, BuildingsStep, {cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("tecavuz"), {cxButton1}, cbTecavuz, WriteBuildingEncroachmentsButton, BuildingEncroachmentsStep, {cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("irtifak"), {BtnIrtifakYaz}, cbIrtifak, WriteEasementsButton, EasementsStep, {cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("tescilsiz"), {btnTescilsizYaz}, cbTescilsiz, WriteUnregisteredWaysButton, UnregisteredWaysStep, {cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("mukerrer"), {cxButton8}, {}, WriteDuplicateAreasButton, {}, {cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("noktalar"), {BtnNoktaYaz}, {}, WritePointsButton, {}, {}},
-      {QStringLiteral("mkdaire"), {cxButton6}, {}, DrawPositionErrorCircles, {}, {cxCbMirkullan}},
-      {QStringLiteral("olcekmeskun"), {cxButton2}, {}, AssignScaleAndSettlement, {},
-       {editOlcek, cbMeskun, cxMahGeo, cxEmahAdi}},
-      {QStringLiteral("eskinokta"), {cxButton5}, {}, GenerateOldParcelPoints, {}, {}},
-      {QStringLiteral("icdisalan"), {cxbtIcDis}, {}, ReadInsideOutsideAreasButton, {},
-       {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
-      {QStringLiteral("etiket"), {btnEtiket}, {}, WriteLabels, {}, {cbEtiket, cxMalikLCase}},
-      {QStringLiteral("malik"), {BtnMalikYaz}, {}, WriteOwnerAttributesButton, {}, {cxMalikLCase, cxEmahAdi}},
-      {QStringLiteral("muhdesat"), {cxButton3}, {}, ReadStructureTexts, {}, {cbMuhNitelik, cbMuhMalik, cbTcKimlik, cbMuhYil, cbMuhMevki, cxMahGeo, cxYmahAdi}},
-      {QStringLiteral("komsusec"), {btnKomsuSec}, {}, review::SelectNeighbours, {}, {GridManuelParsel}},
+      {.name = QStringLiteral("adaparsel"),
+       .buttons = {BtnAdaparselYaz},
+       .batch_box = cbAdaparsel,
+       .work = WriteBlocksAndParcels,
+       .guard = {},
+       .texts = {.done = parcels_text::kDone, .batch_done = parcels_text::kBatchDone},
+       .reads = {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
+      {.name = QStringLiteral("bina"),
+       .buttons = {btnBinaYaz},
+       .batch_box = cbBina,
+       .work = Always(WriteBuildings),
+       .guard = {.roles = {&LayerSets::Yapi}, .refusal = structures_text::kSelectBuildingLayers},
+       .texts = {.done = structures_text::kBuildingsDone,
+                 .batch_done = structures_text::kBuildingsBatchDone},
+       .reads = {cxMahGeo, cxYmahAdi}},
+      {.name = QStringLiteral("tecavuz"),
+       .buttons = {cxButton1},
+       .batch_box = cbTecavuz,
+       .work = Always(WriteBuildingEncroachments),
+       .guard = {.roles = {&LayerSets::Yapi}, .refusal = structures_text::kSelectBuildingLayers},
+       .texts = {.done = structures_text::kEncroachmentsDone,
+                 .batch_done = structures_text::kEncroachmentsBatchDone},
+       .reads = {cxMahGeo, cxYmahAdi}},
+      {.name = QStringLiteral("irtifak"),
+       .buttons = {BtnIrtifakYaz},
+       .batch_box = cbIrtifak,
+       .work = Always(WriteEasements),
+       .guard = {.roles = {&LayerSets::Irtifak}, .refusal = structures_text::kSelectEasementLayers},
+       .texts = {.done = structures_text::kEasementsDone,
+                 .batch_done = structures_text::kEasementsBatchDone},
+       .reads = {cxMahGeo, cxYmahAdi}},
+      {.name = QStringLiteral("tescilsiz"),
+       .buttons = {btnTescilsizYaz},
+       .batch_box = cbTescilsiz,
+       .work = WhenDone(WriteUnregisteredWays),
+       .guard = {},
+       .texts = {.done = structures_text::kWaysDone, .batch_done = structures_text::kWaysBatchDone},
+       .reads = {cxMahGeo, cxYmahAdi}},
+      {.name = QStringLiteral("sinirlar"),
+       .buttons = {cxBtnSinirBul},
+       .batch_box = cbSinirlar,
+       .work = Always(ExtractAndCheckBoundaries),
+       .guard = {.clears_log = true},
+       .texts = {.done = boundaries_text::kDone,
+                 .batch_done = boundaries_text::kBatchDone,
+                 .started = boundaries_text::kStarted,
+                 .finished = boundaries_text::kFinished},
+       .reads = {}},
+      {.name = QStringLiteral("tabakasinir"),
+       .buttons = {cxBtnTabakaSinir},
+       .batch_box = cbTabakaSinir,
+       .work = WhenDone(AssignBoundaryTypesFromLayers),
+       .guard = {.prepare = Prepare::Own},
+       .texts = {.batch_done = neighbours_text::kTypesBatchDone},
+       .reads = {cbTabakaSinir}},
+      {.name = QStringLiteral("komsu"),
+       .buttons = {BtnKomsuYaz},
+       .batch_box = cbKomsu,
+       .work = WriteNeighbours,
+       .guard = {.question = neighbours_text::kNeighboursQuestion,
+                 .clears_log = true,
+                 .busy_cursor = true},
+       .texts = {.batch_done = neighbours_text::kBatchParcelNeighboursWritten},
+       .reads = {cxMahGeo, cxYmahAdi}},
+      {.name = QStringLiteral("teksinir"),
+       .buttons = {btnTekSinir},
+       .work = Always(AssignSingleBoundaries),
+       .guard = {.prepare = Prepare::Own}},
+      {.name = QStringLiteral("mukerrer"),
+       .buttons = {cxButton8},
+       .work = Always(WriteDuplicateAreas),
+       .guard = {.prepare = Prepare::Own},
+       .reads = {cxMahGeo, cxYmahAdi}},
+      {.name = QStringLiteral("noktalar"),
+       .buttons = {BtnNoktaYaz},
+       .work = Always(WritePoints),
+       .guard = {.prepare = Prepare::Always}},
+      {.name = QStringLiteral("mkdaire"),
+       .buttons = {cxButton6},
+       .work = Always(DrawPositionErrorCircles),
+       .guard = {.prepare = Prepare::Own},
+       .reads = {cxCbMirkullan}},
+      {.name = QStringLiteral("olcekmeskun"),
+       .buttons = {cxButton2},
+       .work = Always(AssignScaleAndSettlement),
+       .guard = {.prepare = Prepare::Own},
+       .reads = {editOlcek, cbMeskun, cxMahGeo, cxEmahAdi}},
+      {.name = QStringLiteral("eskinokta"),
+       .buttons = {cxButton5},
+       .work = Always(GenerateOldParcelPoints),
+       .guard = {.prepare = Prepare::Own}},
+      {.name = QStringLiteral("icdisalan"),
+       .buttons = {cxbtIcDis},
+       .work = Always(ReadInsideOutsideAreas),
+       .texts = {.done = points::text::kAreasDone},
+       .reads = {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
+      {.name = QStringLiteral("etiket"),
+       .buttons = {btnEtiket},
+       .work = Always(WriteLabels),
+       .guard = {.prepare = Prepare::Own},
+       .reads = {cbEtiket, cxMalikLCase}},
+      {.name = QStringLiteral("malik"),
+       .buttons = {BtnMalikYaz},
+       .work = Always(WriteOwnerAttributes),
+       .texts = {.done = labels::text::kOwnersDone},
+       .reads = {cxMalikLCase, cxEmahAdi}},
+      {.name = QStringLiteral("muhdesat"),
+       .buttons = {cxButton3},
+       .work = Always(ReadStructureTexts),
+       .guard = {.prepare = Prepare::Own},
+       .reads = {cbMuhNitelik, cbMuhMalik, cbTcKimlik, cbMuhYil, cbMuhMevki, cxMahGeo, cxYmahAdi}},
+      {.name = QStringLiteral("komsusec"),
+       .buttons = {btnKomsuSec},
+       .work = Always(review::SelectNeighbours),
+       .guard = {.prepare = Prepare::Own},
+       .reads = {GridManuelParsel}},
   };
   return operations;
+}
+
+void Operation::RunButton(settings::ModuleContext& context) const {
+  RunOperation(work, guard, texts, context, RunMode::Button);
+}
+
+void Operation::RunBatchStep(settings::ModuleContext& context) const {
+  RunOperation(work, guard, texts, context, RunMode::Batch);
 }
 
 const Operation* FindOperation(const QString& name) {
@@ -62,15 +176,9 @@ const Operation* FindOperationByButton(const QString& button) {
 }
 
 std::vector<BatchSlot> BatchSlots() {
-  static const QStringList kBoxes = {cbAdaparsel, cbBina,     cbTecavuz,     cbIrtifak,
-                                     cbTescilsiz, cbSinirlar, cbTabakaSinir, cbKomsu};
   std::vector<BatchSlot> result;
-  for (const QString& box : kBoxes) {
-    const Operation* found = nullptr;
-    for (const Operation& operation : Operations()) {
-      if (operation.batch_box == box) found = &operation;
-    }
-    result.push_back({box, found});
+  for (const Operation& operation : Operations()) {
+    if (!operation.batch_box.isEmpty()) result.push_back({operation.batch_box, &operation});
   }
   return result;
 }

@@ -169,6 +169,8 @@ BlockParcel ParseBlockParcel(const QString& name) {
   return {parts.value(0), parts.value(1)};
 }
 
+bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set) { return set && set->Count() > 0; }
+
 void StampTag(host::CadSObj& host, int position, host::ICadObj& object, const QString& tag_name,
               const QString& tag_value) {
   object.SetTagName(tag_name);

@@ -186,6 +186,10 @@ struct BlockParcel {
 bool IsParcelName(const QString& name);
 BlockParcel ParseBlockParcel(const QString& name);
 
+/// True when a layer set selects at least one layer: a set built from a role that names no layer
+/// selects none (only a set left empty on purpose, an empty Ref, means every layer in a scan).
+bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set);
+
 /// Sets an object's tag and writes it back at its drawing position.
 void StampTag(host::CadSObj& host, int position, host::ICadObj& object, const QString& tag_name,
               const QString& tag_value);

@@ -13,10 +13,7 @@ void RunCheckedOperations(settings::ModuleContext& context) {
   try {
     for (const BatchSlot& slot : BatchSlots()) {
       if (!window.IsChecked(slot.box)) continue;
-      if (slot.operation == nullptr) {
-        throw BadInput(QStringLiteral("'%1' işlemi bu sürümde yok").arg(slot.box));
-      }
-      slot.operation->batch(context);
+      slot.operation->RunBatchStep(context);
       if (window.CloseRequested()) return;
     }
   } catch (const std::exception& error) {

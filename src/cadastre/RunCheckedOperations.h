@@ -7,11 +7,9 @@ struct ModuleContext;
 namespace parvex::cadastre {
 
 /// "İşaretli İşlemleri Yap": prepares the layer sets when needed (outside the guard), then runs
-/// the batch step of every operation whose batch check box is checked, in the fixed order of
-/// the boxes (adaparsel, bina, tecavuz, irtifak, tescilsiz, sinirlar, tabakasinir, komsu), and
-/// shows "İşaretli işlemler  Tamamlandı". An error stops the batch with "Hata Oluştu..." +
-/// message; what the finished steps wrote and logged stays. A checked box whose step this build
-/// does not offer is such an error.
+/// the batch step of every operation whose batch check box is checked, in the order of the
+/// registry (`BatchSlots`), and shows "İşaretli işlemler  Tamamlandı". An error stops the batch
+/// with "Hata Oluştu..." + message; what the finished steps wrote and logged stays.
 void RunCheckedOperations(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

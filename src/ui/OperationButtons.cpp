@@ -14,7 +14,7 @@ const std::vector<OperationButton>& OperationButtons() {
       if (control == settings::ctl::cxButton4) {
         handler = cadastre::RunCheckedOperations;
       } else if (const cadastre::Operation* operation = cadastre::FindOperationByButton(control)) {
-        handler = operation->button;
+        handler = [operation](settings::ModuleContext& module) { operation->RunButton(module); };
       }
       table.push_back({control, handler});
     }

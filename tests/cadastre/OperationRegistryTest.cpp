@@ -31,17 +31,14 @@ TEST(OperationRegistryTest, EveryEntryIsReachableFromTheWindowAndTheCommandLine)
     names << operation.name;
 
     EXPECT_FALSE(operation.buttons.isEmpty()) << "no window button starts it";
-    EXPECT_TRUE(operation.button) << "no button handler";
+    EXPECT_TRUE(operation.work) << "no work";
     for (const QString& button : operation.buttons) {
       EXPECT_TRUE(settings::WindowButtons().contains(button)) << button;
       EXPECT_NE(button, settings::ctl::cxButton4) << "the batch button is not an operation's";
       EXPECT_FALSE(buttons.contains(button)) << button << " starts two operations";
       buttons << button;
     }
-    if (operation.batch_box.isEmpty()) {
-      EXPECT_FALSE(operation.batch) << "a batch step without a batch check box";
-    } else {
-      EXPECT_TRUE(operation.batch) << "a batch check box without a batch step";
+    if (!operation.batch_box.isEmpty()) {
       bool slot_found = false;
       for (const BatchSlot& slot : BatchSlots()) {
         if (slot.box == operation.batch_box) {

@@ -1,7 +1,6 @@
 #include "cadastre/boundaries/CheckBoundaries.h"
 
 #include <QSet>
-#include <QTime>
 
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
@@ -27,8 +26,6 @@ constexpr double kPieceSearchMargin = 0.05;
 QString ParcelKey(const QString& block, const QString& parcel) {
   return block.left(50) + QChar(0x1f) + parcel.left(50);
 }
-
-QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 
 void ReportError(settings::ModuleContext& context, const std::exception& error) {
   context.Window().ReportFailure(settings::WindowState::Shown::Message, ErrorMessage(error));
@@ -99,7 +96,7 @@ void CheckBoundaries(settings::ModuleContext& context) {
     const auto parcels = LayerSets::Variant(sets.YeniParsel);
     const auto kinds = LayerSets::Variant(sets.OutlineKinds);
     // A parcel role that names no layer checks nothing (an empty set would scan every layer).
-    const bool has_parcels = sets.YeniParsel && sets.YeniParsel->Count() > 0;
+    const bool has_parcels = SelectsLayers(sets.YeniParsel);
 
     context.ParcelCount = 0;
     if (has_parcels) {
@@ -146,21 +143,9 @@ void CheckBoundaries(settings::ModuleContext& context) {
   }
 }
 
-void FindBoundaries(settings::ModuleContext& context) {
-  settings::WindowState& window = context.Window();
-  window.ClearLog();
-  window.AddLog(text::kStarted + Now());
-  context.EnsurePrepared();
+void ExtractAndCheckBoundaries(settings::ModuleContext& context) {
   ExtractBoundaries(context);
   CheckBoundaries(context);
-  window.AddLog(text::kFinished + Now());
-  window.ShowMessage(text::kDone);
-}
-
-void BoundariesStep(settings::ModuleContext& context) {
-  ExtractBoundaries(context);
-  CheckBoundaries(context);
-  context.Window().AddLog(text::kBatchDone);
 }
 
 }  // namespace parvex::cadastre

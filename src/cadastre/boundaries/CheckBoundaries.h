@@ -10,13 +10,9 @@ struct ModuleContext;
 
 namespace parvex::cadastre {
 
-/// "Sınırları Bul": clears the log, adds "Başlangıç:" and the time, prepares the layer sets when
-/// needed, runs the extraction and the check, adds "Bitiş:" and the time and shows
-/// "Sınırlar bulundu...". An error of the extraction ends it and reaches the caller.
-void FindBoundaries(settings::ModuleContext& context);
-
-/// The batch step `cbSinirlar`: extraction, check, the log line "Sınırlar bulundu".
-void BoundariesStep(settings::ModuleContext& context);
+/// "Sınırları Bul": the extraction, then the check. An error of the extraction ends it and
+/// reaches the caller.
+void ExtractAndCheckBoundaries(settings::ModuleContext& context);
 
 /// Boundary checking: renews the layer "PGSNR_HATA" and checks every part of every parcel
 /// outline that `tblParsel` holds with `PARSELTIP` = 1. An error is shown as a message box and

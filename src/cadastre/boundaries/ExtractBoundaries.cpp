@@ -534,8 +534,8 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
 
   const int layer = RenewLayer(context, text::kBoundaryLayer, text::kBoundaryLayerColour, 1);
   const LayerSets& sets = context.sets;
-  const bool has_areas = sets.KomsuAlan && sets.KomsuAlan->Count() > 0;
-  const bool has_parcels = sets.YeniParsel && sets.YeniParsel->Count() > 0;
+  const bool has_areas = SelectsLayers(sets.KomsuAlan);
+  const bool has_parcels = SelectsLayers(sets.YeniParsel);
   const auto kinds = LayerSets::Variant(sets.OutlineKinds);
 
   // Candidates of a parcel: neighbour-area and parcel layers. A role that names no layer

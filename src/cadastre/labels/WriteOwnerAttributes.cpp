@@ -70,10 +70,4 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
   }
 }
 
-void WriteOwnerAttributesButton(settings::ModuleContext& context) {
-  context.EnsurePrepared();
-  WriteOwnerAttributes(context);
-  context.Window().ShowMessage(text::kOwnersDone);
-}
-
 }  // namespace parvex::cadastre

@@ -20,8 +20,4 @@ namespace parvex::cadastre {
 /// "Tapu Malik/nitelik Bilgisi Yazılamadı..." + the error's message.
 void WriteOwnerAttributes(settings::ModuleContext& context);
 
-/// The button "Malik/Nitelik Yaz": prepares the layer sets when needed, writes the texts and
-/// shows "Malik/Nitelik bilgileri yazıldı...".
-void WriteOwnerAttributesButton(settings::ModuleContext& context);
-
 }  // namespace parvex::cadastre

@@ -206,14 +206,6 @@ bool AssignBoundaryTypesFromLayers(settings::ModuleContext& context) {
   return true;
 }
 
-void BoundaryTypesButton(settings::ModuleContext& context) {
-  AssignBoundaryTypesFromLayers(context);
-}
-
-void BoundaryTypesStep(settings::ModuleContext& context) {
-  if (AssignBoundaryTypesFromLayers(context)) context.Window().AddLog(text::kTypesBatchDone);
-}
-
 void AssignSingleBoundaries(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   try {

@@ -47,11 +47,6 @@ bool FindDoubleBoundaryTypes(settings::ModuleContext& context);
 void ApplyBoundaryTypeLayer(settings::ModuleContext& context, int type_index,
                             const QString& layer_name);
 
-/// The button "Tabakadan Sınır Belirle" and its batch step (which adds "Tabakadan sınırlar
-/// işlendi." unless the window is closing).
-void BoundaryTypesButton(settings::ModuleContext& context);
-void BoundaryTypesStep(settings::ModuleContext& context);
-
 /// "Tek Sınır Belirle": lets the user pick boundary pieces one after another and applies the
 /// seven types in turn to each piece picked on "SINIRLAR" (an untyped piece ends as 14), until
 /// the user picks nothing. A failure is shown as "Hata Oluştu..." + the error in an error box

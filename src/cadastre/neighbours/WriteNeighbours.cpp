@@ -362,28 +362,12 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
   show_undefined();
 }
 
-void WriteNeighbours(settings::ModuleContext& context) {
-  settings::WindowState& window = context.Window();
-  window.ClearLog();
-  window.SetBusyCursor(true);
-  struct DefaultCursor {
-    settings::WindowState& window;
-    ~DefaultCursor() { window.SetBusyCursor(false); }
-  } restore{window};
-  window.ProcessMessages();
-  context.EnsurePrepared();
-  if (!window.AskYesNo(text::kNeighboursQuestion)) return;
+Outcome WriteNeighbours(settings::ModuleContext& context, RunMode mode) {
   WriteBlockNeighbours(context);
-  window.AddLog(text::kBlockNeighboursWritten);
+  context.Window().AddLog(mode == RunMode::Batch ? text::kBatchBlockNeighboursWritten
+                                                 : text::kBlockNeighboursWritten);
   WriteParcelNeighbours(context);
-}
-
-void NeighboursStep(settings::ModuleContext& context) {
-  settings::WindowState& window = context.Window();
-  WriteBlockNeighbours(context);
-  window.AddLog(text::kBatchBlockNeighboursWritten);
-  WriteParcelNeighbours(context);
-  window.AddLog(text::kBatchParcelNeighboursWritten);
+  return Outcome::Done;
 }
 
 }  // namespace parvex::cadastre

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cadastre/OperationRunner.h"
+
 #include <QString>
 
 namespace parvex::settings {
@@ -38,11 +40,7 @@ void WriteBlockNeighbours(settings::ModuleContext& context);
 /// \throws what ends it early (deleting the old rows, scans of the drawing).
 void WriteParcelNeighbours(settings::ModuleContext& context);
 
-/// The button "Komşuları Yaz": asks whether the boundary work is done, then writes block and
-/// parcel neighbours; the busy cursor is shown meanwhile.
-void WriteNeighbours(settings::ModuleContext& context);
-
-/// The batch step of "Komşuları Yaz": the same without the question, with its log lines.
-void NeighboursStep(settings::ModuleContext& context);
+/// "Komşuları Yaz": block neighbours, a log line, then parcel neighbours.
+Outcome WriteNeighbours(settings::ModuleContext& context, RunMode mode);
 
 }  // namespace parvex::cadastre

@@ -34,26 +34,17 @@ void WriteBlocksFromOldAreas(settings::ModuleContext& context) {
   ReportRowsWithoutNeighbourhood(context, text::kWithoutNeighbourhood);
 }
 
-void WriteBlocksAndParcels(settings::ModuleContext& context) {
-  context.EnsurePrepared();
+Outcome WriteBlocksAndParcels(settings::ModuleContext& context, RunMode mode) {
   if (context.Window().IsChecked(settings::ctl::cbEskiParselEsle)) {
     WriteBlocksFromOldAreas(context);
-  } else {
-    WriteBlocks(context);
+    return mode == RunMode::Batch ? Outcome::NoLine : Outcome::Done;
   }
-  context.Window().ShowMessage(text::kDone);
-}
-
-static int CountOf(const host::Ref<host::ICadEnumSet>& set) { return set ? set->Count() : 0; }
-
-void BlocksAndParcelsStep(settings::ModuleContext& context) {
-  if (context.Window().IsChecked(settings::ctl::cbEskiParselEsle)) {
-    WriteBlocksFromOldAreas(context);
-    return;
+  if (mode == RunMode::Batch &&
+      !(SelectsLayers(context.sets.YeniAda) && SelectsLayers(context.sets.YeniParsel))) {
+    return Outcome::NoLine;
   }
-  if (CountOf(context.sets.YeniAda) == 0 || CountOf(context.sets.YeniParsel) == 0) return;
   WriteBlocks(context);
-  context.Window().AddLog(text::kBatchDone);
+  return Outcome::Done;
 }
 
 }  // namespace parvex::cadastre

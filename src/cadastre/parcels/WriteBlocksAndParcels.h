@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cadastre/OperationRunner.h"
+
 namespace parvex::settings {
 struct ModuleContext;
 }
@@ -12,15 +14,10 @@ namespace parvex::cadastre {
 /// route and reaches the caller.
 void WriteBlocksFromOldAreas(settings::ModuleContext& context);
 
-/// "Ada/Parsel Bilgilerini Yaz": prepares the layer sets when needed, runs the old-area route
-/// when "Eski Parsel Alandan Eşleştir" is checked and the block route (`WriteBlocks`)
-/// otherwise, then shows "ada/parsel bilgileri yazıldı...". An error of the old-area route
-/// reaches the caller without that message.
-void WriteBlocksAndParcels(settings::ModuleContext& context);
-
-/// The batch step `cbAdaparsel`: the old-area route when "Eski Parsel Alandan Eşleştir" is
-/// checked (no log line); otherwise, only when both the new-block and the new-parcel layer sets
-/// hold a layer, the block route followed by the log line "Ada/parsel bilgileri yazıldı".
-void BlocksAndParcelsStep(settings::ModuleContext& context);
+/// "Ada/Parsel Bilgilerini Yaz": the old-area route when "Eski Parsel Alandan Eşleştir" is
+/// checked, the block route (`WriteBlocks`) otherwise. In the batch the old-area route ends
+/// without a closing line, and the block route runs only when both the new-block and the
+/// new-parcel layer sets select a layer. An error of the old-area route reaches the caller.
+Outcome WriteBlocksAndParcels(settings::ModuleContext& context, RunMode mode);
 
 }  // namespace parvex::cadastre

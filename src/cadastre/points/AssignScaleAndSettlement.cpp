@@ -39,7 +39,7 @@ void AssignScaleAndSettlement(settings::ModuleContext& context) {
     auto point = host.CreateObjectHolder();
     if (selection->PromptSelect(text::kSelectPrompt, {host::kPointKind})) {
       const auto& old_points = context.sets.EskiParsel;
-      const int old_layer = old_points && old_points->Count() > 0 ? old_points->Item(0) : -1;
+      const int old_layer = SelectsLayers(old_points) ? old_points->Item(0) : -1;
       QString old_id;
       for (int i = 0; i < selection->Count(); ++i) {
         selection->GetItem(i, *point);

@@ -31,7 +31,7 @@ void GenerateOldParcelPoints(settings::ModuleContext& context) {
   try {
     context.EnsurePrepared();
     const QString layer_name = window.Roles().Text(kOldPointRole).trimmed();
-    if (!points::SelectsLayers(context.sets.EskiParselAlan) || layer_name.isEmpty()) {
+    if (!SelectsLayers(context.sets.EskiParselAlan) || layer_name.isEmpty()) {
       window.ShowMessage(text::kOldLayersMissing);
       return;
     }

@@ -21,8 +21,6 @@ namespace parvex::cadastre {
 /// run take no part. A failure stops the run with "Nokta işleminde hata oluştu.." + the reason;
 /// what was written before stays.
 void WritePoints(settings::ModuleContext& context);
-/// The button: builds the layer sets every time, then `WritePoints`.
-void WritePointsButton(settings::ModuleContext& context);
 
 /// "MK İçin Daire At": a circle of the maximum position error around every digitised point, on
 /// the point's own layer, per digitisation role with a positive stored value; tacheometric
@@ -41,7 +39,5 @@ void GenerateOldParcelPoints(settings::ModuleContext& context);
 /// "TCV_DISALAN" as IcAlan / DisAlan of the parcel it names, a new one with "Yeni Ada/Parsel
 /// den" checked, else the new parcels matched with the old land-register parcel it names.
 void ReadInsideOutsideAreas(settings::ModuleContext& context);
-/// The button: the guard, the operation, then always "İÇ-DIŞ ALANLAR YAZILDI".
-void ReadInsideOutsideAreasButton(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

@@ -10,8 +10,6 @@
 
 namespace parvex::cadastre::points {
 
-bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set) { return set && set->Count() > 0; }
-
 void OldNeighbourhoodAt(settings::ModuleContext& context, const host::ICadCoor& point,
                         QString& id) {
   settings::WindowState& window = context.Window();

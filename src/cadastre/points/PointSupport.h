@@ -10,9 +10,6 @@ struct ModuleContext;
 
 namespace parvex::cadastre::points {
 
-/// True when a layer set selects some layer. An empty set as a scan filter would mean every
-/// layer, which a role that names no layer must never mean.
-bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set);
 
 /// The old-neighbourhood id at a point: with "Mahalle Bilgisini Grafikten Al" checked, the tag
 /// value of the old-neighbourhood outlines that contain the point (the last one delivered wins;

@@ -21,7 +21,7 @@ namespace {
 /// outline holding it; `id` keeps its value when none does.
 void NeighbourhoodHolding(settings::ModuleContext& context, const host::ICadCoor& point,
                           QString& id) {
-  if (!points::SelectsLayers(context.sets.EskiMahalle)) return;
+  if (!SelectsLayers(context.sets.EskiMahalle)) return;
   host::CadSObj& host = context.Host();
   auto outline = host.CreateObjectHolder();
   ScopedScan scan(host, nullptr, LayerSets::Variant(context.sets.EskiMahalle),
@@ -94,12 +94,6 @@ void ReadInsideOutsideAreas(settings::ModuleContext& context) {
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kAreasFailure + ErrorMessage(error));
   }
-}
-
-void ReadInsideOutsideAreasButton(settings::ModuleContext& context) {
-  context.EnsurePrepared();
-  ReadInsideOutsideAreas(context);
-  context.Window().ShowMessage(text::kAreasDone);
 }
 
 }  // namespace parvex::cadastre

@@ -358,9 +358,4 @@ void WritePoints(settings::ModuleContext& context) {
   }
 }
 
-void WritePointsButton(settings::ModuleContext& context) {
-  context.BuildLayerSets();
-  WritePoints(context);
-}
-
 }  // namespace parvex::cadastre

@@ -65,8 +65,6 @@ BlockParcel RequireBlockParcel(const QString& name) {
   return {parts[0], parts[1]};
 }
 
-bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set) { return set && set->Count() > 0; }
-
 static bool HoldsIndex(const host::Ref<host::ICadEnumSet>& set, int index) {
   if (!set) return false;
   for (int i = 0; i < set->Count(); ++i) {

@@ -59,9 +59,6 @@ BuildingName ParseBuildingName(const QString& name);
 /// Block and parcel number of a name "ada/parsel". \throws BadInput without a second field.
 BlockParcel RequireBlockParcel(const QString& name);
 
-/// Whether a layer set selects at least one layer. A role set built from controls that name no
-/// layer is empty and must select nothing, although an empty set as a scan filter means "all".
-bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set);
 
 /// Removes the layer of that name with its objects when it exists, adds it again empty and
 /// returns its index. When one of the prepared layer sets held the old index, the sets are

@@ -100,7 +100,7 @@ static void RunWriteBuildings(settings::ModuleContext& context) {
 
   auto parcel = host.CreateObjectHolder();
   structures::NeighbourhoodLookup neighbourhood(context);
-  const bool parcels_chosen = structures::SelectsLayers(context.sets.YeniParsel);
+  const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
   const int quality_layer = RoleLayer(context, QStringLiteral("YAPINITELIK"));
   const int year_layer = RoleLayer(context, QStringLiteral("YAPIYIL"));
   QString quality, year;
@@ -227,7 +227,7 @@ static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
     auto region = building->GetRegion();
 
     for (const Pass& pass : passes) {
-      if (!structures::SelectsLayers(pass.layers)) continue;
+      if (!SelectsLayers(pass.layers)) continue;
       ScopedScan scan(host, region.get(), LayerSets::Variant(pass.layers),
                       LayerSets::Variant(context.sets.OutlineKinds));
       while (scan.Next(*other)) {

@@ -37,7 +37,7 @@ void WriteDuplicateAreas(settings::ModuleContext& context) {
     }
     const auto duplicate_layers = structures::SetOf(host, {duplicate_layer});
     const int overlap_layer = structures::RenewLayer(context, text::kDuplicateLayer, 30);
-    const bool parcels_chosen = structures::SelectsLayers(context.sets.YeniParsel);
+    const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
 
     structures::NeighbourhoodLookup neighbourhood(context);
     auto duplicate = host.CreateObjectHolder();

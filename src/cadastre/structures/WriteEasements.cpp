@@ -49,7 +49,7 @@ void WriteEasements(settings::ModuleContext& context) {
     const bool by_name = EasementsByName(context);
     progress.Begin(500, text::kEasementsProgress);
     const int piece_layer = structures::RenewLayer(context, text::kEasementLayer, 35);
-    const bool parcels_chosen = structures::SelectsLayers(context.sets.YeniParsel);
+    const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
 
     structures::NeighbourhoodLookup neighbourhood(context);
     auto parcel = host.CreateObjectHolder();

@@ -44,7 +44,7 @@ static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
   dm.qrExec().Execute(QStringLiteral("DeleteTblParselTescilsiz"));
 
   const auto kinds = structures::SetOf(host, {host::kLineKind, host::kPolylineKind});
-  const bool parcels_chosen = structures::SelectsLayers(context.sets.YeniParsel);
+  const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
   structures::NeighbourhoodLookup neighbourhood(context);
   auto way = host.CreateObjectHolder();
   auto parcel = host.CreateObjectHolder();

@@ -2,6 +2,7 @@
 #include "cadastre/RunCheckedOperations.h"
 #include "settings/Controls.h"
 #include "cadastre/boundaries/BoundaryFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -41,7 +42,7 @@ TEST_P(BoundaryTest, PieceRunsAgainstItsParcelAlongTheSharedEdgeAndEveryOtherEdg
   const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   const int b = Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
 
   EXPECT_EQ(TagAt(a), QStringLiteral("YPARSEL=1"));
   EXPECT_EQ(TagAt(b), QStringLiteral("YPARSEL=2"));
@@ -66,7 +67,7 @@ TEST_P(BoundaryTest, NeighbourAreasAreNumberedAndCoverTheRest) {
   const int other = Area(QStringLiteral("ORMAN"), {{100, 90}, {100, 100}, {110, 100}, {110, 110},
                                                     {100, 110}, {100, 130}, {130, 130}, {130, 90}});
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(TagAt(area), QStringLiteral("KOMSU=N1"));
   EXPECT_EQ(TagAt(other), QStringLiteral("KOMSU=N2"));
   // The second area wraps the parcel on three sides: one piece, named by the parcel's way from
@@ -89,7 +90,7 @@ TEST_P(BoundaryTest, UShapedNeighbourSharesThreeSidesWhateverTheOrder) {
   Parcel(QStringLiteral("9/1"), North(inner, 200));
   Parcel(QStringLiteral("9/2"), North(u, 200), 0);
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   const QStringList pieces = SortedPieces();
   ASSERT_EQ(pieces.size(), 3) << pieces.join(QLatin1Char('\n')).toStdString();
   for (const QString& piece : pieces) {
@@ -108,7 +109,7 @@ TEST_P(BoundaryTest, EnclaveGivesOneClosedPieceAndNoMark) {
                                  {110, 100}, {100, 100}, {90, 100}, {90, 120}, {120, 120},
                                  {120, 90}});
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   const QStringList pieces = Pieces(true);
   ASSERT_EQ(pieces.size(), 1);
   const QStringList vertices = pieces[0].split(QLatin1Char('|'))[2].split(QLatin1Char(' '));
@@ -151,7 +152,7 @@ TEST_P(BoundaryTest, InterruptedSideGivesOnePiecePerStretch) {
   Parcel(QStringLiteral("7/2"), {{110, 100}, {120, 100}, {120, 110}, {110, 110}, {110, 107},
                                  {112, 107}, {112, 103}, {110, 103}});
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   // The parcel runs east along its north side; its pieces run west.
   EXPECT_EQ(SortedPieces(), (QStringList{"1|P2WK|110.000,103.000 110.000,100.000",
                                          "1|P2WK|110.000,110.000 110.000,107.000"}));
@@ -202,7 +203,7 @@ TEST_P(BoundaryTest, NoPieceForATouchingCornerAMissingVertexOrAParcelInsideAnoth
   Parcel(QStringLiteral("7/3"), {{110, 90}, {110, 105}, {120, 105}, {120, 90}});  // T-vertex
   Parcel(QStringLiteral("7/4"), Box(103, 103, 106, 106));                      // inside 7/1
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(Pieces(), QStringList{});
   EXPECT_EQ(Circles().size(), 16);
 }
@@ -215,7 +216,7 @@ TEST_P(BoundaryTest, DegenerateOutlinesAreHandled) {
   Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
   Parcel(QStringLiteral("7/3"), {{200, 200}, {210, 200}});
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(Pieces(), QStringList{"1|P2WD"});
   EXPECT_EQ(window.messages, QStringList{"Sınırlar bulundu..."});
 }
@@ -225,7 +226,7 @@ TEST_P(BoundaryTest, NameWithoutSlashEndsTheCheckAndKeepsWhatWasFound) {
   Parcel(QStringLiteral("YOL"), Box(100, 110, 110, 120));
   Parcel(QStringLiteral("7/3"), Box(100, 120, 110, 130));
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WD", "2|P3WD"}));
   // 7/1 was checked (three marks); the check ended at "YOL", so 7/3 was not.
   EXPECT_EQ(Circles().size(), 3);
@@ -240,7 +241,7 @@ TEST_P(BoundaryTest, OnlyParcelsOfTypeOneAreChecked) {
   Parcel(QStringLiteral("7/2"), Box(200, 100, 210, 110), 2);
   Parcel(QStringLiteral("7/3"), Box(300, 100, 310, 110), 0);
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(Circles().size(), 4);
   EXPECT_EQ(window.log.count(QStringLiteral("7/1 Nolu parselde sınır hatası")), 4);
 }
@@ -250,7 +251,7 @@ TEST_P(BoundaryTest, AComplexOutlineIsCheckedPartByPart) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   drawing.OuterRing(Box(200, 100, 210, 110));
   Attach();
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(Circles().size(), 8);
 }
 
@@ -261,7 +262,7 @@ TEST_P(BoundaryTest, EmptyNeighbourRoleNumbersNoOtherOutline) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   const int area = Area(QStringLiteral("MERA"), Box(90, 90, 100, 130));
   Attach(false);
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(TagAt(block), QStringLiteral("YADA="));
   EXPECT_EQ(TagAt(area), QStringLiteral("="));
   EXPECT_EQ(Pieces(), QStringList{});
@@ -271,8 +272,8 @@ TEST_P(BoundaryTest, EachRunStartsWithFreshLayers) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
   Attach();
-  cadastre::FindBoundaries(context);
-  cadastre::FindBoundaries(context);
+  PressButton("sinirlar", context);
+  PressButton("sinirlar", context);
   EXPECT_EQ(Pieces(), QStringList{"1|P2WD"});
   EXPECT_EQ(Circles().size(), 6);
 }

@@ -4,6 +4,7 @@
 #include "cadastre/labels/WriteLabels.h"
 #include "cadastre/labels/WriteOwnerAttributes.h"
 #include "cadastre/labels/LabelsFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -41,7 +42,7 @@ class WriteOwnerAttributesTest : public LabelsFixture {
 
 TEST_P(WriteOwnerAttributesTest, FourTextsStackedBelowEveryPointWithARecord) {
   StateDrawing();
-  cadastre::WriteOwnerAttributesButton(context);
+  PressButton("malik", context);
 
   EXPECT_EQ(TextsOn("EPARSEL_AD"), (QStringList{"(5/12)", "(7)"}));
   // The record's share-holders number two: the owner label says so with " Müşt.".

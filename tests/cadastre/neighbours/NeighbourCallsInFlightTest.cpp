@@ -7,6 +7,7 @@
 #include "cadastre/neighbours/NeighbourTexts.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
 #include "support/OperationFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -77,7 +78,7 @@ class NeighbourCallsInFlight
     context.BuildLayerSets();
     dm->SetCallWindow(window_calls);
 
-    cadastre::NeighboursStep(context);
+    RunBatchStep("komsu", context);
 
     Result result;
     for (const auto& e : window.events) {

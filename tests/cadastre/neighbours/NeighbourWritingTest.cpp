@@ -2,6 +2,7 @@
 #include "cadastre/neighbours/NeighbourTexts.h"
 #include "cadastre/neighbours/NeighboursFixture.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -112,14 +113,14 @@ TEST_P(NeighbourWriting, ButtonAsksAndBatchDoesNot) {
   AttachWithRoles();
 
   window.answers = {false};
-  cadastre::WriteNeighbours(context);
+  PressButton("komsu", context);
   EXPECT_EQ(window.questions, QStringList{text::kNeighboursQuestion});
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParselKomsu"), QStringList{"0"});
   EXPECT_TRUE(window.messages.isEmpty());
   EXPECT_FALSE(window.busy);
 
   window.answers = {true};
-  cadastre::WriteNeighbours(context);
+  PressButton("komsu", context);
   EXPECT_EQ(window.log, (QStringList{text::kBlockNeighboursWritten,
                                      "101/1 ile Mera arasındaki sınır tipi TANIMSIZ."}));
   EXPECT_EQ(ParcelNeighbourRows(), kAllRows);

@@ -6,6 +6,7 @@
 #include "cadastre/parcels/ParcelTexts.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "support/OperationFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -65,7 +66,7 @@ class ParcelCallsInFlight
     Role(QStringLiteral("ESKIPARSELALAN"), {QStringLiteral("PARSEL")});
     dm->SetCallWindow(window_calls);
 
-    cadastre::WriteBlocksAndParcels(context);
+    PressButton("adaparsel", context);
 
     Result result;
     for (const auto& e : window.events) {

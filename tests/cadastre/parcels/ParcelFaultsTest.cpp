@@ -3,6 +3,7 @@
 
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "support/OperationFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -36,7 +37,7 @@ class ParcelFaultsTest : public OperationFixture {
 TEST_F(ParcelFaultsTest, NoBlockLayerChosenWritesAndTagsNothing) {
   StateBlock(3);
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
   EXPECT_EQ(Tagged(QStringLiteral("YADA")), 0);
   EXPECT_EQ(Tagged(QStringLiteral("YPARSEL")), 0);
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblAda")), QStringList{"0"});
@@ -51,8 +52,8 @@ TEST_F(ParcelFaultsTest, WithoutANeighbourhoodTheRowsAreWrittenAndCounted) {
   window.values.insert(QStringLiteral("cxYmahAdi"), QString());
   Role(QStringLiteral("YENIADA"), {QStringLiteral("ADA")});
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
-  cadastre::WriteBlocksAndParcels(context);
-  cadastre::WriteBlocksAndParcels(context);  // again: updated, not doubled
+  PressButton("adaparsel", context);
+  PressButton("adaparsel", context);  // again: updated, not doubled
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblParsel WHERE MAHID IS NULL")),
             QStringList{"3"});
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblAda WHERE MAHALLE_ID IS NULL")),
@@ -79,7 +80,7 @@ TEST_F(ParcelFaultsTest, AFullDatabaseIsReportedPerParcelAndNoTagLacksItsRow) {
                   .exec(QStringLiteral("PRAGMA max_page_count = %1").arg(now + 2)));
   ASSERT_TRUE(QSqlQuery(dm->ConParvex()).exec(QStringLiteral("PRAGMA cache_size = 1")));
 
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
 
   EXPECT_GT(window.Failures(), 100);
   ASSERT_FALSE(window.messages.isEmpty());

@@ -4,6 +4,7 @@
 #include "cadastre/parcels/WriteBlocks.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "drawing/DrawingSession.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -55,7 +56,7 @@ class ParcelWritingTest : public OperationFixture {
 
 TEST_F(ParcelWritingTest, BlockRouteWritesBlocksParcelsSheetsAndOldParcels) {
   StateDrawing();
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
 
   EXPECT_EQ(ParcelRows(),
             (QStringList{"222|101|1|Karşıyaka 1|200|PARSEL|111|5|12|1001",
@@ -80,8 +81,8 @@ TEST_F(ParcelWritingTest, BlockRouteWritesBlocksParcelsSheetsAndOldParcels) {
 
 TEST_F(ParcelWritingTest, RepeatedRunUpdatesRowsInsteadOfDuplicating) {
   StateDrawing();
-  cadastre::WriteBlocksAndParcels(context);
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
+  PressButton("adaparsel", context);
   EXPECT_EQ(ParcelRows().size(), 3);
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblAda")), QStringList{"2"});
   EXPECT_EQ(TagAt(p3), "YPARSEL=5");
@@ -93,7 +94,7 @@ TEST_F(ParcelWritingTest, CentroidSettingTakesOnlyTheSheetHoldingTheCentroid) {
   row.Edit();
   row.SetField(QStringLiteral("PAFTAAGIRLIKMERKEZI"), true);
   row.Post();
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
   const QStringList rows = Rows(QStringLiteral("SELECT ADANO || '/' || PARSELNO, PAFTANO FROM "
                                                "tblParsel ORDER BY ADANO, PARSELNO"));
   EXPECT_EQ(rows, (QStringList{"101/1|Karşıyaka 1", "101/2|Karşıyaka 1", "102/1|Iğdır 2"}));
@@ -113,7 +114,7 @@ TEST_F(ParcelWritingTest, NeighbourhoodsFromTheDrawingKeepTheirLastValue) {
   Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YMAH")});
   window.checks.insert(QStringLiteral("cxMahGeo"), true);
 
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
 
   // Block 102's centroid lies in no neighbourhood: it keeps the ids of block 101.
   EXPECT_EQ(Rows(QStringLiteral("SELECT MAHALLE_ID, EMAHALLE_ID, ADANO FROM tblAda ORDER BY ADANO")),
@@ -126,7 +127,7 @@ TEST_F(ParcelWritingTest, NeighbourhoodsFromTheDrawingKeepTheirLastValue) {
 TEST_F(ParcelWritingTest, ABlockThatFailsIsLoggedAndStillUsesASequenceNumber) {
   StateDrawing();
   window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("12a"));  // not an id
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
 
   EXPECT_TRUE(ParcelRows().isEmpty());
   EXPECT_EQ(window.Failures(), 2);
@@ -141,7 +142,7 @@ TEST_F(ParcelWritingTest, AParcelThatFailsIsReportedAndTheScanGoesOn) {
   StateDrawing();
   Sql("CREATE TRIGGER refuse_101_1 BEFORE INSERT ON tblParsel WHEN NEW.ADANO = '101' AND "
       "NEW.PARSELNO = '1' BEGIN SELECT RAISE(ABORT, 'parcel refused'); END");
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
 
   ASSERT_EQ(window.messages.size(), 2);
   EXPECT_TRUE(window.messages[0].startsWith("PARSELNO:101/1__Hata Oluştu!!!..."))
@@ -158,7 +159,7 @@ TEST_F(ParcelWritingTest, DrawingWithoutBlocksStillCompletesTheBlockList) {
   Attach();
   Role(QStringLiteral("YENIADA"), {QStringLiteral("ADA")});
   Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM) VALUES (7, '300', '1', 50)");
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
   EXPECT_EQ(Rows(QStringLiteral("SELECT MAHALLE_ID, ADANO, ADAALAN FROM tblAda")),
             QStringList{"7|300|50"});
   EXPECT_EQ(window.messages, QStringList{"ada/parsel bilgileri yazıldı..."});
@@ -207,7 +208,7 @@ TEST_F(OldAreaRouteTest, SheetsOfAnAreaCrossingTwoSheetsWithAndWithoutTheCentroi
     }
     row.SetField(QStringLiteral("PAFTAAGIRLIKMERKEZI"), centroid);
     row.Post();
-    cadastre::WriteBlocksAndParcels(context);
+    PressButton("adaparsel", context);
     EXPECT_EQ(Rows(QStringLiteral("SELECT PAFTANO FROM tblParsel WHERE PARSELNO = '13'")),
               QStringList{QString::fromUtf8(sheets)})
         << (centroid ? "centroid" : "region");
@@ -219,7 +220,7 @@ TEST_F(OldAreaRouteTest, WritesParcelsFromOldAreasAndDerivesTheBlocks) {
   Sql("INSERT INTO tblAda (MAHALLE_ID, ADANO, ADAALAN) VALUES (9, '999', 1)");
   Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO) VALUES (9, '999', '1')");
 
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
 
   EXPECT_EQ(ParcelRows(), (QStringList{"222|5|12|ka 1|200|ESKIALAN|111|5|12|1001",
                                        "222|5|13|ka 1|200|ESKIALAN|111|||NULL"}));
@@ -236,7 +237,7 @@ TEST_F(OldAreaRouteTest, WritesParcelsFromOldAreasAndDerivesTheBlocks) {
   EXPECT_EQ(window.messages, QStringList{"ada/parsel bilgileri yazıldı..."});
 
   // A second run numbers its areas from 1 again.
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
   EXPECT_EQ(TagAt(a2), "YPARSEL=2");
   EXPECT_EQ(ParcelRows().size(), 2);
 }
@@ -247,7 +248,7 @@ TEST_F(OldAreaRouteTest, EmptiesTheTablesEvenWhenNothingIsWritten) {
   Role(QStringLiteral("ESKIPARSELALAN"), {QStringLiteral("ESKIALAN")});
   window.checks.insert(QStringLiteral("cbEskiParselEsle"), true);
   Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO) VALUES (9, '999', '1')");
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
   EXPECT_TRUE(ParcelRows().isEmpty());
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblAda")), QStringList{"0"});
 }
@@ -258,7 +259,7 @@ TEST_F(OldAreaRouteTest, NeighbourhoodOutlineSetsBothIds) {
   StateOldAreas();
   Role(QStringLiteral("ESKIMAHALLE"), {QStringLiteral("EMAH")});
   window.checks.insert(QStringLiteral("cxMahGeo"), true);
-  cadastre::WriteBlocksAndParcels(context);
+  PressButton("adaparsel", context);
   // The id found for 5/12 stays for 5/13, which has no label point.
   EXPECT_EQ(Rows(QStringLiteral("SELECT MAHID, EMAHID FROM tblParsel ORDER BY PARSELNO")),
             (QStringList{"333|333", "333|333"}));
@@ -267,7 +268,7 @@ TEST_F(OldAreaRouteTest, NeighbourhoodOutlineSetsBothIds) {
 TEST_F(OldAreaRouteTest, AFailureEndsTheRouteWithoutTheFinalMessageAndClosesTheProgress) {
   StateOldAreas();
   Sql("DROP TABLE tblAda");
-  EXPECT_THROW(cadastre::WriteBlocksAndParcels(context), std::exception);
+  EXPECT_THROW(PressButton("adaparsel", context), std::exception);
   EXPECT_TRUE(window.messages.isEmpty());
   EXPECT_EQ(progress, QStringList{"end"});
 }

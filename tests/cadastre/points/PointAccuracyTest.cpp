@@ -14,7 +14,7 @@ class PointAccuracyTest : public PointsFixture {
   void Press(const char* name) {
     const cadastre::Operation* operation = cadastre::FindOperation(QString::fromLatin1(name));
     ASSERT_NE(operation, nullptr);
-    operation->button(context);
+    operation->RunButton(context);
   }
   QStringList Sorted(const QString& statement) {
     QStringList rows = Rows(statement);

@@ -108,7 +108,7 @@ class WritePointsInFlightTest
     dm->SetCallWindow(calls);
     const size_t first_event = window.events.size();
     window.ResetFailures();
-    cadastre::FindOperation(QStringLiteral("noktalar"))->button(context);
+    cadastre::FindOperation(QStringLiteral("noktalar"))->RunButton(context);
 
     Outcome outcome;
     for (size_t i = first_event; i < window.events.size(); ++i) {

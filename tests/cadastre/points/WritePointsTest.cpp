@@ -34,7 +34,7 @@ class WritePointsTest : public PointsFixture {
   void Run() {
     const cadastre::Operation* operation = cadastre::FindOperation(QStringLiteral("noktalar"));
     ASSERT_NE(operation, nullptr);
-    operation->button(context);
+    operation->RunButton(context);
   }
 };
 

@@ -165,7 +165,7 @@ TEST_P(ReviewOperations, KomsuSecIsTheButtonOfItsRegistryLine) {
   AddParcels();
   dm->qrParselListe().Open();
   picks = {At("PARSEL", "101/2")};
-  operation->button(context);
+  operation->RunButton(context);
   EXPECT_EQ(Neighbours(), QStringList{"5|101/2|1|NULL|NULL"});
 }
 

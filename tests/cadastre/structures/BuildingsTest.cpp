@@ -1,6 +1,6 @@
-#include "cadastre/structures/StructureOperations.h"
 #include "cadastre/structures/WriteBuildings.h"
 #include "StructureFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -56,7 +56,7 @@ TEST_P(BuildingsTest, RecordsEachBuildingWithItsPartInItsOwnParcel) {
   Attach();
   Roles();
 
-  cadastre::WriteBuildingsButton(context);
+  PressButton("bina", context);
 
   EXPECT_EQ(BuildingRows(), (QStringList{"222|101|1|A|BINA|4|4|Betonarme|1990",
                                          "222|101|1|B|BINA|8|4||",
@@ -85,8 +85,8 @@ TEST_P(BuildingsTest, WithoutBuildingLayersTheButtonRefusesAndEmptiesNothing) {
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
   Sql("INSERT INTO tblBina (MAHID, ADANO, PARSELNO, BINANO) VALUES (1, '9', '9', 'X')");
 
-  cadastre::WriteBuildingsButton(context);
-  cadastre::WriteBuildingEncroachmentsButton(context);
+  PressButton("bina", context);
+  PressButton("tecavuz", context);
 
   EXPECT_EQ(window.messages,
             (QStringList{"Bina Tabakalarını Seçiniz...", "Bina Tabakalarını Seçiniz..."}));
@@ -111,7 +111,7 @@ TEST_P(BuildingsTest, NeighbourhoodComesOnlyFromOutlinesHoldingTheCentroid) {
   Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("MAH")});
   window.checks.insert(QStringLiteral("cxMahGeo"), true);
 
-  cadastre::WriteBuildingsButton(context);
+  PressButton("bina", context);
 
   EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO, MAHID FROM tblBina ORDER BY BINANO")),
             (QStringList{"A|12", "G|13", "H|13"}));
@@ -130,7 +130,7 @@ TEST_P(BuildingsTest, ARefusedWriteIsReportedOnceAndNotRepeatedAsOutside) {
   Attach();
   Roles();
 
-  cadastre::WriteBuildingsButton(context);
+  PressButton("bina", context);
 
   EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO FROM tblBina")), QStringList{"B"});
   ASSERT_EQ(window.messages.size(), 2);
@@ -151,7 +151,7 @@ TEST_P(BuildingsTest, ManyBuildingsFailingAlikeAreEachReportedPastTheProgressMax
   Roles();
   window.values.insert(QStringLiteral("cxYmahAdi"), QString());  // no neighbourhood chosen
 
-  cadastre::WriteBuildingsButton(context);
+  PressButton("bina", context);
 
   EXPECT_EQ(window.messages.size(), 601);
   EXPECT_TRUE(window.messages[599].startsWith("101/1/599: Bina Bilgisi Yazılamadı."));
@@ -177,7 +177,7 @@ TEST_P(BuildingsTest, EncroachmentsAreDrawnAndRecordedWithTheirOwnAreas) {
   Roles();
   Role(QStringLiteral("KOMSUALAN"), {QStringLiteral("KOMSU")});
 
-  cadastre::WriteBuildingEncroachmentsButton(context);
+  PressButton("tecavuz", context);
 
   EXPECT_EQ(OverlapRows(), (QStringList{"222|101|1|B|101/2|40|1", "222|101|1|B|102/1|8|1",
                                         "222|101|1|B|N1|14|2"}));
@@ -200,7 +200,7 @@ TEST_P(BuildingsTest, EncroachmentsWithoutNeighbourAreasOrParcelLayersFindNothin
   Attach();
   Role(QStringLiteral("YAPI"), {QStringLiteral("BINA")});
 
-  cadastre::WriteBuildingEncroachmentsButton(context);
+  PressButton("tecavuz", context);
 
   // Neither role names a layer: no layer is scanned, not every layer.
   EXPECT_TRUE(OverlapRows().isEmpty());
@@ -216,7 +216,7 @@ TEST_P(BuildingsTest, AnUnreadableBuildingNameEndsTheEncroachmentRun) {
   Attach();
   Roles();
 
-  EXPECT_THROW(cadastre::WriteBuildingEncroachmentsButton(context), BadInput);
+  EXPECT_THROW(PressButton("tecavuz", context), BadInput);
 
   EXPECT_EQ(OverlapRows(), QStringList{"222|101|1|B|101/2|4|1"});
   EXPECT_TRUE(window.messages.isEmpty());
@@ -234,7 +234,7 @@ TEST_P(BuildingsTest, AnUnusableNeighbourhoodIdFailsEveryWriteWithTheBuildingsNa
     window.messages.clear();
     window.log = QStringList{QStringLiteral("Kontrol")};
     window.values.insert(QStringLiteral("cxYmahAdi"), id);
-    cadastre::WriteBuildingsButton(context);
+    PressButton("bina", context);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblBina")), QStringList{"0"});
     ASSERT_EQ(window.messages.size(), 2);
     EXPECT_TRUE(window.messages[0].startsWith("101/1/A: Bina Bilgisi Yazılamadı.sp"))
@@ -251,8 +251,8 @@ TEST_P(BuildingsTest, FlatAndSelfCrossingOutlinesAreRecordedWithoutHarm) {
   drawing.Outline(QStringLiteral("101/1/BOW"), {{2, 2}, {6, 6}, {6, 2}, {2, 6}});
   Attach();
   Roles();
-  cadastre::WriteBuildingsButton(context);
-  cadastre::WriteBuildingEncroachmentsButton(context);
+  PressButton("bina", context);
+  PressButton("tecavuz", context);
   // The bow tie's two lobes are two pieces inside the parcel; a flat outline has no part in it.
   EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO, PARSELICIALAN FROM tblBina ORDER BY BINANO")),
             (QStringList{"BOW|4", "BOW|4", "FLAT|0"}));
@@ -271,8 +271,8 @@ TEST_P(BuildingsTest, LandInAHoleOfTheOwnParcelIsNotInsideIt) {
   Attach();
   Roles();
 
-  cadastre::WriteBuildingsButton(context);
-  cadastre::WriteBuildingEncroachmentsButton(context);
+  PressButton("bina", context);
+  PressButton("tecavuz", context);
 
   EXPECT_EQ(BuildingRows(), (QStringList{"222|101|1|A|BINA|4|3||", "222|101|1|B|BINA|1|0||"}));
   EXPECT_EQ(OverlapRows(), (QStringList{"222|101|1|A|101/5|1|1", "222|101|1|B|101/5|1|1"}));
@@ -302,7 +302,7 @@ TEST_P(BuildingsTest, ARefusedPieceEndsItsParcelsPiecesOnEveryCallPath) {
     Roles();
     dm->SetCallWindow(calls);
 
-    cadastre::WriteBuildingsButton(context);
+    PressButton("bina", context);
 
     EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO FROM tblBina ORDER BY BINANO")),
               (QStringList{"A", "B"}));

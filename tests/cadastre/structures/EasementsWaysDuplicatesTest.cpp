@@ -1,6 +1,6 @@
-#include "cadastre/structures/StructureOperations.h"
 #include "cadastre/RunCheckedOperations.h"
 #include "StructureFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -44,7 +44,7 @@ TEST_P(EasementsTest, ByNameEachEasementIsRecordedForTheParcelItNames) {
   Role(QStringLiteral("IRTIFAK"), {QStringLiteral("IRT")});
   ByName(true);
 
-  cadastre::WriteEasementsButton(context);
+  PressButton("irtifak", context);
 
   EXPECT_EQ(EasementRows(), QStringList{"222|101|1|101/1/I1|IRT|16|16"});
   EXPECT_EQ(TagAt(named), "IRTIFAK=");
@@ -67,7 +67,7 @@ TEST_P(EasementsTest, ByGeometryEachPieceIsDrawnAndRecordedAndARunReplacesTheLas
   Role(QStringLiteral("IRTIFAK"), {QStringLiteral("IRT")});
 
   for (int run = 0; run < 2; ++run) {
-    cadastre::WriteEasementsButton(context);
+    PressButton("irtifak", context);
     EXPECT_EQ(EasementRows(), (QStringList{"222|101|1|101/1/I2|IRT|20|10",
                                            "222|101|2|101/2/I3|IRT|20|10"}));
     EXPECT_EQ(ObjectsOn(QStringLiteral("PGIRTIFAK_ALN")),
@@ -88,7 +88,7 @@ TEST_P(EasementsTest, RenewingThePieceLayerRebuildsASetThatHeldIt) {
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL"), QStringLiteral("PGIRTIFAK_ALN")});
   Role(QStringLiteral("IRTIFAK"), {QStringLiteral("IRT")});
 
-  cadastre::WriteEasementsButton(context);
+  PressButton("irtifak", context);
 
   const int renewed = drawing.Doc()->FindLayer(QStringLiteral("PGIRTIFAK_ALN"));
   const auto parcels = context.sets.YeniParsel->AsVariant();
@@ -99,7 +99,7 @@ TEST_P(EasementsTest, RenewingThePieceLayerRebuildsASetThatHeldIt) {
 TEST_P(EasementsTest, WithoutEasementLayersTheButtonRefuses) {
   StateParcels();
   Attach();
-  cadastre::WriteEasementsButton(context);
+  PressButton("irtifak", context);
   EXPECT_EQ(window.messages, QStringList{"İrtifak Tabakalarını Seçiniz..."});
 }
 
@@ -131,7 +131,7 @@ TEST_P(WaysTest, EachParcelAWayCrossesIsRecordedWithTheWordOfItsLayer) {
   Role(QStringLiteral("DERE"), {QStringLiteral("SU")});
   Role(QStringLiteral("ARK"), {QStringLiteral("SU")});  // the later role wins
 
-  cadastre::WriteUnregisteredWaysButton(context);
+  PressButton("tescilsiz", context);
 
   EXPECT_EQ(WayRows(), (QStringList{"222|101|1|SU|Ark", "222|101|2|SU|Ark", "222|102|1|SU|Ark",
                                     "222|101|1|YOLLAR|Yol", "222|101|2|YOLLAR|Yol",
@@ -158,7 +158,7 @@ TEST_P(WaysTest, OnlyAStreamLayerGivesOnlyStreamRows) {
   Role(QStringLiteral("TESCILSIZYOL"), {QStringLiteral("YOK BÖYLE")});
   Role(QStringLiteral("DERE"), {QStringLiteral("DERE")});
 
-  cadastre::WriteUnregisteredWaysButton(context);
+  PressButton("tescilsiz", context);
 
   EXPECT_EQ(WayRows(), (QStringList{"222|101|1|DERE|Dere", "222|101|2|DERE|Dere"}));
 }
@@ -168,9 +168,9 @@ TEST_P(WaysTest, WithoutWayLayersTheOperationRefusesAndChangesNothing) {
   Attach();
   Sql("INSERT INTO tblParselTescilsiz (MAHID, ADANO, PARSELNO) VALUES (1, '9', '9')");
 
-  cadastre::WriteUnregisteredWaysButton(context);
+  PressButton("tescilsiz", context);
   window.checks.insert(QStringLiteral("cbTescilsiz"), true);
-  cadastre::UnregisteredWaysStep(context);
+  RunBatchStep("tescilsiz", context);
 
   EXPECT_EQ(window.messages,
             (QStringList{" Tescilsiz Yol/dere/ark tabakalarından en az birini seçiniz.",
@@ -206,7 +206,7 @@ TEST_P(DuplicatesTest, OverlapsAreDrawnAndRecordedWithAbsoluteAreas) {
   Role(QStringLiteral("MUKERRER"), {QStringLiteral("MUK")});
 
   for (int run = 0; run < 2; ++run) {
-    cadastre::WriteDuplicateAreasButton(context);
+    PressButton("mukerrer", context);
     EXPECT_EQ(DuplicateRows(), (QStringList{"222|101|9|222|101|1|MKR1|100|100|1",
                                             "222|101|9|222|101|2|MKR2|100|50|0"}));
     EXPECT_EQ(ObjectsOn(QStringLiteral("PGMUKERRER_ALN")),
@@ -219,7 +219,7 @@ TEST_P(DuplicatesTest, WithoutTheLayerTheTableIsEmptiedAndNothingShown) {
   StateParcels();
   Attach();
   Sql("INSERT INTO TblParselMukerrer (MAHID, ADANO, PARSELNO) VALUES (1, '9', '9')");
-  cadastre::WriteDuplicateAreasButton(context);
+  PressButton("mukerrer", context);
   EXPECT_EQ(DuplicateRows().size(), 0);
   EXPECT_TRUE(window.messages.isEmpty());
   EXPECT_LT(drawing.Doc()->FindLayer(QStringLiteral("PGMUKERRER_ALN")), 0);
@@ -233,7 +233,7 @@ TEST_P(DuplicatesTest, AnUnreadableNameEndsTheRunWithItsMessage) {
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
   Role(QStringLiteral("MUKERRER"), {QStringLiteral("MUK")});
 
-  cadastre::WriteDuplicateAreasButton(context);
+  PressButton("mukerrer", context);
 
   ASSERT_EQ(window.messages.size(), 1);
   EXPECT_TRUE(window.messages[0].startsWith("Mükerrer Alan Bilgisi Yazılamadı.'MERA' adı"))

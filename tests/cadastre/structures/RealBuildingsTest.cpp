@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "cadastre/structures/StructureOperations.h"
 #include "StructureFixture.h"
+#include "support/OperationRuns.h"
 
 /// \file
 /// Buildings and encroachments on real data: parcels and buildings of the commune Terres de
@@ -158,8 +158,8 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
   Role(QStringLiteral("YAPI"), {QStringLiteral("BINA")});
 
-  cadastre::WriteBuildingsButton(context);
-  cadastre::WriteBuildingEncroachmentsButton(context);
+  PressButton("bina", context);
+  PressButton("tecavuz", context);
   EXPECT_EQ(window.Failures(), 0);
 
   // Every building once (a building whose own parcel holds it in several pieces: one row each).

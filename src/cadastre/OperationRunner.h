@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "host/HostTypes.h"
+#include "settings/LayerSets.h"
+
+namespace parvex::settings {
+struct ModuleContext;
+}
+
+/// \file
+/// One runner for every operation. An operation gives its work; its registry line gives the
+/// guard and the texts around it. The runner owns, once for all of them: preparing the layer
+/// sets, refusing when a role it needs selects no layer, the question before it starts, the busy
+/// cursor, the closing message of the button and the closing log line of the batch step.
+namespace parvex::cadastre {
+
+/// How an operation was started.
+enum class RunMode {
+  Button,  ///< its own window button (or `parvex run --ops` outside the batch)
+  Batch,   ///< a step of "İşaretli İşlemleri Yap": the sets are prepared once before it
+};
+
+/// What the work of an operation tells the runner.
+enum class Outcome {
+  Done,    ///< the closing message (button) or log line (batch) follows
+  NoLine,  ///< it ended on its own (refused, answered no, or a route without a closing line)
+};
+
+/// The work of an operation: what it scans and does; the guard and texts are the runner's.
+using OperationWork = std::function<Outcome(settings::ModuleContext& context, RunMode mode)>;
+
+/// Who builds the layer sets before the button's work.
+enum class Prepare {
+  IfNeeded,  ///< built unless `PreparedFlag` says they are
+  Always,    ///< built anew every time
+  Own,       ///< the work prepares them itself (inside its own error handling)
+};
+
+/// A role layer set an operation cannot work without.
+using RoleSet = host::Ref<host::ICadEnumSet> settings::LayerSets::*;
+
+/// What must hold before an operation works. For the button, in this order: the log is
+/// cleared, the busy cursor shown (pending events run once), the sets prepared, the roles
+/// checked and the question asked.
+struct Guard {
+  Prepare prepare = Prepare::IfNeeded;
+  /// Every one of these sets must select a layer. When one does not, the button shows
+  /// `refusal` and does nothing; the batch step is skipped without a line.
+  std::vector<RoleSet> roles{};
+  QString refusal{};
+  /// Asked before the button's work; "no" ends the run without a closing message.
+  QString question{};
+  bool clears_log = false;
+  bool busy_cursor = false;
+};
+
+/// The texts the runner shows around the work.
+struct OperationTexts {
+  QString done{};        ///< the button's closing message (none when empty)
+  QString batch_done{};  ///< the batch step's closing log line (none when empty)
+  QString started{};     ///< the button's first log line, followed by the time of day
+  QString finished{};    ///< the button's last log line, followed by the time of day
+};
+
+/// Runs an operation as its button or its batch step does.
+/// \throws what the work throws: the window's error box, the batch's "Hata Oluştu..." or the
+/// CLI's summary shows it.
+void RunOperation(const OperationWork& work, const Guard& guard, const OperationTexts& texts,
+                  settings::ModuleContext& context, RunMode mode);
+
+/// Adapts work that always ends with its closing line.
+OperationWork Always(std::function<void(settings::ModuleContext&)> work);
+/// Adapts work that says whether it did its work (the closing line follows only then).
+OperationWork WhenDone(std::function<bool(settings::ModuleContext&)> work);
+
+/// The time of day as the log shows it ("HH:mm:ss").
+QString TimeOfDay();
+
+}  // namespace parvex::cadastre
