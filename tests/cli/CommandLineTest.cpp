@@ -3,27 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "cli/CliRunner.h"
 
 namespace {
 
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
-
-CliRun Parvex(const QStringList& args) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove(QStringLiteral("PARVEX_INSTANCE"));
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(PARVEX_CLI), args);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-}
+using parvex::cli::test::CliRun;
+using parvex::cli::test::Parvex;
 
 const QString kDxf = QStringLiteral(PARVEX_FIXTURES "/exchange_r12.dxf");
 
