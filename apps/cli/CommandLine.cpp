@@ -34,8 +34,7 @@ QString Problem(const QCommandLineParser& parser, const QStringList& args,
     const bool assigned = args[i].contains(u'=');
     // A value is taken from the next argument whatever it is, so only the last one can lack it.
     if (option->needs && !assigned && i + 1 == args.size()) {
-      return QStringLiteral("--%1 needs %2")
-          .arg(QLatin1String(option->name), QString::fromUtf8(option->needs));
+      return Needs(*option);
     }
     if (!option->needs && assigned) {
       return QStringLiteral("--%1 takes no value").arg(QLatin1String(option->name));
@@ -46,6 +45,11 @@ QString Problem(const QCommandLineParser& parser, const QStringList& args,
 }
 
 }  // namespace
+
+QString Needs(const CliOption& option) {
+  return QStringLiteral("--%1 needs %2")
+      .arg(QLatin1String(option.name), QString::fromUtf8(option.needs));
+}
 
 const QStringList& CommandArguments::Given(const char* name) const {
   const auto it = given_.constFind(QLatin1String(name));

@@ -30,6 +30,8 @@ constexpr CliOption Valued(const char* name, const char* needs = "a value") {
 }
 /// An option that takes no value.
 constexpr CliOption Switch(const char* name) { return {name, nullptr}; }
+/// "--NAME needs WHAT": the error for an option whose value is missing or unfit.
+QString Needs(const CliOption& option);
 /// `--instance URL`: where the project databases are.
 inline constexpr CliOption kInstanceOption = Valued("instance", "a URL");
 

@@ -22,8 +22,7 @@ qlonglong Number(const CommandArguments& arguments, const CliOption& option, qlo
   bool ok = false;
   const qlonglong value = arguments.Value(option.name).toLongLong(&ok);
   if (!ok || value < low || value > 100000) {
-    throw UsageError(QStringLiteral("--%1 needs %2")
-                         .arg(QLatin1String(option.name), QLatin1String(option.needs)));
+    throw UsageError(Needs(option));
   }
   return value;
 }
