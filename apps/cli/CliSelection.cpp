@@ -1,7 +1,6 @@
 #include "CliSelection.h"
 
-#include <stdexcept>
-
+#include "CommandLine.h"
 #include "drawing/Document.h"
 #include "drawing/DrawingSession.h"
 #include "drawing/ViewerCallbacks.h"
@@ -18,7 +17,7 @@ SelectionChoice ParseSelection(const QString& value) {
     }
   }
   if (choice.layer.isEmpty()) {
-    throw std::invalid_argument("--select takes LAYER or LAYER:NAME,NAME...");
+    throw UsageError(QStringLiteral("--select takes LAYER or LAYER:NAME,NAME..."));
   }
   return choice;
 }

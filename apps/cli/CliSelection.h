@@ -17,7 +17,7 @@ struct SelectionChoice {
   QStringList names;  ///< empty: every object of the layer
 };
 
-/// Reads "LAYER" or "LAYER:NAME,NAME". \throws std::invalid_argument for an empty layer.
+/// Reads "LAYER" or "LAYER:NAME,NAME". \throws UsageError for an empty layer.
 SelectionChoice ParseSelection(const QString& value);
 
 /// Answers the host's selection prompts of the session with the chosen objects (drawing order),

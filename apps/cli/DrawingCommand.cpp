@@ -208,7 +208,9 @@ void PrintCheckJson(const QString& path, const std::vector<drawing::OutlineFindi
              .toJson(QJsonDocument::Indented);
 }
 
-const char* kUsage =
+}  // namespace
+
+extern const CommandSyntax kDrawingSyntax{
     "parvex drawing info FILE [--json]   layers, object counts by kind and extent of a drawing\n"
     "parvex drawing check FILE [--json]  self-intersecting, unclosed, degenerate and "
     "duplicate-vertex\n"
@@ -216,67 +218,35 @@ const char* kUsage =
     "parvex drawing convert IN OUT [--crs EPSG:N]\n"
     "                                    convert a drawing; the formats follow the extensions\n"
     "                                    (.gpkg, .geojson or .json, .dxf, .shp); --crs declares\n"
-    "                                    the coordinate reference system of the coordinates";
+    "                                    the coordinate reference system of the coordinates",
+    {Switch("json"), Valued("crs", "a system such as EPSG:5254")}};
 
-int Usage(QTextStream& err, const QString& problem) {
-  err << "parvex drawing: " << problem << "\nusage:\n" << kUsage << "\n";
-  return 2;
-}
-
-int RunDrawing(const QStringList& args) {
+int DrawingCommand(const CommandArguments& arguments) {
   QTextStream out(stdout);
-  QTextStream err(stderr);
-  if (args.isEmpty()) return Usage(err, QStringLiteral("missing subcommand"));
-  const QString subcommand = args.first();
-  const QStringList rest = args.mid(1);
-  try {
-    if (subcommand == QLatin1String("info") || subcommand == QLatin1String("check")) {
-      const bool json = rest.contains(QStringLiteral("--json"));
-      QStringList files = rest;
-      files.removeAll(QStringLiteral("--json"));
-      for (const QString& file : files) {
-        if (file.startsWith(QLatin1Char('-')))
-          return Usage(err, QStringLiteral("unknown option '%1'").arg(file));
-      }
-      if (files.size() != 1)
-        return Usage(err, QStringLiteral("'%1' takes one drawing file").arg(subcommand));
-      const Document document = drawing::LoadDrawing(files.first());
-      if (subcommand == QLatin1String("check")) {
-        const auto findings = drawing::CheckOutlines(document);
-        if (json) {
-          PrintCheckJson(files.first(), findings, out);
-        } else if (findings.empty()) {
-          out << "file: " << files.first() << "\nno faulty outlines\n";
-        } else {
-          out << "file: " << files.first() << "\n";
-          for (const QString& line : FindingLines(findings)) out << line << "\n";
-        }
-        return findings.empty() ? 0 : 1;
-      }
-      const Summary summary = Summarise(document);
-      if (json) {
-        PrintJson(files.first(), document, summary, out);
-      } else {
-        PrintText(files.first(), document, summary, out);
-      }
-      return 0;
+  QStringList files = arguments.Positionals();
+  if (files.isEmpty()) throw UsageError(QStringLiteral("missing subcommand"));
+  const QString subcommand = files.takeFirst();
+  const bool convert = subcommand == QLatin1String("convert");
+  if (!convert && subcommand != QLatin1String("info") && subcommand != QLatin1String("check"))
+    throw UsageError(QStringLiteral("unknown subcommand '%1'").arg(subcommand));
+  // --json goes with info and check, --crs with convert.
+  const char* foreign = convert ? "json" : "crs";
+  if (arguments.IsSet(foreign))
+    throw UsageError(QStringLiteral("unknown option '--%1'").arg(QLatin1String(foreign)));
+  if (convert && files.size() != 2)
+    throw UsageError(QStringLiteral("'convert' takes an input and an output file"));
+  if (!convert && files.size() != 1)
+    throw UsageError(QStringLiteral("'%1' takes one drawing file").arg(subcommand));
+  QString crs;
+  if (arguments.IsSet("crs")) {
+    try {
+      crs = drawing::EpsgCrs(arguments.Value("crs"));
+    } catch (const drawing::FileError& e) {
+      throw UsageError(e.Message());
     }
-    if (subcommand == QLatin1String("convert")) {
-      QStringList files = rest;
-      QString crs;
-      const qsizetype option = files.indexOf(QStringLiteral("--crs"));
-      if (option >= 0) {
-        if (option + 1 >= files.size())
-          return Usage(err, QStringLiteral("--crs takes a system such as EPSG:5254"));
-        try {
-          crs = drawing::EpsgCrs(files[option + 1]);
-        } catch (const drawing::FileError& e) {
-          return Usage(err, e.Message());
-        }
-        files.remove(option, 2);
-      }
-      if (files.size() != 2)
-        return Usage(err, QStringLiteral("'convert' takes an input and an output file"));
+  }
+  try {
+    if (convert) {
       drawing::FormatOfPath(files[0]);
       drawing::CheckSaveTarget(files[1]);  // before the input is read, not after
       Document document = drawing::LoadDrawing(files[0]);
@@ -288,16 +258,31 @@ int RunDrawing(const QStringList& args) {
       out << ")\n";
       return 0;
     }
+    const bool json = arguments.IsSet("json");
+    const Document document = drawing::LoadDrawing(files.first());
+    if (subcommand == QLatin1String("check")) {
+      const auto findings = drawing::CheckOutlines(document);
+      if (json) {
+        PrintCheckJson(files.first(), findings, out);
+      } else if (findings.empty()) {
+        out << "file: " << files.first() << "\nno faulty outlines\n";
+      } else {
+        out << "file: " << files.first() << "\n";
+        for (const QString& line : FindingLines(findings)) out << line << "\n";
+      }
+      return findings.empty() ? 0 : 1;
+    }
+    const Summary summary = Summarise(document);
+    if (json) {
+      PrintJson(files.first(), document, summary, out);
+    } else {
+      PrintText(files.first(), document, summary, out);
+    }
+    return 0;
   } catch (const drawing::FileError& error) {
-    err << "parvex: " << error.Message() << "\n";
+    QTextStream(stderr) << "parvex: " << error.Message() << "\n";
     return 1;
   }
-  return Usage(err, QStringLiteral("unknown subcommand '%1'").arg(subcommand));
 }
-
-const CliCommandRegistration kRegistration(CliCommand{QStringLiteral("drawing"),
-                                                      QString::fromLatin1(kUsage), RunDrawing});
-
-}  // namespace
 
 }  // namespace parvex::cli

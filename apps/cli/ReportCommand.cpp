@@ -15,51 +15,24 @@
 #include "report/WriteReport.h"
 
 namespace parvex::cli {
-namespace {
 
-const char* const kUsage =
+extern const CommandSyntax kReportSyntax{
     "  report --drawing FILE --project NAME [--instance URL] --out DIR [--pdf]\n"
     "      writes the renewal report into the new folder DIR: bulgular.gpkg and bulgular.csv\n"
     "      (every finding with its parcel, rule, value and place), index.html with one page per\n"
-    "      block, and with --pdf rapor.pdf; DIR must not exist (it appears only when complete)";
+    "      block, and with --pdf rapor.pdf; DIR must not exist (it appears only when complete)",
+    {Valued("drawing"), Valued("project"), kInstanceOption, Valued("out"), Switch("pdf")},
+    0};
 
-int Usage(const QString& problem) {
-  QTextStream err(stderr);
-  err << "parvex report: " << problem << "\nusage:\n" << QString::fromUtf8(kUsage) << "\n";
-  return 2;
-}
-
-int RunReport(const QStringList& args) {
+int ReportCommand(const CommandArguments& arguments) {
   QTextStream out(stdout);
   QTextStream err(stderr);
-  QString drawing_path, project, url, target;
+  const QString drawing_path = arguments.Required("drawing");
+  const QString project = arguments.Required("project");
+  const QString target = arguments.Required("out");
+  const QString url = arguments.Value("instance");
   report::WriteOptions options;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    QString* into = nullptr;
-    if (a == QLatin1String("--drawing"))
-      into = &drawing_path;
-    else if (a == QLatin1String("--project"))
-      into = &project;
-    else if (a == QLatin1String("--instance"))
-      into = &url;
-    else if (a == QLatin1String("--out"))
-      into = &target;
-    if (into) {
-      if (i + 1 >= args.size()) return Usage(QStringLiteral("%1 needs a value").arg(a));
-      *into = args[++i];
-    } else if (a == QLatin1String("--pdf")) {
-      options.pdf = true;
-    } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      out << "usage:\n" << QString::fromUtf8(kUsage) << "\n";
-      return 0;
-    } else {
-      return Usage(QStringLiteral("unknown argument %1").arg(a));
-    }
-  }
-  if (drawing_path.isEmpty()) return Usage(QStringLiteral("--drawing is required"));
-  if (project.isEmpty()) return Usage(QStringLiteral("--project is required"));
-  if (target.isEmpty()) return Usage(QStringLiteral("--out is required"));
+  options.pdf = arguments.IsSet("pdf");
   // Refused before any work.
   if (QFileInfo::exists(target)) {
     err << "parvex report: " << QStringLiteral("Çıktı klasörü zaten var: %1").arg(target) << "\n";
@@ -91,8 +64,4 @@ int RunReport(const QStringList& args) {
   }
 }
 
-const CliCommandRegistration kRegistration{
-    CliCommand{QStringLiteral("report"), QString::fromUtf8(kUsage), RunReport}};
-
-}  // namespace
 }  // namespace parvex::cli

@@ -25,19 +25,6 @@
 namespace parvex::cli {
 namespace {
 
-const char* const kUsage =
-    "  review --project NAME [--instance URL] --out FILE.csv|FILE.gpkg [--drawing FILE]\n"
-    "      writes the grid \"Parsel Bilgileri\" to FILE.csv and the grid \"Sınır Kontrolleri\"\n"
-    "      to FILE_sinir.csv (same columns and captions as the window, UTF-8, \";\" between\n"
-    "      fields), or both as layers of FILE.gpkg, the parcels with their outlines from the\n"
-    "      drawing when one is given";
-
-int Usage(const QString& problem) {
-  QTextStream err(stderr);
-  err << "parvex review: " << problem << "\nusage:\n" << QString::fromUtf8(kUsage) << "\n";
-  return 2;
-}
-
 // How a column's value is written.
 enum class Cell { Text, Check, BoundaryType };
 
@@ -227,43 +214,32 @@ bool WriteFile(const QString& path, const QByteArray& content) {
   return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
 }
 
-int RunReview(const QStringList& args) {
+}  // namespace
+
+extern const CommandSyntax kReviewSyntax{
+    "  review --project NAME [--instance URL] --out FILE.csv|FILE.gpkg [--drawing FILE]\n"
+    "      writes the grid \"Parsel Bilgileri\" to FILE.csv and the grid \"Sınır Kontrolleri\"\n"
+    "      to FILE_sinir.csv (same columns and captions as the window, UTF-8, \";\" between\n"
+    "      fields), or both as layers of FILE.gpkg, the parcels with their outlines from the\n"
+    "      drawing when one is given",
+    {Valued("project"), kInstanceOption, Valued("out"), Valued("drawing")},
+    0,
+    "unknown argument %1"};
+
+int ReviewCommand(const CommandArguments& arguments) {
   QTextStream out(stdout);
   QTextStream err(stderr);
-  QString project;
-  QString url;
-  QString target;
-  QString drawing_path;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const auto value = [&](const char* option, QString& into) {
-      if (a == QLatin1String(option)) {
-        if (i + 1 >= args.size()) return -1;
-        into = args[++i];
-        return 1;
-      }
-      return 0;
-    };
-    int taken = 0;
-    if ((taken = value("--project", project)) || (taken = value("--instance", url)) ||
-        (taken = value("--out", target)) || (taken = value("--drawing", drawing_path))) {
-      if (taken < 0) return Usage(QStringLiteral("%1 needs a value").arg(a));
-    } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      out << "usage:\n" << QString::fromUtf8(kUsage) << "\n";
-      return 0;
-    } else {
-      return Usage(QStringLiteral("unknown argument %1").arg(a));
-    }
-  }
-  if (project.isEmpty()) return Usage(QStringLiteral("--project is required"));
-  if (target.isEmpty()) return Usage(QStringLiteral("--out is required"));
+  const QString project = arguments.Required("project");
+  const QString target = arguments.Required("out");
+  const QString url = arguments.Value("instance");
+  const QString drawing_path = arguments.Value("drawing");
   const QFileInfo info(target);
   const bool gpkg = info.suffix().compare(QLatin1String("gpkg"), Qt::CaseInsensitive) == 0;
   if (!gpkg && info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0) {
-    return Usage(QStringLiteral("--out must name a .csv or .gpkg file: %1").arg(target));
+    throw UsageError(QStringLiteral("--out must name a .csv or .gpkg file: %1").arg(target));
   }
   if (!gpkg && !drawing_path.isEmpty()) {
-    return Usage(QStringLiteral("--drawing goes with a .gpkg output"));
+    throw UsageError(QStringLiteral("--drawing goes with a .gpkg output"));
   }
   std::unique_ptr<drawing::Document> document;
   if (!drawing_path.isEmpty()) {
@@ -324,8 +300,4 @@ int RunReview(const QStringList& args) {
   return 0;
 }
 
-const CliCommandRegistration kRegistration{
-    CliCommand{QStringLiteral("review"), QString::fromUtf8(kUsage), RunReview}};
-
-}  // namespace
 }  // namespace parvex::cli

@@ -1,9 +1,8 @@
-#include <QCommandLineParser>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QMap>
 #include <QTextStream>
 #include <optional>
-#include <unistd.h>
 
 #include "CliCommand.h"
 #include "CliSelection.h"
@@ -12,34 +11,19 @@
 #include "cadastre/OperationRegistry.h"
 #include "cadastre/RunCheckedOperations.h"
 #include "common/Error.h"
-#include "settings/Controls.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/DrawingSession.h"
 #include "drawing/ScriptedPicks.h"
 #include "drawing/formats/DrawingCheck.h"
 #include "drawing/formats/DrawingFile.h"
+#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
 #include "settings/RoleCatalogue.h"
 
 namespace parvex::cli {
 namespace {
-
-const char kUsage[] =
-    "parvex run --drawing FILE --project NAME [--instance URL] [--ops LIST]\n"
-    "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no] [--pick LAYER:NAME ...]\n"
-    "           [--select LAYER[:NAME,NAME...]]\n"
-    "    Opens the project like the window does, runs the listed operations (default: every\n"
-    "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
-    "    another file; a file saved over is kept as FILE.bak). Batch steps run in the batch\n"
-    "    order, the others after them in the order given. Options set what the window's\n"
-    "    controls would hold, by control name:\n"
-    "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...\n"
-    "    Each --pick answers one pick in the drawing, in order, with the object of that name on\n"
-    "    that layer (teksinir: --pick SINIRLAR:P2WD); then the pick is cancelled.\n"
-    "    --select answers the operations' selection prompts (olcekmeskun) with every object\n"
-    "    of LAYER, or those named; without it no selection is made.";
 
 struct Arguments {
   QString drawing, project, instance, out;
@@ -50,48 +34,30 @@ struct Arguments {
   std::optional<SelectionChoice> select;
 };
 
-[[noreturn]] void Refuse(const QString& message) { throw std::invalid_argument(message.toStdString()); }
+[[noreturn]] void Refuse(const QString& message) { throw UsageError(message); }
 
-Arguments Parse(const QStringList& args) {
-  QCommandLineParser parser;
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption drawing(QStringLiteral("drawing"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption project(QStringLiteral("project"), {}, QStringLiteral("NAME"));
-  const QCommandLineOption instance(QStringLiteral("instance"), {}, QStringLiteral("URL"));
-  const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption ops(QStringLiteral("ops"), {}, QStringLiteral("LIST"));
-  const QCommandLineOption option(QStringLiteral("option"), {}, QStringLiteral("NAME=VALUE"));
-  const QCommandLineOption yes(QStringLiteral("yes"));
-  const QCommandLineOption no(QStringLiteral("no"));
-  const QCommandLineOption pick(QStringLiteral("pick"), {}, QStringLiteral("LAYER:NAME"));
-  const QCommandLineOption select(QStringLiteral("select"), {}, QStringLiteral("LAYER[:NAMES]"));
-  parser.addOptions({drawing, project, instance, out, ops, option, yes, no, pick, select});
-  if (!parser.parse(QStringList{QStringLiteral("parvex-run")} + args)) Refuse(parser.errorText());
-  if (!parser.positionalArguments().isEmpty()) {
-    Refuse(QStringLiteral("unknown argument '%1'").arg(parser.positionalArguments().first()));
-  }
+Arguments Parse(const CommandArguments& given) {
   Arguments parsed;
-  parsed.drawing = parser.value(drawing);
-  parsed.project = parser.value(project);
-  parsed.instance = parser.value(instance);
-  parsed.out = parser.value(out);
-  for (const QString& list : parser.values(ops)) {
+  parsed.drawing = given.Required("drawing");
+  parsed.project = given.Required("project");
+  parsed.instance = given.Value("instance");
+  parsed.out = given.Value("out");
+  for (const QString& list : given.Values("ops")) {
     for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
       parsed.ops << name.trimmed().toLower();
     }
   }
-  for (const QString& value : parser.values(option)) {
+  for (const QString& value : given.Values("option")) {
     const int eq = value.indexOf(QLatin1Char('='));
     if (eq <= 0) Refuse(QStringLiteral("--option takes NAME=VALUE, not '%1'").arg(value));
     parsed.options.append({value.left(eq), value.mid(eq + 1)});
   }
-  parsed.picks = parser.values(pick);
-  if (parser.isSet(yes) && parser.isSet(no)) Refuse(QStringLiteral("give either --yes or --no, not both"));
-  if (parser.isSet(yes)) parsed.answer = true;
-  if (parser.isSet(no)) parsed.answer = false;
-  if (parser.isSet(select)) parsed.select = ParseSelection(parser.value(select));
-  if (parsed.drawing.isEmpty()) Refuse(QStringLiteral("--drawing FILE is required"));
-  if (parsed.project.isEmpty()) Refuse(QStringLiteral("--project NAME is required"));
+  parsed.picks = given.Values("pick");
+  if (given.IsSet("yes") && given.IsSet("no"))
+    Refuse(QStringLiteral("give either --yes or --no, not both"));
+  if (given.IsSet("yes")) parsed.answer = true;
+  if (given.IsSet("no")) parsed.answer = false;
+  if (given.IsSet("select")) parsed.select = ParseSelection(given.Value("select"));
   return parsed;
 }
 
@@ -116,13 +82,14 @@ Plan ChooseOperations(const QStringList& wanted, settings::WindowState& window) 
   for (const QString& name : wanted) {
     const cadastre::Operation* operation = cadastre::FindOperation(name);
     if (operation == nullptr) {
-      Refuse(QStringLiteral("unknown operation '%1' (known: %2)").arg(name, known.join(QStringLiteral(", "))));
+      Refuse(QStringLiteral("unknown operation '%1' (known: %2)")
+                 .arg(name, known.join(QStringLiteral(", "))));
     }
     if (operation->batch_box.isEmpty()) plan.others.push_back(operation);
   }
   for (const cadastre::BatchSlot& slot : cadastre::BatchSlots()) {
-    const bool on = slot.operation != nullptr &&
-                    (wanted.isEmpty() || wanted.contains(slot.operation->name));
+    const bool on =
+        slot.operation != nullptr && (wanted.isEmpty() || wanted.contains(slot.operation->name));
     window.SetChecked(slot.box, on);
     plan.batch = plan.batch || on;
   }
@@ -136,7 +103,8 @@ void ApplyOption(const QString& name, const QString& value, settings::ModuleCont
   } else if (name == settings::ctl::cxEmahAdi || name == settings::ctl::cxYmahAdi) {
     data::Dataset& mahalle = context.DM().tblMahale();
     if (!value.isEmpty() && !mahalle.Locate(QStringLiteral("TAKBISID"), value)) {
-      Refuse(QStringLiteral("%1: the project has no neighbourhood with TAKBISID %2").arg(name, value));
+      Refuse(
+          QStringLiteral("%1: the project has no neighbourhood with TAKBISID %2").arg(name, value));
     }
     window.SetValue(name, value);
   } else if (settings::WindowValueControls().contains(name) && name != settings::ctl::cxProje) {
@@ -179,16 +147,30 @@ void PrintOutlineWarnings(const drawing::Document& document, const QString& path
   err.flush();
 }
 
-int Run(const QStringList& args) {
+}  // namespace
+
+extern const CommandSyntax kRunSyntax{
+    "parvex run --drawing FILE --project NAME [--instance URL] [--ops LIST]\n"
+    "           [--option NAME=VALUE ...] [--out FILE] [--yes | --no] [--pick LAYER:NAME ...]\n"
+    "           [--select LAYER[:NAME,NAME...]]\n"
+    "    Opens the project like the window does, runs the listed operations (default: every\n"
+    "    batch step this build offers) and saves the drawing (to FILE unless --out names\n"
+    "    another file; a file saved over is kept as FILE.bak). Batch steps run in the batch\n"
+    "    order, the others after them in the order given. Options set what the window's\n"
+    "    controls would hold, by control name:\n"
+    "    cxMahGeo=1, cbEskiParselEsle=1, cxEmahAdi=<TAKBISID>, cbLYRYAPI=BINA, ...\n"
+    "    Each --pick answers one pick in the drawing, in order, with the object of that name on\n"
+    "    that layer (teksinir: --pick SINIRLAR:P2WD); then the pick is cancelled.\n"
+    "    --select answers the operations' selection prompts (olcekmeskun) with every object\n"
+    "    of LAYER, or those named; without it no selection is made.",
+    {Valued("drawing"), Valued("project"), kInstanceOption, Valued("out"), Valued("ops"),
+     Valued("option"), Switch("yes"), Switch("no"), Valued("pick"), Valued("select")},
+    0};
+
+int RunCommand(const CommandArguments& given) {
   QTextStream out(stdout);
   QTextStream err(stderr);
-  Arguments arguments;
-  try {
-    arguments = Parse(args);
-  } catch (const std::invalid_argument& e) {
-    err << "parvex run: " << e.what() << "\n" << kUsage << "\n";
-    return 2;
-  }
+  const Arguments arguments = Parse(given);
 
   const QString target = arguments.out.isEmpty() ? arguments.drawing : arguments.out;
   try {
@@ -206,8 +188,7 @@ int Run(const QStringList& args) {
   try {
     session->Viewer().pick = drawing::ScriptedPicks(document, arguments.picks);
   } catch (const std::exception& e) {
-    err << "parvex run: " << MessageOf(e) << "\n" << kUsage << "\n";
-    return 2;
+    throw UsageError(MessageOf(e));
   }
   TerminalProgress progress(out, isatty(STDOUT_FILENO));
   progress.Install(session->Viewer());
@@ -225,7 +206,8 @@ int Run(const QStringList& args) {
   context.window = &window;
 
   if (!instance.HasProject(arguments.project)) {
-    err << "parvex run: no project named '" << arguments.project << "' in " << instance.Url() << "\n";
+    err << "parvex run: no project named '" << arguments.project << "' in " << instance.Url()
+        << "\n";
     return 1;
   }
   if (!settings::OpenProject(context, arguments.project)) return 1;
@@ -275,8 +257,7 @@ int Run(const QStringList& args) {
       }
       counts.Close();
     } catch (const std::exception& error) {
-      out << "  rows: not counted, the project cannot be read: "
-          << MessageOf(error) << "\n";
+      out << "  rows: not counted, the project cannot be read: " << MessageOf(error) << "\n";
     }
   }
   for (auto it = tagged.cbegin(); it != tagged.cend(); ++it) {
@@ -297,7 +278,4 @@ int Run(const QStringList& args) {
   return 0;
 }
 
-CliCommandRegistration registration({QStringLiteral("run"), QString::fromLatin1(kUsage), Run});
-
-}  // namespace
 }  // namespace parvex::cli

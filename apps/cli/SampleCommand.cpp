@@ -12,48 +12,43 @@
 namespace parvex::cli {
 namespace {
 
-const char kUsage[] =
+constexpr CliOption kBlocks = Valued("blocks", "a whole number from 1 to 100000");
+constexpr CliOption kSeed = Valued("seed", "a whole number from 0 to 100000");
+
+/// The whole number an option holds; `fallback` when it is not given.
+qlonglong Number(const CommandArguments& arguments, const CliOption& option, qlonglong low,
+                 qlonglong fallback) {
+  if (!arguments.IsSet(option.name)) return fallback;
+  bool ok = false;
+  const qlonglong value = arguments.Value(option.name).toLongLong(&ok);
+  if (!ok || value < low || value > 100000) {
+    throw UsageError(Needs(option));
+  }
+  return value;
+}
+
+}  // namespace
+
+extern const CommandSyntax kSampleSyntax{
     "parvex sample DIR [--blocks N] [--seed S] [--instance URL] [--project NAME]\n"
     "    Writes a synthetic renewal project: DIR/sample.gpkg and the project PVX_SAMPLE (or\n"
     "    NAME) in the SQLite instance DIR, or in the instance URL when given\n"
-    "    (postgresql://user@host:port); a block holds about 20 parcels; default 5 blocks, seed 1.";
+    "    (postgresql://user@host:port); a block holds about 20 parcels; default 5 blocks, seed 1.",
+    {kBlocks, kSeed, kInstanceOption, Valued("project")},
+    1};
 
-int Run(const QStringList& args) {
+int SampleCommand(const CommandArguments& arguments) {
   QTextStream out(stdout);
   QTextStream err(stderr);
-  QString dir;
-  QString url;
-  QString name = QStringLiteral("PVX_SAMPLE");
+  if (arguments.Positionals().isEmpty())
+    throw UsageError(QStringLiteral("the folder DIR is required"));
+  const QString dir = arguments.Positionals().first();
+  const QString url = arguments.Value("instance");
+  const QString name =
+      arguments.IsSet("project") ? arguments.Value("project") : QStringLiteral("PVX_SAMPLE");
   SampleOptions options;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    if (arg == QLatin1String("--blocks") || arg == QLatin1String("--seed")) {
-      bool ok = false;
-      const qlonglong value = i + 1 < args.size() ? args[++i].toLongLong(&ok) : 0;
-      if (!ok || value < (arg == QLatin1String("--blocks") ? 1 : 0) || value > 100000) {
-        err << "parvex sample: " << arg << " needs a whole number"
-            << (arg == QLatin1String("--blocks") ? " from 1 to 100000" : "") << "\n";
-        return 2;
-      }
-      if (arg == QLatin1String("--blocks")) options.blocks = static_cast<int>(value);
-      else options.seed = static_cast<unsigned>(value);
-    } else if (arg == QLatin1String("--instance") || arg == QLatin1String("--project")) {
-      if (i + 1 >= args.size()) {
-        err << "parvex sample: " << arg << " needs a value\n" << kUsage << "\n";
-        return 2;
-      }
-      (arg == QLatin1String("--instance") ? url : name) = args[++i];
-    } else if (dir.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
-      dir = arg;
-    } else {
-      err << "parvex sample: unknown argument '" << arg << "'\n" << kUsage << "\n";
-      return 2;
-    }
-  }
-  if (dir.isEmpty()) {
-    err << "parvex sample: the folder DIR is required\n" << kUsage << "\n";
-    return 2;
-  }
+  options.blocks = static_cast<int>(Number(arguments, kBlocks, 1, options.blocks));
+  options.seed = static_cast<unsigned>(Number(arguments, kSeed, 0, options.seed));
   if (!QDir().mkpath(dir)) {
     err << "parvex sample: cannot create the folder " << dir << "\n";
     return 1;
@@ -100,7 +95,4 @@ int Run(const QStringList& args) {
   return 0;
 }
 
-CliCommandRegistration registration({QStringLiteral("sample"), QString::fromLatin1(kUsage), Run});
-
-}  // namespace
 }  // namespace parvex::cli

@@ -7,29 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli/CliRunner.h"
 #include "drawing/formats/DrawingFile.h"
 
 namespace {
 
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
-
-CliRun Parvex(const QStringList& args, const QString& locale = {}) {
-  QProcess process;
-  if (!locale.isEmpty()) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    environment.insert(QStringLiteral("LANG"), locale);
-    process.setProcessEnvironment(environment);
-  }
-  process.start(QStringLiteral(PARVEX_CLI), args);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-}
+using parvex::cli::test::CliRun;
+using parvex::cli::test::Parvex;
 
 const QString kDxf = QStringLiteral(PARVEX_FIXTURES "/exchange_r12.dxf");
 

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli/CliRunner.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/formats/DrawingFile.h"
 
@@ -10,19 +11,8 @@ namespace {
 
 using parvex::drawing::DrawingBuilder;
 
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
-
-CliRun Parvex(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(PARVEX_CLI), args);
-  EXPECT_TRUE(process.waitForFinished(120000));
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-}
+using parvex::cli::test::CliRun;
+using parvex::cli::test::Parvex;
 
 /// "Tek Sınır Belirle" from the command line: two pieces on "SINIRLAR" answered by --pick.
 class PickOption : public ::testing::Test {

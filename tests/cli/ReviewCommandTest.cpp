@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "cli/CliRunner.h"
 #include "data/DataTestSupport.h"
 
 namespace {
@@ -15,23 +16,11 @@ namespace {
 using parvex::data::test::BackendName;
 using parvex::data::test::ProjectFixture;
 
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
+using parvex::cli::test::CliRun;
 
 // The program runs under the Turkish locale (decimal comma) as in CI: the files must not follow it.
 CliRun Parvex(const QStringList& args) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
-  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("tr_TR.UTF-8"));
-  process.setProcessEnvironment(env);
-  process.start(QStringLiteral(PARVEX_CLI), args);
-  EXPECT_TRUE(process.waitForFinished(120000));
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+  return parvex::cli::test::Parvex(args, QStringLiteral("tr_TR.UTF-8"));
 }
 
 QByteArray Content(const QString& path) {

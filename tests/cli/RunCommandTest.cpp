@@ -5,32 +5,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <cmath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cmath>
 
+#include "cli/CliRunner.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/formats/DrawingFile.h"
 
 namespace {
 
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
-
-CliRun Parvex(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(PARVEX_CLI), args);
-  EXPECT_TRUE(process.waitForFinished(120000));
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-}
+using parvex::cli::test::CliRun;
+using parvex::cli::test::Parvex;
 
 int TaggedCount(const QString& path, const QString& tag) {
   const auto document = parvex::drawing::LoadDrawing(path);
@@ -44,15 +34,14 @@ class SampleRunTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     folder = dir.filePath(QStringLiteral("project"));
-    const CliRun made = Parvex({QStringLiteral("sample"), folder, QStringLiteral("--blocks"),
-                                QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")});
+    const CliRun made =
+        Parvex({QStringLiteral("sample"), folder, QStringLiteral("--blocks"), QStringLiteral("3"),
+                QStringLiteral("--seed"), QStringLiteral("7")});
     ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
   }
 
   QStringList RunArgs(const QString& out) const {
-    return {QStringLiteral("run"), QStringLiteral("--drawing"), folder + QStringLiteral("/sample.gpkg"),
-            QStringLiteral("--project"), QStringLiteral("PVX_SAMPLE"), QStringLiteral("--instance"),
-            QStringLiteral("sqlite://") + folder, QStringLiteral("--out"), out, QStringLiteral("--yes")};
+    return parvex::cli::test::SampleRunArgs(folder, out);
   }
 
   QTemporaryDir dir;
@@ -77,8 +66,8 @@ TEST_F(SampleRunTest, BlockRouteWritesEveryBlockAndParcelAndTagsTheDrawing) {
 TEST_F(SampleRunTest, OldAreaRouteTakesTheParcelsFromTheOldAreas) {
   const QString out = dir.filePath(QStringLiteral("result.gpkg"));
   QStringList args = RunArgs(out);
-  args << QStringLiteral("--option") << QStringLiteral("cbEskiParselEsle=1") << QStringLiteral("--ops")
-       << QStringLiteral("adaparsel");
+  args << QStringLiteral("--option") << QStringLiteral("cbEskiParselEsle=1")
+       << QStringLiteral("--ops") << QStringLiteral("adaparsel");
   const CliRun run = Parvex(args);
   ASSERT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
   EXPECT_EQ(TaggedCount(out, QStringLiteral("YADA")), 0);
@@ -89,8 +78,8 @@ TEST_F(SampleRunTest, OldAreaRouteTakesTheParcelsFromTheOldAreas) {
 
 TEST_F(SampleRunTest, SameSeedGivesTheSameProject) {
   const QString again = dir.filePath(QStringLiteral("again"));
-  ASSERT_EQ(Parvex({QStringLiteral("sample"), again, QStringLiteral("--blocks"), QStringLiteral("3"),
-                    QStringLiteral("--seed"), QStringLiteral("7")})
+  ASSERT_EQ(Parvex({QStringLiteral("sample"), again, QStringLiteral("--blocks"),
+                    QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")})
                 .exit_code,
             0);
   const auto a = parvex::drawing::LoadDrawing(folder + QStringLiteral("/sample.gpkg"));
@@ -110,12 +99,19 @@ TEST_F(SampleRunTest, RefusesBadArgumentsWithAClearMessage) {
     QString message;
   };
   const std::vector<Case> cases = {
-      {{QStringLiteral("--ops"), QStringLiteral("adaparsel,uçak")}, 2, QStringLiteral("unknown operation 'uçak'")},
-      {{QStringLiteral("--option"), QStringLiteral("cxMahGeoo=1")}, 2, QStringLiteral("unknown option 'cxMahGeoo'")},
-      {{QStringLiteral("--option"), QStringLiteral("cxEmahAdi=4242")}, 2,
+      {{QStringLiteral("--ops"), QStringLiteral("adaparsel,uçak")},
+       2,
+       QStringLiteral("unknown operation 'uçak'")},
+      {{QStringLiteral("--option"), QStringLiteral("cxMahGeoo=1")},
+       2,
+       QStringLiteral("unknown option 'cxMahGeoo'")},
+      {{QStringLiteral("--option"), QStringLiteral("cxEmahAdi=4242")},
+       2,
        QStringLiteral("no neighbourhood with TAKBISID 4242")},
       {{QStringLiteral("--option"), QStringLiteral("cxMahGeo")}, 2, QStringLiteral("NAME=VALUE")},
-      {{QStringLiteral("--yes"), QStringLiteral("--no")}, 2, QStringLiteral("either --yes or --no")},
+      {{QStringLiteral("--yes"), QStringLiteral("--no")},
+       2,
+       QStringLiteral("either --yes or --no")},
   };
   for (const Case& c : cases) {
     const CliRun run = Parvex(RunArgs(out) + c.extra);
@@ -126,7 +122,8 @@ TEST_F(SampleRunTest, RefusesBadArgumentsWithAClearMessage) {
   missing[4] = QStringLiteral("PVX_NONE");
   const CliRun run = Parvex(missing);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_TRUE(run.err.contains(QStringLiteral("no project named 'PVX_NONE'"))) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("no project named 'PVX_NONE'")))
+      << run.err.toStdString();
 
   const CliRun twice = Parvex({QStringLiteral("sample"), folder});
   EXPECT_EQ(twice.exit_code, 1);
@@ -155,7 +152,8 @@ TEST_F(SampleRunTest, AnOperationEndingInAnErrorGivesANonZeroExitAndStillSavesTh
 // Another program reading the project during a run (a GIS, a second window reviewing) holds a
 // read transaction: the run still writes and commits everything.
 TEST_F(SampleRunTest, AReaderHoldingATransactionDoesNotMakeTheRunFail) {
-  QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+  QSqlDatabase reader =
+      QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
   reader.setDatabaseName(folder + QStringLiteral("/PVX_SAMPLE.sqlite"));
   ASSERT_TRUE(reader.open());
   {
@@ -165,7 +163,8 @@ TEST_F(SampleRunTest, AReaderHoldingATransactionDoesNotMakeTheRunFail) {
     const QString out = dir.filePath(QStringLiteral("result.gpkg"));
     const CliRun run = Parvex(RunArgs(out));
     EXPECT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("rows in tblParsel: 61\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("rows in tblParsel: 61\n")))
+        << run.out.toStdString();
     EXPECT_EQ(TaggedCount(out, QStringLiteral("YPARSEL")), 61);
     hold.exec(QStringLiteral("COMMIT"));
   }
@@ -183,7 +182,8 @@ TEST_F(SampleRunTest, ASecondRunOnAnOpenProjectIsRefusedAndChangesNothing) {
   const QString out = dir.filePath(QStringLiteral("result.gpkg"));
   const CliRun run = Parvex(RunArgs(out));
   EXPECT_NE(run.exit_code, 0);
-  EXPECT_TRUE(run.out.contains(QStringLiteral("PVX_SAMPLE projesi şu anda başka bir çalışmada açık")))
+  EXPECT_TRUE(
+      run.out.contains(QStringLiteral("PVX_SAMPLE projesi şu anda başka bir çalışmada açık")))
       << run.out.toStdString() << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("süreç %1").arg(QCoreApplication::applicationPid())))
       << run.out.toStdString();
@@ -218,17 +218,17 @@ TEST_F(SampleRunTest, StructureOperationsRecordTheSampleStructures) {
        << QStringLiteral("adaparsel,bina,tecavuz,irtifak,tescilsiz,mukerrer");
   const CliRun run = Parvex(args);
   ASSERT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
-  for (const char* line : {"Bina bilgileri yazıldı\n",
-                           "Bina Tecavüz bilgileri yazıldı.BINA_TECAVUZ Tabakasına Eklendi\n",
-                           "İrtifak bilgileri yazıldı\n",
-                           "Tescilsiz yol/dere/ark bilgileri yazıldı\n"}) {
+  for (const char* line :
+       {"Bina bilgileri yazıldı\n",
+        "Bina Tecavüz bilgileri yazıldı.BINA_TECAVUZ Tabakasına Eklendi\n",
+        "İrtifak bilgileri yazıldı\n", "Tescilsiz yol/dere/ark bilgileri yazıldı\n"}) {
     EXPECT_TRUE(run.out.contains(QString::fromUtf8(line))) << line;
   }
   const int buildings = TaggedCount(out, QStringLiteral("BINA"));
   EXPECT_GT(buildings, 10);
   EXPECT_GE(RowCount(folder, QStringLiteral("tblBina")), buildings);
-  for (const char* table : {"tblBinaOverlap", "TblParselIrtifak", "tblParselTescilsiz",
-                            "TblParselMukerrer"}) {
+  for (const char* table :
+       {"tblBinaOverlap", "TblParselIrtifak", "tblParselTescilsiz", "TblParselMukerrer"}) {
     EXPECT_GT(RowCount(folder, QString::fromLatin1(table)), 0) << table;
   }
   const auto document = parvex::drawing::LoadDrawing(out);
@@ -261,8 +261,10 @@ TEST_F(SampleRunTest, PointOperationsRegisterTheSamplePointsAndScaleTheSelectedP
   EXPECT_EQ(run.exit_code, 1) << run.out.toStdString() << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("Maksimum Konum Hatası Daireleri Atıldı...\n")));
   EXPECT_TRUE(run.out.contains(QStringLiteral("Yeni Noktalar Yazıldı...\n")));
-  EXPECT_TRUE(run.out.contains(QStringLiteral("Eski Parsel Noktalarını Seçiniz. --select ESKI_PARSEL: 3\n")));
-  EXPECT_TRUE(run.out.contains(QStringLiteral("1/2 Eski parselin ölçek ve meskun bilgisi dolduruldu.\n")));
+  EXPECT_TRUE(run.out.contains(
+      QStringLiteral("Eski Parsel Noktalarını Seçiniz. --select ESKI_PARSEL: 3\n")));
+  EXPECT_TRUE(
+      run.out.contains(QStringLiteral("1/2 Eski parselin ölçek ve meskun bilgisi dolduruldu.\n")));
   EXPECT_TRUE(run.out.contains(QStringLiteral(
       "Ölçek-Meskun Bilgileri Atanırken Hata Oluştu...'107' noktasının adında '/' yok")));
 
@@ -270,41 +272,49 @@ TEST_F(SampleRunTest, PointOperationsRegisterTheSamplePointsAndScaleTheSelectedP
   const int new_points = drawing.FindLayer(QStringLiteral("YENI_NOKTA"));
   QHash<QString, const parvex::drawing::ObjectData*> by_name;
   for (const auto& object : drawing.Objects()) {
-    if (object && object->kind == 1 && object->layer == new_points) by_name.insert(object->name, &*object);
+    if (object && object->kind == 1 && object->layer == new_points)
+      by_name.insert(object->name, &*object);
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("points"));
   db.setDatabaseName(folder + QStringLiteral("/PVX_SAMPLE.sqlite"));
   ASSERT_TRUE(db.open());
   {
     // Every corner row lies within 0.01 of its point, which carries the corner tag.
-    QSqlQuery corners(QStringLiteral("SELECT NOKTANO, x, y, ADA FROM tblKoordinat WHERE TIP = 1"), db);
+    QSqlQuery corners(QStringLiteral("SELECT NOKTANO, x, y, ADA FROM tblKoordinat WHERE TIP = 1"),
+                      db);
     int count = 0;
     while (corners.next()) {
       ++count;
       const auto* point = by_name.value(corners.value(0).toString());
       ASSERT_NE(point, nullptr) << corners.value(0).toString().toStdString();
       EXPECT_LT(std::hypot(point->path.front().x - corners.value(1).toDouble(),
-                           point->path.front().y - corners.value(2).toDouble()), 0.01);
+                           point->path.front().y - corners.value(2).toDouble()),
+                0.01);
       EXPECT_EQ(point->tag_name, QStringLiteral("PARSELNOKTA"));
       EXPECT_EQ(point->tag_value, corners.value(3).toString());
     }
     EXPECT_GT(count, 100);
     // The control points: P1 near the first block, N1 away from every block.
     QSqlQuery controls(QStringLiteral("SELECT ADA, NOKTANO, x, y FROM tblKoordinat WHERE TIP = 3 "
-                                      "ORDER BY NOKTANO"), db);
+                                      "ORDER BY NOKTANO"),
+                       db);
     QStringList rows;
     while (controls.next()) {
-      rows << QStringLiteral("%1|%2|%3|%4").arg(controls.value(0).toString(), controls.value(1).toString())
-                  .arg(controls.value(2).toDouble(), 0, 'f', 2).arg(controls.value(3).toDouble(), 0, 'f', 2);
+      rows << QStringLiteral("%1|%2|%3|%4")
+                  .arg(controls.value(0).toString(), controls.value(1).toString())
+                  .arg(controls.value(2).toDouble(), 0, 'f', 2)
+                  .arg(controls.value(3).toDouble(), 0, 'f', 2);
     }
     EXPECT_EQ(rows, (QStringList{"000|N1|4399955.00|499955.00", "101|P1|4399993.00|499993.00"}));
     // Detail points "101/D1", "101/D2" ... of each block.
     QSqlQuery details(QStringLiteral("SELECT COUNT(*) FROM tblKoordinat WHERE TIP = 2 AND "
-                                     "NOKTANO = ADA || '/D1'"), db);
+                                     "NOKTANO = ADA || '/D1'"),
+                      db);
     ASSERT_TRUE(details.next());
     EXPECT_EQ(details.value(0).toInt(), 3);
     // Old parcels 1/1 and 1/2 of the first neighbourhood took the default scale.
-    QSqlQuery scaled(QStringLiteral("SELECT COUNT(*) FROM tblParsel WHERE OLCEK = 5000 AND MESKUN = 0"), db);
+    QSqlQuery scaled(
+        QStringLiteral("SELECT COUNT(*) FROM tblParsel WHERE OLCEK = 5000 AND MESKUN = 0"), db);
     ASSERT_TRUE(scaled.next());
     EXPECT_GE(scaled.value(0).toInt(), 2);
   }

@@ -15,25 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/CliRunner.h"
+
 namespace {
 
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
-
-CliRun Finish(QProcess& process) {
-  EXPECT_TRUE(process.waitForFinished(180000));
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-}
-
-CliRun Parvex(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(PARVEX_CLI), args);
-  return Finish(process);
-}
+using parvex::cli::test::CliRun;
+using parvex::cli::test::Finish;
+using parvex::cli::test::Parvex;
 
 QByteArray Content(const QString& path) {
   QFile file(path);
@@ -52,11 +40,7 @@ class RunFaultTest : public ::testing::Test {
   }
 
   QStringList RunArgs(const QString& out) const {
-    return {QStringLiteral("run"),       QStringLiteral("--drawing"),
-            folder + QStringLiteral("/sample.gpkg"), QStringLiteral("--project"),
-            QStringLiteral("PVX_SAMPLE"), QStringLiteral("--instance"),
-            QStringLiteral("sqlite://") + folder,    QStringLiteral("--out"),
-            out,                          QStringLiteral("--yes")};
+    return parvex::cli::test::SampleRunArgs(folder, out);
   }
 
   QString Database() const { return folder + QStringLiteral("/PVX_SAMPLE.sqlite"); }
@@ -110,8 +94,8 @@ TEST_F(RunFaultTest, AProjectDatabaseDeletedMidRunStopsTheRunAndNothingIsSaved) 
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("İşaretli işlemler  Tamamlandı")));
     EXPECT_FALSE(run.out.contains(QStringLiteral("rows in tbl"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral(
-        "rows: none; the project database was deleted or moved during the run")));
+    EXPECT_TRUE(run.out.contains(
+        QStringLiteral("rows: none; the project database was deleted or moved during the run")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("drawing NOT saved")));
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_FALSE(QFile::exists(Database()));  // nothing made a new, empty project in its place

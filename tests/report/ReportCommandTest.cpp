@@ -14,27 +14,16 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "cli/CliRunner.h"
 #include "report/WriteReport.h"
 
 namespace {
 
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
+using parvex::cli::test::CliRun;
 
 // Under the Turkish locale, as in CI: the CSV and GeoPackage must not follow it.
 CliRun Parvex(const QStringList& args) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
-  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("tr_TR.UTF-8"));
-  process.setProcessEnvironment(env);
-  process.start(QStringLiteral(PARVEX_CLI), args);
-  EXPECT_TRUE(process.waitForFinished(300000));
-  return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+  return parvex::cli::test::Parvex(args, QStringLiteral("tr_TR.UTF-8"));
 }
 
 QString Read(const QString& path) {
