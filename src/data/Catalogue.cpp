@@ -21,7 +21,6 @@ QString PgTypeName(ParamDef::Type type) {
                                         : QStringLiteral("text");
 }
 
-
 QString ReadFile(const QString& resource) {
   static std::once_flag once;
   std::call_once(once, [] { InitSchemaResource(); });
@@ -31,7 +30,9 @@ QString ReadFile(const QString& resource) {
   return QString::fromUtf8(file.readAll());
 }
 
-QString ReadResource(const QString& path) { return ReadFile(QStringLiteral(":/parvex/data/") + path); }
+QString ReadResource(const QString& path) {
+  return ReadFile(QStringLiteral(":/parvex/data/") + path);
+}
 
 // Index of the parenthesis closing the one at `open`, or -1.
 qsizetype ClosingParen(const QString& text, qsizetype open) {
@@ -178,6 +179,58 @@ QStringList SplitScript(const QString& script) {
   const QString rest = CleanStatement(current);
   if (!rest.isEmpty()) out << rest;
   return out;
+}
+
+// The text a backend takes from "postgresql: A | sqlite: B" (both must be given).
+QString Alternative(const QString& choices, Backend backend, const QString& where) {
+  QHash<QString, QString> texts;
+  for (const QString& choice : choices.split(u'|')) {
+    const qsizetype colon = choice.indexOf(u':');
+    if (colon < 0)
+      throw DataError(QStringLiteral("bad dialect choice '%1' in %2").arg(choice, where));
+    texts.insert(choice.left(colon).trimmed(), choice.mid(colon + 1).trimmed());
+  }
+  if (texts.size() != 2 || !texts.contains(QStringLiteral("postgresql")) ||
+      !texts.contains(QStringLiteral("sqlite")))
+    throw DataError(
+        QStringLiteral("'%1' in %2 must give postgresql and sqlite").arg(choices, where));
+  return texts.value(backend == Backend::SQLite ? QStringLiteral("sqlite")
+                                                : QStringLiteral("postgresql"));
+}
+
+// Writes the schema description out for one backend. "-- word NAME: postgresql: A | sqlite: B"
+// lines define the dialect words; outside comments "{NAME}" stands for a word's text and
+// "{postgresql: A | sqlite: B}" gives the two texts in place.
+QString SchemaFor(const QString& description, Backend backend) {
+  static const QRegularExpression kWord(QStringLiteral("^-- word (\\w+):(.*)$"));
+  static const QRegularExpression kBraced(QStringLiteral("\\{([^{}]*)\\}"));
+  QHash<QString, QString> words;
+  QStringList out;
+  for (const QString& line : description.split(u'\n')) {
+    if (line.trimmed().startsWith(QStringLiteral("--"))) {
+      const auto m = kWord.match(line.trimmed());
+      if (m.hasMatch())
+        words.insert(m.captured(1), Alternative(m.captured(2), backend, m.captured(1)));
+      out << line;
+      continue;
+    }
+    QString text = line;
+    for (auto m = kBraced.match(text); m.hasMatch(); m = kBraced.match(text, m.capturedStart())) {
+      const QString inner = m.captured(1);
+      QString with;
+      if (inner.contains(u':'))
+        with = Alternative(inner, backend, line.trimmed());
+      else if (words.contains(inner))
+        with = words.value(inner);
+      else
+        throw DataError(QStringLiteral("unknown dialect word {%1} in the schema").arg(inner));
+      text.replace(m.capturedStart(), m.capturedLength(), with);
+    }
+    if (text.contains(u'{') || text.contains(u'}'))
+      throw DataError(QStringLiteral("unbalanced or nested braces in the schema: %1").arg(line));
+    out << text;
+  }
+  return out.join(u'\n');
 }
 
 QHash<QString, QList<FieldDef>> ParseTables(const QString& script) {
@@ -360,7 +413,7 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
         throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
   }
 
-  const QString schema = ReadResource(dir + QStringLiteral("schema.sql"));
+  const QString schema = SchemaFor(ReadResource(QStringLiteral("schema.sql")), backend);
   tables_ = ParseTables(schema);
   const QString types = ReadResource(QStringLiteral("boundary_types.sql"));
   if (backend == Backend::SQLite) {
@@ -381,8 +434,8 @@ void Catalogue::ReadBatches(const QString& text) {
       throw DataError(QStringLiteral("batch form of unknown procedure %1").arg(current));
     const QString sql = lines.join(u'\n').trimmed();
     if (sql.contains(u'?') || !sql.endsWith(u';') || sql.count(u';') != 1)
-      throw DataError(QStringLiteral("batch form of %1 must be one statement with $n values")
-                          .arg(current));
+      throw DataError(
+          QStringLiteral("batch form of %1 must be one statement with $n values").arg(current));
     // Every value arrives as an array of the type the procedure's own call casts it to.
     for (qsizetype i = 0; i < it->params.size(); ++i) {
       const QString array =
@@ -496,9 +549,8 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
           }
         }
         if (p.required && result.isNull())
-          throw DataError(QStringLiteral("%1 için mahalle kodu gerekli (%2. değer boş)")
-                              .arg(what)
-                              .arg(i + 1));
+          throw DataError(
+              QStringLiteral("%1 için mahalle kodu gerekli (%2. değer boş)").arg(what).arg(i + 1));
         out << result;
         break;
       }
@@ -510,8 +562,7 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
             const QString text = v.toString().trimmed();
             if (!text.isEmpty()) {
               const double d = text.toDouble(&ok);
-              if (!ok)
-                throw DataError(QStringLiteral("%1 '%2' sayı değil").arg(label(), text));
+              if (!ok) throw DataError(QStringLiteral("%1 '%2' sayı değil").arg(label(), text));
               result = d;
             }
           } else {
