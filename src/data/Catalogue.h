@@ -45,7 +45,9 @@ struct ProcedureDef {
 };
 
 /// The statements and procedures of one backend, read from the schema files built into the
-/// library (src/data/schema/). Statements of the operations by name:
+/// library (src/data/schema/) and from the statement files the libraries linked into the program
+/// hand in with `parvex_statements` (src/data/CMakeLists.txt). Statements of the operations by
+/// name:
 ///
 /// | Name | Values |
 /// |---|---|
