@@ -273,10 +273,43 @@ QHash<QString, QList<FieldDef>> ParseTables(const QString& script) {
 
 }  // namespace
 
-Catalogue::Catalogue(Backend backend) : backend_(backend) {
-  const QString dir =
-      backend == Backend::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("postgresql/");
-  // Statements: the data module's own file, then every operation's statements file.
+void Catalogue::AddStatement(const QString& name, const QString& dialect,
+                             const QList<ParamDef>& params, const QStringList& lines,
+                             const QString& where, QHash<QString, QString>& defined_in) {
+  if (!dialect.isEmpty() && dialect != (backend_ == Backend::SQLite ? u"sqlite" : u"postgresql"))
+    return;
+  if (defined_in.contains(name))
+    throw DataError(QStringLiteral("statement %1 is defined twice (%2 and %3)")
+                        .arg(name, defined_in.value(name), where));
+  defined_in.insert(name, where);
+  StatementDef def;
+  def.name = name;
+  def.sql = ExpandMacros(CleanStatement(lines), backend_);
+  def.params = params;
+  // Named marks (":name") stand for the declared value of that name, as often as needed.
+  const BodyStatement named = Positional(def.sql);
+  if (!named.names.isEmpty()) {
+    def.sql = named.sql;
+    for (const QString& n : named.names) {
+      int index = -1;
+      for (int i = 0; i < params.size(); ++i) {
+        if (params[i].name == n) index = i;
+      }
+      if (index < 0)
+        throw DataError(QStringLiteral("statement %1 uses undeclared value :%2").arg(name, n));
+      def.marks << index;
+    }
+  }
+  const int expected = def.marks.isEmpty() ? params.size() : def.marks.size();
+  if (CountMarks(def.sql) != expected)
+    throw DataError(QStringLiteral("statement %1 has %2 marks for %3 values")
+                        .arg(name)
+                        .arg(CountMarks(def.sql))
+                        .arg(expected));
+  statements_.insert(name, def);
+}
+
+void Catalogue::ReadStatements() {
   QStringList files = {QStringLiteral(":/parvex/data/statements.sql")};
   QStringList operation_files;
   QDirIterator it(QStringLiteral(":/parvex/operations"), {QStringLiteral("*.sql")}, QDir::Files,
@@ -292,38 +325,7 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     QList<ParamDef> params;
     QStringList lines;
     auto flush = [&] {
-      if (name.isEmpty()) return;
-      if (!dialect.isEmpty() && dialect != (backend == Backend::SQLite ? u"sqlite" : u"postgresql"))
-        return;
-      if (defined_in.contains(name))
-        throw DataError(QStringLiteral("statement %1 is defined twice (%2 and %3)")
-                            .arg(name, defined_in.value(name), where));
-      defined_in.insert(name, where);
-      StatementDef def;
-      def.name = name;
-      def.sql = ExpandMacros(CleanStatement(lines), backend);
-      def.params = params;
-      // Named marks (":name") stand for the declared value of that name, as often as needed.
-      const BodyStatement named = Positional(def.sql);
-      if (!named.names.isEmpty()) {
-        def.sql = named.sql;
-        for (const QString& n : named.names) {
-          int index = -1;
-          for (int i = 0; i < params.size(); ++i) {
-            if (params[i].name == n) index = i;
-          }
-          if (index < 0)
-            throw DataError(QStringLiteral("statement %1 uses undeclared value :%2").arg(name, n));
-          def.marks << index;
-        }
-      }
-      const int expected = def.marks.isEmpty() ? params.size() : def.marks.size();
-      if (CountMarks(def.sql) != expected)
-        throw DataError(QStringLiteral("statement %1 has %2 marks for %3 values")
-                            .arg(name)
-                            .arg(CountMarks(def.sql))
-                            .arg(expected));
-      statements_.insert(name, def);
+      if (!name.isEmpty()) AddStatement(name, dialect, params, lines, where, defined_in);
     };
     for (const QString& line : ReadFile(file).split(u'\n')) {
       const QString t = line.trimmed();
@@ -343,8 +345,9 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     }
     flush();
   }
+}
 
-  // Procedure signatures.
+void Catalogue::ReadSignatures() {
   static const QRegularExpression kSignature(QStringLiteral("^(\\w+)\\((.*)\\)$"));
   for (const QString& line : ReadResource(QStringLiteral("procedures.txt")).split(u'\n')) {
     const QString t = line.trimmed();
@@ -360,58 +363,64 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     def.call = QStringLiteral("SELECT %1(%2)").arg(def.name.toLower(), marks.join(u", "));
     procedures_.insert(def.name, def);
   }
+}
 
-  if (backend == Backend::SQLite) {
-    QString current;
-    QString require;
-    QStringList body;
-    auto flush_body = [&] {
-      if (current.isEmpty()) return;
-      auto it = procedures_.find(current);
-      if (it == procedures_.end())
-        throw DataError(QStringLiteral("procedure body %1 has no signature").arg(current));
-      it->body.clear();
-      // Keep the "-- require:" lines attached to the statement that follows them.
-      QStringList chunk;
-      QString pending_require;
-      for (const QString& line : body) {
-        const QString t = line.trimmed();
-        if (t.startsWith(QStringLiteral("-- require:"))) {
-          pending_require = t.mid(11).trimmed();
-          continue;
-        }
-        chunk << line;
-        if (t.endsWith(u';') && !t.startsWith(QStringLiteral("--"))) {
-          BodyStatement statement = Positional(CleanStatement(chunk));
-          statement.require = pending_require;
-          for (const QString& n : statement.names) {
-            bool known = false;
-            for (const ParamDef& p : it->params) known = known || p.name == n;
-            if (!known)
-              throw DataError(
-                  QStringLiteral("procedure %1 uses unknown value :%2").arg(current, n));
-          }
-          it->body << statement;
-          chunk.clear();
-          pending_require.clear();
-        }
-      }
-    };
-    for (const QString& line : ReadResource(dir + QStringLiteral("procedures.sql")).split(u'\n')) {
+void Catalogue::ReadBodies() {
+  QString current;
+  QStringList body;
+  auto flush_body = [&] {
+    if (current.isEmpty()) return;
+    auto it = procedures_.find(current);
+    if (it == procedures_.end())
+      throw DataError(QStringLiteral("procedure body %1 has no signature").arg(current));
+    it->body.clear();
+    // Keep the "-- require:" lines attached to the statement that follows them.
+    QStringList chunk;
+    QString pending_require;
+    for (const QString& line : body) {
       const QString t = line.trimmed();
-      if (t.startsWith(QStringLiteral("-- procedure:"))) {
-        flush_body();
-        current = t.mid(13).trimmed();
-        body.clear();
-      } else if (!current.isEmpty()) {
-        body << line;
+      if (t.startsWith(QStringLiteral("-- require:"))) {
+        pending_require = t.mid(11).trimmed();
+        continue;
+      }
+      chunk << line;
+      if (t.endsWith(u';') && !t.startsWith(QStringLiteral("--"))) {
+        BodyStatement statement = Positional(CleanStatement(chunk));
+        statement.require = pending_require;
+        for (const QString& n : statement.names) {
+          bool known = false;
+          for (const ParamDef& p : it->params) known = known || p.name == n;
+          if (!known)
+            throw DataError(QStringLiteral("procedure %1 uses unknown value :%2").arg(current, n));
+        }
+        it->body << statement;
+        chunk.clear();
+        pending_require.clear();
       }
     }
-    flush_body();
-    for (const ProcedureDef& def : std::as_const(procedures_))
-      if (def.body.isEmpty())
-        throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
+  };
+  for (const QString& line : ReadResource(QStringLiteral("sqlite/procedures.sql")).split(u'\n')) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QStringLiteral("-- procedure:"))) {
+      flush_body();
+      current = t.mid(13).trimmed();
+      body.clear();
+    } else if (!current.isEmpty()) {
+      body << line;
+    }
   }
+  flush_body();
+  for (const ProcedureDef& def : std::as_const(procedures_))
+    if (def.body.isEmpty())
+      throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
+}
+
+Catalogue::Catalogue(Backend backend) : backend_(backend) {
+  const QString dir =
+      backend == Backend::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("postgresql/");
+  ReadStatements();
+  ReadSignatures();
+  if (backend == Backend::SQLite) ReadBodies();
 
   const QString schema = SchemaFor(ReadResource(QStringLiteral("schema.sql")), backend);
   tables_ = ParseTables(schema);

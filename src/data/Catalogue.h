@@ -101,6 +101,15 @@ class Catalogue {
 
  private:
   explicit Catalogue(Backend backend);
+  /// Reads the statements of the data module's own file, then of every operation's file.
+  void ReadStatements();
+  void AddStatement(const QString& name, const QString& dialect, const QList<ParamDef>& params,
+                    const QStringList& lines, const QString& where,
+                    QHash<QString, QString>& defined_in);
+  /// Reads the procedures' signatures (procedures.txt).
+  void ReadSignatures();
+  /// SQLite: reads each procedure's body (sqlite/procedures.sql).
+  void ReadBodies();
   /// Reads the batch forms of the procedures (postgresql/batches.sql) and checks each against
   /// its procedure's values.
   void ReadBatches(const QString& text);
