@@ -21,7 +21,6 @@ QString PgTypeName(ParamDef::Type type) {
                                         : QStringLiteral("text");
 }
 
-
 QString ReadFile(const QString& resource) {
   static std::once_flag once;
   std::call_once(once, [] { InitSchemaResource(); });
@@ -31,7 +30,9 @@ QString ReadFile(const QString& resource) {
   return QString::fromUtf8(file.readAll());
 }
 
-QString ReadResource(const QString& path) { return ReadFile(QStringLiteral(":/parvex/data/") + path); }
+QString ReadResource(const QString& path) {
+  return ReadFile(QStringLiteral(":/parvex/data/") + path);
+}
 
 // Index of the parenthesis closing the one at `open`, or -1.
 qsizetype ClosingParen(const QString& text, qsizetype open) {
@@ -180,6 +181,58 @@ QStringList SplitScript(const QString& script) {
   return out;
 }
 
+// The text a backend takes from "postgresql: A | sqlite: B" (both must be given).
+QString Alternative(const QString& choices, Backend backend, const QString& where) {
+  QHash<QString, QString> texts;
+  for (const QString& choice : choices.split(u'|')) {
+    const qsizetype colon = choice.indexOf(u':');
+    if (colon < 0)
+      throw DataError(QStringLiteral("bad dialect choice '%1' in %2").arg(choice, where));
+    texts.insert(choice.left(colon).trimmed(), choice.mid(colon + 1).trimmed());
+  }
+  if (texts.size() != 2 || !texts.contains(QStringLiteral("postgresql")) ||
+      !texts.contains(QStringLiteral("sqlite")))
+    throw DataError(
+        QStringLiteral("'%1' in %2 must give postgresql and sqlite").arg(choices, where));
+  return texts.value(backend == Backend::SQLite ? QStringLiteral("sqlite")
+                                                : QStringLiteral("postgresql"));
+}
+
+// Writes the schema description out for one backend. "-- word NAME: postgresql: A | sqlite: B"
+// lines define the dialect words; outside comments "{NAME}" stands for a word's text and
+// "{postgresql: A | sqlite: B}" gives the two texts in place.
+QString SchemaFor(const QString& description, Backend backend) {
+  static const QRegularExpression kWord(QStringLiteral("^-- word (\\w+):(.*)$"));
+  static const QRegularExpression kBraced(QStringLiteral("\\{([^{}]*)\\}"));
+  QHash<QString, QString> words;
+  QStringList out;
+  for (const QString& line : description.split(u'\n')) {
+    if (line.trimmed().startsWith(QStringLiteral("--"))) {
+      const auto m = kWord.match(line.trimmed());
+      if (m.hasMatch())
+        words.insert(m.captured(1), Alternative(m.captured(2), backend, m.captured(1)));
+      out << line;
+      continue;
+    }
+    QString text = line;
+    for (auto m = kBraced.match(text); m.hasMatch(); m = kBraced.match(text, m.capturedStart())) {
+      const QString inner = m.captured(1);
+      QString with;
+      if (inner.contains(u':'))
+        with = Alternative(inner, backend, line.trimmed());
+      else if (words.contains(inner))
+        with = words.value(inner);
+      else
+        throw DataError(QStringLiteral("unknown dialect word {%1} in the schema").arg(inner));
+      text.replace(m.capturedStart(), m.capturedLength(), with);
+    }
+    if (text.contains(u'{') || text.contains(u'}'))
+      throw DataError(QStringLiteral("unbalanced or nested braces in the schema: %1").arg(line));
+    out << text;
+  }
+  return out.join(u'\n');
+}
+
 QHash<QString, QList<FieldDef>> ParseTables(const QString& script) {
   QHash<QString, QList<FieldDef>> tables;
   static const QRegularExpression kCreate(QStringLiteral("^CREATE TABLE (\\w+) \\("));
@@ -220,10 +273,43 @@ QHash<QString, QList<FieldDef>> ParseTables(const QString& script) {
 
 }  // namespace
 
-Catalogue::Catalogue(Backend backend) : backend_(backend) {
-  const QString dir =
-      backend == Backend::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("postgresql/");
-  // Statements: the data module's own file, then every operation's statements file.
+void Catalogue::AddStatement(const QString& name, const QString& dialect,
+                             const QList<ParamDef>& params, const QStringList& lines,
+                             const QString& where, QHash<QString, QString>& defined_in) {
+  if (!dialect.isEmpty() && dialect != (backend_ == Backend::SQLite ? u"sqlite" : u"postgresql"))
+    return;
+  if (defined_in.contains(name))
+    throw DataError(QStringLiteral("statement %1 is defined twice (%2 and %3)")
+                        .arg(name, defined_in.value(name), where));
+  defined_in.insert(name, where);
+  StatementDef def;
+  def.name = name;
+  def.sql = ExpandMacros(CleanStatement(lines), backend_);
+  def.params = params;
+  // Named marks (":name") stand for the declared value of that name, as often as needed.
+  const BodyStatement named = Positional(def.sql);
+  if (!named.names.isEmpty()) {
+    def.sql = named.sql;
+    for (const QString& n : named.names) {
+      int index = -1;
+      for (int i = 0; i < params.size(); ++i) {
+        if (params[i].name == n) index = i;
+      }
+      if (index < 0)
+        throw DataError(QStringLiteral("statement %1 uses undeclared value :%2").arg(name, n));
+      def.marks << index;
+    }
+  }
+  const int expected = def.marks.isEmpty() ? params.size() : def.marks.size();
+  if (CountMarks(def.sql) != expected)
+    throw DataError(QStringLiteral("statement %1 has %2 marks for %3 values")
+                        .arg(name)
+                        .arg(CountMarks(def.sql))
+                        .arg(expected));
+  statements_.insert(name, def);
+}
+
+void Catalogue::ReadStatements() {
   QStringList files = {QStringLiteral(":/parvex/data/statements.sql")};
   QStringList operation_files;
   QDirIterator it(QStringLiteral(":/parvex/operations"), {QStringLiteral("*.sql")}, QDir::Files,
@@ -239,38 +325,7 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     QList<ParamDef> params;
     QStringList lines;
     auto flush = [&] {
-      if (name.isEmpty()) return;
-      if (!dialect.isEmpty() && dialect != (backend == Backend::SQLite ? u"sqlite" : u"postgresql"))
-        return;
-      if (defined_in.contains(name))
-        throw DataError(QStringLiteral("statement %1 is defined twice (%2 and %3)")
-                            .arg(name, defined_in.value(name), where));
-      defined_in.insert(name, where);
-      StatementDef def;
-      def.name = name;
-      def.sql = ExpandMacros(CleanStatement(lines), backend);
-      def.params = params;
-      // Named marks (":name") stand for the declared value of that name, as often as needed.
-      const BodyStatement named = Positional(def.sql);
-      if (!named.names.isEmpty()) {
-        def.sql = named.sql;
-        for (const QString& n : named.names) {
-          int index = -1;
-          for (int i = 0; i < params.size(); ++i) {
-            if (params[i].name == n) index = i;
-          }
-          if (index < 0)
-            throw DataError(QStringLiteral("statement %1 uses undeclared value :%2").arg(name, n));
-          def.marks << index;
-        }
-      }
-      const int expected = def.marks.isEmpty() ? params.size() : def.marks.size();
-      if (CountMarks(def.sql) != expected)
-        throw DataError(QStringLiteral("statement %1 has %2 marks for %3 values")
-                            .arg(name)
-                            .arg(CountMarks(def.sql))
-                            .arg(expected));
-      statements_.insert(name, def);
+      if (!name.isEmpty()) AddStatement(name, dialect, params, lines, where, defined_in);
     };
     for (const QString& line : ReadFile(file).split(u'\n')) {
       const QString t = line.trimmed();
@@ -290,8 +345,9 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     }
     flush();
   }
+}
 
-  // Procedure signatures.
+void Catalogue::ReadSignatures() {
   static const QRegularExpression kSignature(QStringLiteral("^(\\w+)\\((.*)\\)$"));
   for (const QString& line : ReadResource(QStringLiteral("procedures.txt")).split(u'\n')) {
     const QString t = line.trimmed();
@@ -307,60 +363,66 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
     def.call = QStringLiteral("SELECT %1(%2)").arg(def.name.toLower(), marks.join(u", "));
     procedures_.insert(def.name, def);
   }
+}
 
-  if (backend == Backend::SQLite) {
-    QString current;
-    QString require;
-    QStringList body;
-    auto flush_body = [&] {
-      if (current.isEmpty()) return;
-      auto it = procedures_.find(current);
-      if (it == procedures_.end())
-        throw DataError(QStringLiteral("procedure body %1 has no signature").arg(current));
-      it->body.clear();
-      // Keep the "-- require:" lines attached to the statement that follows them.
-      QStringList chunk;
-      QString pending_require;
-      for (const QString& line : body) {
-        const QString t = line.trimmed();
-        if (t.startsWith(QStringLiteral("-- require:"))) {
-          pending_require = t.mid(11).trimmed();
-          continue;
-        }
-        chunk << line;
-        if (t.endsWith(u';') && !t.startsWith(QStringLiteral("--"))) {
-          BodyStatement statement = Positional(CleanStatement(chunk));
-          statement.require = pending_require;
-          for (const QString& n : statement.names) {
-            bool known = false;
-            for (const ParamDef& p : it->params) known = known || p.name == n;
-            if (!known)
-              throw DataError(
-                  QStringLiteral("procedure %1 uses unknown value :%2").arg(current, n));
-          }
-          it->body << statement;
-          chunk.clear();
-          pending_require.clear();
-        }
-      }
-    };
-    for (const QString& line : ReadResource(dir + QStringLiteral("procedures.sql")).split(u'\n')) {
+void Catalogue::ReadBodies() {
+  QString current;
+  QStringList body;
+  auto flush_body = [&] {
+    if (current.isEmpty()) return;
+    auto it = procedures_.find(current);
+    if (it == procedures_.end())
+      throw DataError(QStringLiteral("procedure body %1 has no signature").arg(current));
+    it->body.clear();
+    // Keep the "-- require:" lines attached to the statement that follows them.
+    QStringList chunk;
+    QString pending_require;
+    for (const QString& line : body) {
       const QString t = line.trimmed();
-      if (t.startsWith(QStringLiteral("-- procedure:"))) {
-        flush_body();
-        current = t.mid(13).trimmed();
-        body.clear();
-      } else if (!current.isEmpty()) {
-        body << line;
+      if (t.startsWith(QStringLiteral("-- require:"))) {
+        pending_require = t.mid(11).trimmed();
+        continue;
+      }
+      chunk << line;
+      if (t.endsWith(u';') && !t.startsWith(QStringLiteral("--"))) {
+        BodyStatement statement = Positional(CleanStatement(chunk));
+        statement.require = pending_require;
+        for (const QString& n : statement.names) {
+          bool known = false;
+          for (const ParamDef& p : it->params) known = known || p.name == n;
+          if (!known)
+            throw DataError(QStringLiteral("procedure %1 uses unknown value :%2").arg(current, n));
+        }
+        it->body << statement;
+        chunk.clear();
+        pending_require.clear();
       }
     }
-    flush_body();
-    for (const ProcedureDef& def : std::as_const(procedures_))
-      if (def.body.isEmpty())
-        throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
+  };
+  for (const QString& line : ReadResource(QStringLiteral("sqlite/procedures.sql")).split(u'\n')) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QStringLiteral("-- procedure:"))) {
+      flush_body();
+      current = t.mid(13).trimmed();
+      body.clear();
+    } else if (!current.isEmpty()) {
+      body << line;
+    }
   }
+  flush_body();
+  for (const ProcedureDef& def : std::as_const(procedures_))
+    if (def.body.isEmpty())
+      throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
+}
 
-  const QString schema = ReadResource(dir + QStringLiteral("schema.sql"));
+Catalogue::Catalogue(Backend backend) : backend_(backend) {
+  const QString dir =
+      backend == Backend::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("postgresql/");
+  ReadStatements();
+  ReadSignatures();
+  if (backend == Backend::SQLite) ReadBodies();
+
+  const QString schema = SchemaFor(ReadResource(QStringLiteral("schema.sql")), backend);
   tables_ = ParseTables(schema);
   const QString types = ReadResource(QStringLiteral("boundary_types.sql"));
   if (backend == Backend::SQLite) {
@@ -381,8 +443,8 @@ void Catalogue::ReadBatches(const QString& text) {
       throw DataError(QStringLiteral("batch form of unknown procedure %1").arg(current));
     const QString sql = lines.join(u'\n').trimmed();
     if (sql.contains(u'?') || !sql.endsWith(u';') || sql.count(u';') != 1)
-      throw DataError(QStringLiteral("batch form of %1 must be one statement with $n values")
-                          .arg(current));
+      throw DataError(
+          QStringLiteral("batch form of %1 must be one statement with $n values").arg(current));
     // Every value arrives as an array of the type the procedure's own call casts it to.
     for (qsizetype i = 0; i < it->params.size(); ++i) {
       const QString array =
@@ -496,9 +558,8 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
           }
         }
         if (p.required && result.isNull())
-          throw DataError(QStringLiteral("%1 için mahalle kodu gerekli (%2. değer boş)")
-                              .arg(what)
-                              .arg(i + 1));
+          throw DataError(
+              QStringLiteral("%1 için mahalle kodu gerekli (%2. değer boş)").arg(what).arg(i + 1));
         out << result;
         break;
       }
@@ -510,8 +571,7 @@ Params Catalogue::ConvertValues(const QString& what, const QList<ParamDef>& para
             const QString text = v.toString().trimmed();
             if (!text.isEmpty()) {
               const double d = text.toDouble(&ok);
-              if (!ok)
-                throw DataError(QStringLiteral("%1 '%2' sayı değil").arg(label(), text));
+              if (!ok) throw DataError(QStringLiteral("%1 '%2' sayı değil").arg(label(), text));
               result = d;
             }
           } else {

@@ -45,7 +45,9 @@ struct ProcedureDef {
 };
 
 /// The statements and procedures of one backend, read from the schema files built into the
-/// library (src/data/schema/). Statements of the operations by name:
+/// library (src/data/schema/) and from the statement files the libraries linked into the program
+/// hand in with `parvex_statements` (src/data/CMakeLists.txt). Statements of the operations by
+/// name:
 ///
 /// | Name | Values |
 /// |---|---|
@@ -99,6 +101,15 @@ class Catalogue {
 
  private:
   explicit Catalogue(Backend backend);
+  /// Reads the statements of the data module's own file, then of every operation's file.
+  void ReadStatements();
+  void AddStatement(const QString& name, const QString& dialect, const QList<ParamDef>& params,
+                    const QStringList& lines, const QString& where,
+                    QHash<QString, QString>& defined_in);
+  /// Reads the procedures' signatures (procedures.txt).
+  void ReadSignatures();
+  /// SQLite: reads each procedure's body (sqlite/procedures.sql).
+  void ReadBodies();
   /// Reads the batch forms of the procedures (postgresql/batches.sql) and checks each against
   /// its procedure's values.
   void ReadBatches(const QString& text);

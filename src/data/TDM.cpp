@@ -1,27 +1,17 @@
 #include "data/TDM.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringEncoder>
-#include <QTime>
 #include <QtGlobal>
-#include <libpq-fe.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-
-#include <string>
 
 #include "data/Catalogue.h"
-#include "data/PgWriter.h"
-#include "data/ProjectLock.h"
 #include "data/Connections.h"
+#include "data/PgWriter.h"
+#include "data/PostgresBackend.h"
+#include "data/ProjectLock.h"
+#include "data/SqliteBackend.h"
 
 namespace parvex::data {
 namespace {
@@ -98,6 +88,12 @@ QStringList EditableColumns(const QList<FieldDef>& fields) {
 }
 
 QString Describe(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
+
+// A failure of `what`, named once.
+DataError Failure(const QString& what, const QString& message) {
+  return DataError(message.startsWith(what) ? message
+                                            : QStringLiteral("%1: %2").arg(what, message));
+}
 
 }  // namespace
 
@@ -200,27 +196,9 @@ void TDM::Connect(const QString& project) {
     throw DataError(QStringLiteral("%1 projesine bağlanılamadı: %2").arg(project, message));
   }
   if (instance_.GetBackend() == Backend::SQLite) {
-    // Readers never block the writer, and the writer never fails a reader.
-    QSqlQuery wal(db);
-    wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-      sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
-    struct stat file {};
-    const QString path = instance_.SqliteFile(project);
-    if (::stat(QFile::encodeName(path).constData(), &file) == 0) {
-      sqlite_file_ = path;
-      sqlite_device_ = file.st_dev;
-      sqlite_inode_ = file.st_ino;
-    }
+    sqlite_ = SqliteBackend::Attach(db, instance_.SqliteFile(project));
   } else {
-    // A lock held elsewhere ends the statement after a while instead of blocking the run.
-    QSqlQuery timeout(db);
-    timeout.exec(QStringLiteral("SET lock_timeout = %1").arg(lock_timeout_ms_));
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
-                               qstrcmp(handle.typeName(), "pg_conn*") == 0))
-      pg_ = *static_cast<PGconn* const*>(handle.constData());
+    pg_ = postgres::Attach(db, lock_timeout_ms_);
     calls_lost_ = false;
   }
   project_ = project;
@@ -239,20 +217,14 @@ void TDM::EnsureListIndexes() {
   QSqlDatabase db = Db();
   for (const char* ddl : kIndexes) {
     const QString sql = GetCatalogue().Expand(QString::fromLatin1(ddl));
+    // The server would say that an index already there is skipped, at every opening.
+    if (instance_.GetBackend() == Backend::PostgreSQL &&
+        postgres::HasIndex(db, sql.section(u' ', 5, 5).toLower()))
+      continue;
     QSqlQuery query(db);
-    if (instance_.GetBackend() == Backend::PostgreSQL) {
-      // The server would say that an index already there is skipped, at every opening.
-      const QString name = sql.section(u' ', 5, 5).toLower();
-      query.prepare(QStringLiteral(
-          "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"));
-      query.addBindValue(name);
-      if (query.exec() && query.next()) continue;
-      query.finish();
-    }
     // Without an index the lists are the same, only slower: a project that may not be changed
     // (a read-only file, a user without the right on the server) is still opened.
-    if (!query.exec(sql))
-      qWarning("%s", qPrintable(DriverMessage(query.lastError())));
+    if (!query.exec(sql)) qWarning("%s", qPrintable(DriverMessage(query.lastError())));
   }
 }
 
@@ -297,24 +269,17 @@ void TDM::Disconnect() {
     batch_depth_ = 0;
     batch_replay_.clear();
     prepared_.clear();
-    FinalizeDirect();
+    sqlite_.reset();
     db.close();
   }
   QSqlDatabase::removeDatabase(connection_name_);
   connection_name_.clear();
   project_.clear();
-  sqlite_file_.clear();
   lock_.reset();
   if (!error.isEmpty()) throw DataError(error);
 }
 
-bool TDM::ProjectFileGone() const {
-  if (sqlite_file_.isEmpty()) return false;
-  struct stat file {};
-  return ::stat(QFile::encodeName(sqlite_file_).constData(), &file) != 0 ||
-         static_cast<quint64>(file.st_dev) != sqlite_device_ ||
-         static_cast<quint64>(file.st_ino) != sqlite_inode_;
-}
+bool TDM::ProjectFileGone() const { return sqlite_ && sqlite_->FileGone(); }
 
 void TDM::CheckProjectFile() {
   if (!ProjectFileGone()) return;
@@ -323,7 +288,7 @@ void TDM::CheckProjectFile() {
   writes_lost_ = true;
   throw CommitError(QStringLiteral("%1 projesinin veritabanı dosyası çalışma sırasında silindi ya "
                                    "da taşındı (%2); yazılan kayıtlar projeye ulaşmadı")
-                        .arg(project_, sqlite_file_));
+                        .arg(project_, sqlite_->File()));
 }
 
 QString TDM::FirstMahalle() {
@@ -366,8 +331,7 @@ QSqlQuery& TDM::PreparedQuery(const QString& what, const QString& sql) {
     const QString message = DriverMessage(query->lastError());
     query.reset();
     Recover();
-    throw DataError(message.startsWith(what) ? message
-                                             : QStringLiteral("%1: %2").arg(what, message));
+    throw Failure(what, message);
   }
   return **prepared_.insert(sql, query);
 }
@@ -391,8 +355,7 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
     query.finish();
     if (PgBroken() || (pg_ && PgWriter::ConnectionGone(pg_, code))) ConnectionLost(message);
     Recover();
-    throw DataError(message.startsWith(what) ? message
-                                             : QStringLiteral("%1: %2").arg(what, message));
+    throw Failure(what, message);
   }
   QVector<QVector<QVariant>> out;
   if (rows) {
@@ -414,353 +377,36 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
   return out;
 }
 
-namespace {
-
-// A bound value is NULL as the Qt driver sees it: no value, or a null text, byte array or date.
-bool IsNullValue(const QVariant& v) {
-  if (v.isNull()) return true;
-  switch (v.typeId()) {
-    case QMetaType::QString:
-      return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-      return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDateTime:
-      return !static_cast<const QDateTime*>(v.constData())->isValid();
-    case QMetaType::QDate:
-      return !static_cast<const QDate*>(v.constData())->isValid();
-    case QMetaType::QTime:
-      return !static_cast<const QTime*>(v.constData())->isValid();
-    default:
-      return false;
-  }
-}
-
-// Binds a text as UTF-8, the database's own encoding, from `buffer`, which must stay untouched
-// until the statement is reset: SQLite then neither copies nor converts it at each use.
-int BindUtf8(sqlite3_stmt* stmt, int index, const QString& str, std::string& buffer) {
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-  buffer.resize(size_t(str.size()) * 3);
-  char* const end = encoder.appendToBuffer(buffer.data(), str);
-  buffer.resize(size_t(end - buffer.data()));
-  return sqlite3_bind_text(stmt, index, buffer.data(), int(buffer.size()), SQLITE_STATIC);
-}
-
-// Binds one value the way the Qt SQLite driver does, so that a row written either way is the same.
-// Texts are bound from `text_buffer` (see BindUtf8).
-int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v, std::string& text_buffer) {
-  if (IsNullValue(v)) return sqlite3_bind_null(stmt, index);
-  const auto text = [&](const QString& str) {
-    return sqlite3_bind_text16(stmt, index, str.utf16(), int(str.size() * sizeof(QChar)),
-                               SQLITE_TRANSIENT);
-  };
-  switch (v.typeId()) {
-    case QMetaType::QByteArray: {
-      const QByteArray* ba = static_cast<const QByteArray*>(v.constData());
-      return sqlite3_bind_blob(stmt, index, ba->constData(), int(ba->size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-      return sqlite3_bind_int(stmt, index, v.toInt());
-    case QMetaType::Double:
-      return sqlite3_bind_double(stmt, index, v.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-      return sqlite3_bind_int64(stmt, index, v.toLongLong());
-    case QMetaType::QDateTime:
-      return text(v.toDateTime().toString(Qt::ISODateWithMs));
-    case QMetaType::QTime:
-      return text(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-    case QMetaType::QString:
-      return BindUtf8(stmt, index, *static_cast<const QString*>(v.constData()), text_buffer);
-    default:
-      return text(v.toString());
-  }
-}
-
-QString SqliteMessage(sqlite3* db) {
-  return QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
-}
-
-}  // namespace
-
-sqlite3_stmt* TDM::DirectStatement(const QString& what, const QString& sql) {
-  auto it = direct_.constFind(sql);
-  if (it != direct_.cend()) return *it;
-  const QByteArray utf8 = sql.toUtf8();
-  sqlite3_stmt* stmt = nullptr;
-  const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(sqlite_, utf8.constData(), int(utf8.size()), &stmt, &tail);
-  QString message;
-  if (rc != SQLITE_OK) {
-    message = SqliteMessage(sqlite_);
-  } else if (tail && !QByteArray(tail).trimmed().isEmpty()) {
-    message = QStringLiteral("Unable to execute multiple statements at a time");
-  }
-  if (!message.isEmpty()) {
-    sqlite3_finalize(stmt);
+bool TDM::RunDirect(const QString& what, const QString& sql, const Params& values, int* affected) {
+  const SqliteResult result = sqlite_->Run(sql, values, [this] { FinishReads(); });
+  if (!result.error.isEmpty()) {
     Recover();
-    throw DataError(message.startsWith(what) ? message
-                                             : QStringLiteral("%1: %2").arg(what, message));
+    throw Failure(what, result.error);
   }
-  direct_.insert(sql, stmt);
-  return stmt;
+  if (affected) *affected = result.changes;
+  return result.row;
 }
-
-QString TDM::BindDirect(sqlite3_stmt* stmt, const Params& values) {
-  if (sqlite3_bind_parameter_count(stmt) != values.size())
-    return QStringLiteral("Parameter count mismatch");
-  if (bound_text_.size() < size_t(values.size())) bound_text_.resize(size_t(values.size()));
-  for (qsizetype i = 0; i < values.size(); ++i)
-    if (BindValue(stmt, int(i + 1), values[i], bound_text_[size_t(i)]) != SQLITE_OK)
-      return SqliteMessage(sqlite_);
-  return {};
-}
-
-bool TDM::RunDirect(const QString& what, const QString& sql, const Params& values,
-                    int* affected) {
-  sqlite3_stmt* stmt = DirectStatement(what, sql);
-  if (!stmt) {  // nothing but blanks or comments
-    if (affected) *affected = 0;
-    return false;
-  }
-  if (!sqlite3_stmt_readonly(stmt)) FinishReads();
-  QString message = BindDirect(stmt, values);
-  bool row = false;
-  if (message.isEmpty()) {
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-      row = true;
-    } else if (rc != SQLITE_DONE) {
-      message = SqliteMessage(sqlite_);
-    }
-  }
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  if (!message.isEmpty()) {
-    Recover();
-    throw DataError(message.startsWith(what) ? message
-                                             : QStringLiteral("%1: %2").arg(what, message));
-  }
-  if (affected) *affected = sqlite3_changes(sqlite_);
-  return row;
-}
-
-namespace {
-
-// The column type the Qt SQLite driver reports for a declared column type.
-QMetaType::Type DeclaredColumnType(const char* declared) {
-  const QString name = QString::fromUtf8(declared).toLower();
-  if (name == u"integer" || name == u"int") return QMetaType::Int;
-  if (name == u"double" || name == u"float" || name == u"real" || name.startsWith(u"numeric"))
-    return QMetaType::Double;
-  if (name == u"blob") return QMetaType::QByteArray;
-  if (name == u"boolean" || name == u"bool") return QMetaType::Bool;
-  return QMetaType::QString;
-}
-
-// The column type the Qt SQLite driver reports for an undeclared column: that of its value in
-// the first row (unknown when there is no row or the value is NULL).
-QMetaType::Type StoredColumnType(sqlite3_stmt* stmt, int column, bool has_row) {
-  if (!has_row) return QMetaType::UnknownType;
-  switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-      return QMetaType::Int;
-    case SQLITE_FLOAT:
-      return QMetaType::Double;
-    case SQLITE_BLOB:
-      return QMetaType::QByteArray;
-    case SQLITE_TEXT:
-      return QMetaType::QString;
-    default:
-      return QMetaType::UnknownType;
-  }
-}
-
-// One value of the current row as the Qt SQLite driver delivers it.
-QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
-  switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-      return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_BLOB: {
-      const void* data = sqlite3_column_blob(stmt, column);
-      return QVariant(
-          QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, column)));
-    }
-    case SQLITE_NULL:
-      return QVariant(QMetaType::fromType<QString>());
-    default: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-    }
-  }
-}
-
-}  // namespace
 
 QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString& sql,
                                               const Params& values, QList<FieldDef>* fields,
                                               int* affected) {
-  sqlite3_stmt* stmt = DirectStatement(what, sql);
   if (fields) fields->clear();
-  if (!stmt) {  // nothing but blanks or comments
-    if (affected) *affected = 0;
-    return {};
-  }
-  if (!sqlite3_stmt_readonly(stmt)) FinishReads();
-  QString message = BindDirect(stmt, values);
-  QVector<QVector<QVariant>> out;
-  const int columns = sqlite3_column_count(stmt);
-  bool first = true;
-  while (message.isEmpty()) {
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      message = SqliteMessage(sqlite_);
-      break;
-    }
-    if (first && fields) {
-      for (int i = 0; i < columns; ++i) {
-        const char* declared = sqlite3_column_decltype(stmt, i);
-        *fields << FieldDef{QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(u'"'),
-                            declared && *declared ? DeclaredColumnType(declared)
-                                                  : StoredColumnType(stmt, i, rc == SQLITE_ROW),
-                            0, true};
-      }
-    }
-    first = false;
-    if (rc == SQLITE_DONE) break;
-    QVector<QVariant> row(columns);
-    for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt, i);
-    out.push_back(std::move(row));
-  }
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  if (!message.isEmpty()) {
-    if (fields) fields->clear();
+  SqliteResult result = sqlite_->RunRows(sql, values, [this] { FinishReads(); });
+  if (!result.error.isEmpty()) {
     Recover();
-    throw DataError(message.startsWith(what) ? message
-                                             : QStringLiteral("%1: %2").arg(what, message));
+    throw Failure(what, result.error);
   }
-  if (affected) *affected = sqlite3_changes(sqlite_);
-  return out;
+  if (fields) *fields = std::move(result.fields);
+  if (affected) *affected = result.changes;
+  return std::move(result.rows);
 }
-
-namespace {
-
-class SqliteRowStream : public RowStream {
- public:
-  SqliteRowStream(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
-  ~SqliteRowStream() override { sqlite3_finalize(stmt_); }
-  int Columns() const override { return sqlite3_column_count(stmt_); }
-  bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) override {
-    QElapsedTimer timer;
-    timer.start();
-    const int columns = Columns();
-    for (int read = 0; max_rows <= 0 || read < max_rows; ++read) {
-      const int rc = sqlite3_step(stmt_);
-      if (rc == SQLITE_DONE) return true;
-      if (rc != SQLITE_ROW) throw DataError(SqliteMessage(db_));
-      QVector<QVariant> row(columns);
-      for (int i = 0; i < columns; ++i) row[i] = ColumnValue(stmt_, i);
-      out.push_back(std::move(row));
-      if (milliseconds > 0 && (read & 255) == 255 && timer.elapsed() >= milliseconds) break;
-    }
-    return false;
-  }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_;
-};
-
-class PgRowStream : public RowStream {
- public:
-  // `settle` runs before each use of the connection (procedure calls in flight are answered);
-  // `ended` when the cursor is closed.
-  PgRowStream(QSqlDatabase db, QString cursor, std::function<void()> settle,
-              std::function<void()> ended)
-      : db_(std::move(db)),
-        cursor_(std::move(cursor)),
-        settle_(std::move(settle)),
-        ended_(std::move(ended)) {}
-  ~PgRowStream() override {
-    try {
-      settle_();
-      QSqlQuery close(db_);
-      close.exec(QStringLiteral("CLOSE %1").arg(cursor_));
-    } catch (const std::exception&) {
-      // The connection is gone, and the cursor with it.
-    }
-    ended_();
-  }
-  int Columns() const override { return columns_; }
-  /// Declares the cursor and reads its columns (a fetch of no row). \throws DataError
-  void Start(const QString& sql) {
-    settle_();
-    QSqlQuery declare(db_);
-    if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor_, sql)))
-      throw DataError(DriverMessage(declare.lastError()));
-    QSqlQuery query = Query(0);
-    columns_ = query.record().count();
-  }
-  bool Fetch(int max_rows, int milliseconds, QVector<QVector<QVariant>>& out) override {
-    constexpr int kBatch = 2000;
-    QElapsedTimer timer;
-    timer.start();
-    for (int read = 0;;) {
-      const int want = max_rows > 0 ? std::min(kBatch, max_rows - read) : kBatch;
-      QSqlQuery query = Query(want);
-      int got = 0;
-      while (query.next()) {
-        QVector<QVariant> row(columns_);
-        for (int i = 0; i < columns_; ++i) row[i] = query.value(i);
-        out.push_back(std::move(row));
-        ++got;
-      }
-      read += got;
-      if (got < want) return true;
-      if (max_rows > 0 && read >= max_rows) return false;
-      if (milliseconds > 0 && timer.elapsed() >= milliseconds) return false;
-    }
-  }
-
- private:
-  QSqlQuery Query(int rows) {
-    settle_();
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(rows).arg(cursor_)))
-      throw DataError(DriverMessage(query.lastError()));
-    return query;
-  }
-
-  QSqlDatabase db_;
-  QString cursor_;
-  std::function<void()> settle_;
-  std::function<void()> ended_;
-  int columns_ = 0;
-};
-
-}  // namespace
 
 std::unique_ptr<RowStream> TDM::BeginRowStream(const QString& statement) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(statement);
   const StatementDef& def = GetCatalogue().Statement(statement);
   if (!def.params.isEmpty() || batch_depth_ > 0) return nullptr;
-  if (sqlite_) {
-    const QByteArray utf8 = def.sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(sqlite_, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
-            SQLITE_OK ||
-        stmt == nullptr) {
-      const QString message = SqliteMessage(sqlite_);
-      sqlite3_finalize(stmt);
-      throw DataError(message);
-    }
-    return std::make_unique<SqliteRowStream>(sqlite_, stmt);
-  }
+  if (sqlite_) return sqlite_->Stream(def.sql);
   // The cursors live in one read transaction, ended when the last of them is closed; anything
   // written to the project reads them to their end first (FinishReads), so writes are never
   // part of it. A cursor delivers its first rows without the whole list being sorted first.
@@ -774,11 +420,9 @@ std::unique_ptr<RowStream> TDM::BeginRowStream(const QString& statement) {
     }
   }
   ++read_transaction_;
-  auto stream = std::make_unique<PgRowStream>(
-      Db(), QStringLiteral("parvex_rows_%1").arg(++cursors_), [this] { ReleaseWriter(); },
+  return postgres::Stream(
+      Db(), QStringLiteral("parvex_rows_%1").arg(++cursors_), def.sql, [this] { ReleaseWriter(); },
       [this] { EndReadTransaction(); });
-  stream->Start(def.sql);
-  return stream;
 }
 
 void TDM::EndReadTransaction() {
@@ -790,12 +434,6 @@ void TDM::EndReadTransaction() {
 void TDM::AbandonReads() {
   for (Dataset* ds : std::as_const(all_))
     if (ds->Pending()) ds->AbandonRead();
-}
-
-void TDM::FinalizeDirect() {
-  for (sqlite3_stmt* stmt : std::as_const(direct_)) sqlite3_finalize(stmt);
-  direct_.clear();
-  sqlite_ = nullptr;
 }
 
 void TDM::RunStatement(const QString& statement, const Params& params, bool rows,
@@ -819,33 +457,37 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   FinishReads();
   const ProcedureDef& def = GetCatalogue().Procedure(name);
   const Params converted = Catalogue::ConvertValues(name, def.params, values);
-  if (instance_.GetBackend() == Backend::PostgreSQL) {
-    if (PgWriter* writer = Writer()) {
-      PgWriter::Outcome outcome;
-      try {
-        writer->Send(
-            def.call, converted, InBatch(),
-            [&outcome](const PgWriter::Outcome& o) { outcome = o; }, true);
-        ReleaseWriter();
-      } catch (const CommitError&) {
-        throw;
-      } catch (const DataError& e) {
-        if (PgBroken() || writer->Broken()) ConnectionLost(e.Message());
-        throw;
-      }
-      if (outcome.lost) ConnectionLost(outcome.error);
-      if (!outcome.error.isEmpty())
-        throw DataError(outcome.error.startsWith(name)
-                            ? outcome.error
-                            : QStringLiteral("%1: %2").arg(name, outcome.error));
-    } else {
-      Run(name, def.call, converted, false, nullptr, nullptr);
+  if (instance_.GetBackend() == Backend::PostgreSQL)
+    CallPgFunction(name, def, converted);
+  else
+    RunSqliteBody(name, def, converted);
+  previous_call_failed_ = false;
+}
+
+void TDM::CallPgFunction(const QString& name, const ProcedureDef& def, const Params& converted) {
+  if (PgWriter* writer = Writer()) {
+    PgWriter::Outcome outcome;
+    try {
+      writer->Send(
+          def.call, converted, InBatch(), [&outcome](const PgWriter::Outcome& o) { outcome = o; },
+          true);
+      ReleaseWriter();
+    } catch (const CommitError&) {
+      throw;
+    } catch (const DataError& e) {
+      if (PgBroken() || writer->Broken()) ConnectionLost(e.Message());
+      throw;
     }
-    NoteWrite(def.call, converted);
-    previous_call_failed_ = false;
-    return;
+    if (outcome.lost) ConnectionLost(outcome.error);
+    if (!outcome.error.isEmpty()) throw Failure(name, outcome.error);
+  } else {
+    Run(name, def.call, converted, false, nullptr, nullptr);
   }
-  // SQLite: the body's statements, all or none.
+  NoteWrite(def.call, converted);
+}
+
+// SQLite: the body's statements, all or none.
+void TDM::RunSqliteBody(const QString& name, const ProcedureDef& def, const Params& converted) {
   if (!sqlite_) throw DataError(QStringLiteral("%1: SQLite bağlantısı yok").arg(name));
   int writes = 0;
   for (const BodyStatement& statement : def.body) writes += statement.require.isEmpty() ? 1 : 0;
@@ -885,7 +527,6 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   }
   if (savepoint) RunDirect(name, QStringLiteral("RELEASE parvex_call"), {}, nullptr);
   NoteWrite(QString(), {});
-  previous_call_failed_ = false;
 }
 
 void TDM::CallProcedureLater(const QString& name, const Params& values,
@@ -920,8 +561,7 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
   }
   const QString sql = def.call;
   try {
-    writer->Send(sql, converted, InBatch(),
-                 LaterOutcome(name, sql, converted, std::move(done)),
+    writer->Send(sql, converted, InBatch(), LaterOutcome(name, sql, converted, std::move(done)),
                  false, after_previous, def.batch);
   } catch (const CommitError&) {
     throw;
@@ -944,8 +584,7 @@ PgWriter::Done TDM::LaterOutcome(const QString& name, const QString& sql, const 
       return;
     }
     if (!o.error.isEmpty()) {
-      const DataError error(o.error.startsWith(name) ? o.error
-                                                     : QStringLiteral("%1: %2").arg(name, o.error));
+      const DataError error = Failure(name, o.error);
       done(&error);
       return;
     }
@@ -999,9 +638,8 @@ void TDM::ExecuteLater(const QString& statement, const Params& values,
     return;
   }
   try {
-    writer->Send(sql, bound, InBatch(),
-                 LaterOutcome(statement, sql, bound, done),
-                 false, after_previous);
+    writer->Send(sql, bound, InBatch(), LaterOutcome(statement, sql, bound, done), false,
+                 after_previous);
   } catch (const CommitError&) {
     throw;
   } catch (const DataError& e) {
@@ -1011,9 +649,7 @@ void TDM::ExecuteLater(const QString& statement, const Params& values,
     Recover();
     if (after_previous && previous_call_failed_) return;
     previous_call_failed_ = true;
-    const DataError error(e.Message().startsWith(statement)
-                              ? e.Message()
-                              : QStringLiteral("%1: %2").arg(statement, e.Message()));
+    const DataError error = Failure(statement, e.Message());
     done(&error);
     return;
   }
@@ -1039,9 +675,7 @@ void TDM::ReleaseWriter() {
   if (calls_lost_) ConnectionLost(lost_reason_);
 }
 
-bool TDM::PgBroken() const {
-  return calls_lost_ || (pg_ && PQstatus(pg_) == CONNECTION_BAD);
-}
+bool TDM::PgBroken() const { return calls_lost_ || postgres::ConnectionBad(pg_); }
 
 void TDM::ConnectionLost(const QString& reason) {
   calls_lost_ = true;
@@ -1062,9 +696,8 @@ void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& value
   FinishReads();
   QStringList sets;
   for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
-  QString sql =
-      QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-          .arg(ds.target_.table, sets.join(QStringLiteral(", ")), ds.target_.keyColumn);
+  QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(ds.target_.table, sets.join(QStringLiteral(", ")), ds.target_.keyColumn);
   Params all = values;
   all << key;
   if (originals != nullptr) {
@@ -1081,8 +714,9 @@ void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& value
   Run(QStringLiteral("cannot post %1").arg(ds.Name()), sql, all, false, nullptr,
       originals != nullptr ? &affected : nullptr);
   if (originals != nullptr && affected == 0)
-    throw ConflictError(QStringLiteral("%1: row %2 was changed or deleted elsewhere since it was read")
-                        .arg(ds.Name(), key.toString()));
+    throw ConflictError(
+        QStringLiteral("%1: row %2 was changed or deleted elsewhere since it was read")
+            .arg(ds.Name(), key.toString()));
   NoteWrite(sql, all);
 }
 
@@ -1209,8 +843,8 @@ void TDM::Recover() {
     QSqlQuery probe(db);
     if (probe.exec(QStringLiteral("BEGIN"))) {
       if (batch_count_ > 0) {
-        LoseBatch(QStringLiteral(
-            "veritabanı açık işlemi geri aldı; son yazılan kayıtlar işlenemedi"));
+        LoseBatch(
+            QStringLiteral("veritabanı açık işlemi geri aldı; son yazılan kayıtlar işlenemedi"));
       }
     }
     return;

@@ -11,18 +11,18 @@
 
 #include "data/DataError.h"
 #include "data/Dataset.h"
-#include "data/PgWriter.h"
 #include "data/Instance.h"
+#include "data/PgWriter.h"
 
 class QSqlQuery;
-struct sqlite3;
-struct sqlite3_stmt;
 typedef struct pg_conn PGconn;
 
 namespace parvex::data {
 
 class Catalogue;
 class ProjectLock;
+class SqliteBackend;
+struct ProcedureDef;
 
 /// The data module: the connection `ConParvex` to one project database of an instance, the
 /// project list, the named datasets, the work queries and the procedures of the project.
@@ -201,15 +201,12 @@ class TDM {
                                  bool rows, QList<FieldDef>* fields, int* affected);
   // SQLite: runs a statement that returns no rows the caller reads, through a prepared statement
   // kept for the connection; true when it delivered a row. Same errors and recovery as Run.
-  /// Binds `values` to a kept SQLite statement; the driver's message when one cannot be bound.
-  QString BindDirect(sqlite3_stmt* stmt, const Params& values);
   bool RunDirect(const QString& what, const QString& sql, const Params& values, int* affected);
   // SQLite: runs a statement whose rows the caller reads through a kept prepared statement,
   // with the values and column types the Qt driver would give. Same errors and recovery as Run.
   QVector<QVector<QVariant>> RunDirectRows(const QString& what, const QString& sql,
                                            const Params& values, QList<FieldDef>* fields,
                                            int* affected);
-  sqlite3_stmt* DirectStatement(const QString& what, const QString& sql);
   // A read of a fixed dataset's statement (one without values) whose rows are taken a part at a
   // time: SQLite steps a statement of its own, PostgreSQL fetches from a cursor. Null inside a
   // write batch (its rollback would cut an open read short) and for statements with values:
@@ -224,13 +221,15 @@ class TDM {
   void FinishReads();
   // Gives the project the indexes that order the review lists (see statements.sql).
   void EnsureListIndexes();
-  void FinalizeDirect();
+  // A procedure call: the project's function (PostgreSQL), or its body run here (SQLite).
+  void CallPgFunction(const QString& name, const ProcedureDef& def, const Params& converted);
+  void RunSqliteBody(const QString& name, const ProcedureDef& def, const Params& converted);
   void RunStatement(const QString& statement, const Params& params, bool rows,
                     QVector<QVector<QVariant>>* out, QList<FieldDef>* fields, int* affected);
   // With `originals`, the row is changed only while those columns still hold them; otherwise
   // a DataError says that the row was changed elsewhere.
-  void UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
-                 const QVariant& key, const Params* originals = nullptr);
+  void UpdateRow(Dataset& ds, const QStringList& columns, const Params& values, const QVariant& key,
+                 const Params* originals = nullptr);
   QVariant InsertRow(Dataset& ds, const QStringList& columns, const Params& values);
   void DeleteRow(Dataset& ds, const QVariant& key);
   const Catalogue& GetCatalogue() const;
@@ -256,14 +255,7 @@ class TDM {
   QString connection_name_;
   QString project_;
   QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
-  sqlite3* sqlite_ = nullptr;  // the SQLite handle behind ConParvex, for RunDirect
-  // SQLite: the project file as opened (path, device, inode), to notice it gone.
-  QString sqlite_file_;
-  quint64 sqlite_device_ = 0;
-  quint64 sqlite_inode_ = 0;
-  QHash<QString, sqlite3_stmt*> direct_;
-  // The UTF-8 texts bound to the kept statement being run, one per value (see RunDirect).
-  std::vector<std::string> bound_text_;
+  std::unique_ptr<SqliteBackend> sqlite_;  // SQLite: the handle behind ConParvex, for RunDirect
   // For each body statement of a procedure: the procedure value bound to each of its marks.
   QHash<const void*, QVector<int>> body_marks_;
   int batch_depth_ = 0;
@@ -279,7 +271,7 @@ class TDM {
   int lock_timeout_ms_ = 30000;
   int cursors_ = 0;           // PostgreSQL cursors declared, for their names
   int read_transaction_ = 0;  // PostgreSQL cursors open in the read transaction
-  PGconn* pg_ = nullptr;  // the libpq handle behind ConParvex, for the writer
+  PGconn* pg_ = nullptr;      // the libpq handle behind ConParvex, for the writer
   std::unique_ptr<PgWriter> writer_;
   int call_window_ = 256;
   std::function<void(const QString&, int, int)> lock_wait_;
