@@ -10,20 +10,20 @@
 #include <QTemporaryDir>
 #include <ctime>
 
+#include "QuietWindow.h"
 #include "SampleProject.h"
-#include "cadastre/RunCheckedOperations.h"
 #include "cadastre/OperationRegistry.h"
+#include "cadastre/RunCheckedOperations.h"
 #include "cadastre/boundaries/CheckBoundaries.h"
 #include "cadastre/boundaries/ExtractBoundaries.h"
-#include "host/Host.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/DrawingSession.h"
+#include "host/Host.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
 #include "settings/RoleControls.h"
 #include "settings/WindowState.h"
-#include "QuietWindow.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "QuietWindow.h"
 #include "SampleProject.h"
 #include "cadastre/RunCheckedOperations.h"
 #include "cadastre/labels/WriteLabels.h"
@@ -25,7 +26,6 @@
 #include "settings/OpenProject.h"
 #include "settings/RoleControls.h"
 #include "settings/WindowState.h"
-#include "QuietWindow.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ Prepared& PreparedSample(int blocks) {
   slot = std::make_unique<Prepared>();
   Prepared& p = *slot;
   const QString pg = qEnvironmentVariable("PARVEX_BENCH_PG");
-  p.instance = data::Instance::Parse(pg.isEmpty() ? QStringLiteral("sqlite://") + p.dir.path() : pg);
+  p.instance =
+      data::Instance::Parse(pg.isEmpty() ? QStringLiteral("sqlite://") + p.dir.path() : pg);
   p.project = QStringLiteral("PVX_BENCH_LABELS_%1").arg(blocks);
   if (p.instance.HasProject(p.project)) p.instance.DropProject(p.project);
   cli::SampleOptions options;

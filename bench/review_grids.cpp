@@ -38,9 +38,10 @@ const int kParcels = qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS") > 0
                          ? qEnvironmentVariableIntValue("PARVEX_BENCH_PARCELS")
                          : 100'000;
 // On a server the project gets a name of its own and is dropped when the program ends.
-const QString kProject = qEnvironmentVariableIsSet("PARVEX_BENCH_INSTANCE")
-                             ? QStringLiteral("PVX_REVIEW_BENCH_%1").arg(QCoreApplication::applicationPid())
-                             : QStringLiteral("PVX_REVIEW");
+const QString kProject =
+    qEnvironmentVariableIsSet("PARVEX_BENCH_INSTANCE")
+        ? QStringLiteral("PVX_REVIEW_BENCH_%1").arg(QCoreApplication::applicationPid())
+        : QStringLiteral("PVX_REVIEW");
 
 QApplication& App() {
   static int argc = 1;
@@ -59,20 +60,22 @@ void FillProject(const data::Instance& instance, const QString& project) {
                                                   ? instance.SqliteFile(project)
                                                   : project);
   QSqlDatabase& db = connection.Open(QStringLiteral("bench"));
-  const QString numbers = QStringLiteral(
-      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                              .arg(kParcels - 1);
+  const QString numbers =
+      QStringLiteral(
+          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+          .arg(kParcels - 1);
   const QString statements[] = {
       numbers + QStringLiteral(
                     "INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA, YUZOLCUM, ONAY) "
                     "SELECT i + 1, CAST(i / 20 + 1 AS TEXT), CAST(i % 20 + 1 AS TEXT), 'PARSEL', "
                     "400.0 + (i * 37) % 500, (i % 7 = 0) FROM n"),
-      numbers + QStringLiteral(
-                    "INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
-                    "SELECT i + 1, CAST(i / 20 + 1 AS TEXT) || '/' || CAST((i % 20 + 1 + k) % 20 + 1 "
-                    "AS TEXT), k + 1, CASE k WHEN 0 THEN 'K' WHEN 1 THEN 'D' WHEN 2 THEN 'G' ELSE "
-                    "'B' END, 1 FROM n CROSS JOIN (SELECT 0 AS k UNION ALL SELECT 1 UNION ALL "
-                    "SELECT 2 UNION ALL SELECT 3) m ORDER BY i, k")};
+      numbers +
+          QStringLiteral(
+              "INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+              "SELECT i + 1, CAST(i / 20 + 1 AS TEXT) || '/' || CAST((i % 20 + 1 + k) % 20 + 1 "
+              "AS TEXT), k + 1, CASE k WHEN 0 THEN 'K' WHEN 1 THEN 'D' WHEN 2 THEN 'G' ELSE "
+              "'B' END, 1 FROM n CROSS JOIN (SELECT 0 AS k UNION ALL SELECT 1 UNION ALL "
+              "SELECT 2 UNION ALL SELECT 3) m ORDER BY i, k")};
   for (const QString& sql : statements) {
     QSqlQuery query(db);
     if (!query.exec(sql))
@@ -95,8 +98,8 @@ struct World {
     App();
     // PARVEX_BENCH_INSTANCE=postgresql://user@host:port measures on a server.
     const QString url = qEnvironmentVariable("PARVEX_BENCH_INSTANCE");
-    instance = data::Instance::Parse(url.isEmpty() ? QStringLiteral("sqlite://") + folder.path()
-                                                   : url);
+    instance =
+        data::Instance::Parse(url.isEmpty() ? QStringLiteral("sqlite://") + folder.path() : url);
     instance.CreateProject(kProject);
     FillProject(instance, kProject);
     document = std::make_shared<drawing::Document>(bench::GenerateCadastre(kParcels, 1));
@@ -250,9 +253,9 @@ void BM_FilterBoundaries(benchmark::State& state) {
   auto* filter = w.boundaries->filterModel();
   int shown = 0;
   for (auto _ : state) {
-    filter->setColumnFilter(
-        field, ui::grid::FilterNode::Condition(field, ui::grid::FilterOperator::Equal,
-                                               {QStringLiteral("D")}));
+    filter->setColumnFilter(field,
+                            ui::grid::FilterNode::Condition(field, ui::grid::FilterOperator::Equal,
+                                                            {QStringLiteral("D")}));
     w.boundaries->table()->viewport()->repaint();
     shown = w.boundaries->rowCount();
     state.PauseTiming();
@@ -270,7 +273,8 @@ void BM_SortBoundaries(benchmark::State& state) {
   const int column = w.Column(*w.boundaries, QStringLiteral("Komşu Adı"));
   bool ascending = true;
   for (auto _ : state) {
-    w.boundaries->table()->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    w.boundaries->table()->sortByColumn(column,
+                                        ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     w.boundaries->table()->viewport()->repaint();
     ascending = !ascending;
   }

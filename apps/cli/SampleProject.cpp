@@ -18,10 +18,10 @@ using drawing::Vertex;
 
 constexpr double kEast0 = 500000.0;
 constexpr double kNorth0 = 4400000.0;
-constexpr double kBlockWidth = 200.0;   // east-west
-constexpr double kBlockHeight = 80.0;   // north-south
+constexpr double kBlockWidth = 200.0;  // east-west
+constexpr double kBlockHeight = 80.0;  // north-south
 constexpr double kRoad = 15.0;
-constexpr int kColumns = 10;            // parcels per row; two rows per block
+constexpr int kColumns = 10;  // parcels per row; two rows per block
 
 /// A point given as (easting, northing); the drawing keeps x = northing, y = easting.
 struct Pt {
@@ -222,7 +222,8 @@ void Builder::MakeBlock(int index, int column, int row) {
   };
 
   for (int i = 0; i < kColumns; ++i) parcels_.push_back({number, i + 1, south_row(i), {}});
-  for (int i = 0; i < kColumns; ++i) parcels_.push_back({number, kColumns + i + 1, north_row(i), {}});
+  for (int i = 0; i < kColumns; ++i)
+    parcels_.push_back({number, kColumns + i + 1, north_row(i), {}});
 
   // The first block: parcel 3 has a hole, filled by an enclave parcel.
   if (index == 0) {
@@ -250,12 +251,12 @@ void Builder::MakeSurroundings() {
   const double w = kEast0, s = kNorth0, e = east_max_, n = north_max_;
   // Neighbourhoods: the old one and the new one hold the whole project; the next village lies
   // beyond the eastern neighbour area.
-  Outline(layer_["ESKI_MAHALLE"], QStringLiteral("MERKEZ"), Rect(w - 60, s - 60, e + 60, n + 60), {},
-          QString::number(kOldNeighbourhood));
+  Outline(layer_["ESKI_MAHALLE"], QStringLiteral("MERKEZ"), Rect(w - 60, s - 60, e + 60, n + 60),
+          {}, QString::number(kOldNeighbourhood));
   Outline(layer_["ESKI_MAHALLE"], QStringLiteral("YENİKÖY"), Rect(e + 60, s - 60, e + 600, n + 60),
           {}, QString::number(kNextVillage));
-  Outline(layer_["YENI_MAHALLE"], QStringLiteral("CUMHURİYET"), Rect(w - 60, s - 60, e + 60, n + 60),
-          {}, QString::number(kNewNeighbourhood));
+  Outline(layer_["YENI_MAHALLE"], QStringLiteral("CUMHURİYET"),
+          Rect(w - 60, s - 60, e + 60, n + 60), {}, QString::number(kNewNeighbourhood));
 
   // Neighbour areas round the project, touching the outer blocks.
   const int neighbours = layer_["KOMSU_ALAN"];
@@ -269,12 +270,14 @@ void Builder::MakeSurroundings() {
   int sheet = 1;
   for (double y = s - 60; y < n + 60; y += sheet_h) {
     for (double x = w - 60; x < e + 60; x += sheet_w) {
-      Sheet(layer_["PINDEX_1000"], QStringLiteral("İZMİR-K17-A-%1").arg(sheet++, 2, 10, QLatin1Char('0')),
+      Sheet(layer_["PINDEX_1000"],
+            QStringLiteral("İZMİR-K17-A-%1").arg(sheet++, 2, 10, QLatin1Char('0')),
             Rect(x, y, x + sheet_w, y + sheet_h));
     }
   }
   Sheet(layer_["PİNDEX_500"], QStringLiteral("İZMİR-K17-A-01-A"), Rect(w, s, w + 100, s + 80));
-  Sheet(layer_["PİNDEX_500"], QStringLiteral("İZMİR-K17-A-01-B"), Rect(w + 100, s, w + 200, s + 80));
+  Sheet(layer_["PİNDEX_500"], QStringLiteral("İZMİR-K17-A-01-B"),
+        Rect(w + 100, s, w + 200, s + 80));
 
   for (size_t b = 0; b < blocks_.size(); ++b) {
     Outline(layer_["ADA"], QString::number(block_numbers_[b]), blocks_[b]);
@@ -299,18 +302,18 @@ void Builder::MakeParcelFeatures() {
     for (const Pt& v : p.ring) old_ring.push_back(R({v.e + 0.25, v.n - 0.15}));
     const bool registered = k % 13 != 12;
     const bool no_block = k % 7 == 6;
-    const QString old_name = no_block ? QString::number(p.number)
-                                      : QStringLiteral("%1/%2").arg(old_block).arg(p.number);
+    const QString old_name =
+        no_block ? QString::number(p.number) : QStringLiteral("%1/%2").arg(old_block).arg(p.number);
     Outline(layer_["ESKI_PARSEL_ALAN"], old_name, old_ring);
     if (registered) {
       const QString label = no_block ? QString::number(old_block * 100 + p.number) : old_name;
       Point(layer_["ESKI_PARSEL"], label, {c.e + 0.4, c.n + 0.3});
       double area = std::abs(SignedArea(ToPath(p.ring)));
       area = std::round(area * (1.0 + random_.Uniform(-0.03, 0.03)) * 100.0) / 100.0;
-      sample_.old_parcels.append({no_block ? QString() : QString::number(old_block),
-                                  no_block ? QString::number(old_block * 100 + p.number)
-                                           : QString::number(p.number),
-                                  area, QStringLiteral("K17-A-%1").arg(1 + p.number % 4)});
+      sample_.old_parcels.append(
+          {no_block ? QString() : QString::number(old_block),
+           no_block ? QString::number(old_block * 100 + p.number) : QString::number(p.number), area,
+           QStringLiteral("K17-A-%1").arg(1 + p.number % 4)});
     }
 
     // Buildings in every third parcel; every ninth reaches over the east edge.
@@ -327,7 +330,8 @@ void Builder::MakeParcelFeatures() {
     // Structure texts and inner/outer area outlines in the first block.
     if (p.block == 101 && p.number <= 5) {
       Text(layer_["MUH_MALIK"], QStringLiteral("AHMET YILMAZ : MEHMET"), {c.e - 3, c.n + 6}, 1.0);
-      Text(layer_["MUH_TCKIMLIK"], QStringLiteral("1234567890%1").arg(p.number), {c.e - 3, c.n + 4}, 1.0);
+      Text(layer_["MUH_TCKIMLIK"], QStringLiteral("1234567890%1").arg(p.number), {c.e - 3, c.n + 4},
+           1.0);
       Text(layer_["MUH_YIL"], QString::number(1980 + p.number), {c.e - 3, c.n - 4}, 1.0);
       Text(layer_["MUH_NITELIK"], QStringLiteral("Ev"), {c.e - 3, c.n - 6}, 1.0);
       Text(layer_["MUH_MEVKI"], QStringLiteral("Köyiçi"), {c.e - 3, c.n - 8}, 1.0);
@@ -342,8 +346,8 @@ void Builder::MakeParcelFeatures() {
 
     // Lines on the boundary-type layers along the edges of the first two blocks.
     if (p.block <= 102) {
-      static const char* kTypes[] = {"SINIR_SABIT",       "SINIR_GECERLI",    "SINIR_GECERLI_SAY",
-                                     "SINIR_BELIRSIZ",    "SINIR_DEGISEBILIR", "SINIR_CEKISMELI",
+      static const char* kTypes[] = {"SINIR_SABIT",    "SINIR_GECERLI",     "SINIR_GECERLI_SAY",
+                                     "SINIR_BELIRSIZ", "SINIR_DEGISEBILIR", "SINIR_CEKISMELI",
                                      "SINIR_DEPREM"};
       for (size_t i = 0; i < p.ring.size(); ++i) {
         const Pt a = p.ring[i];
@@ -363,14 +367,17 @@ void Builder::MakeParcelFeatures() {
   const std::vector<Pt>& first = blocks_.front();
   const double e0 = first.front().e, n0 = first.front().n;
   Outline(layer_["IRTIFAK"], QStringLiteral("101/12/1"), Rect(e0 + 5, n0 + 47, e0 + 75, n0 + 50));
-  Outline(layer_["IRTIFAK"], QStringLiteral("ENERJİ HATTI"), Rect(e0 + 22, n0 + 10, e0 + 58, n0 + 13));
+  Outline(layer_["IRTIFAK"], QStringLiteral("ENERJİ HATTI"),
+          Rect(e0 + 22, n0 + 10, e0 + 58, n0 + 13));
   Polyline(layer_["TESCILSIZ_YOL"], QStringLiteral("KÖY YOLU"),
            {R({e0 + 50, n0 - 5}), R({e0 + 51, n0 + 40}), R({e0 + 53, n0 + 85})});
-  Polyline(layer_["ARK"], QStringLiteral("SULAMA ARKI"), {R({e0 + 100, n0 + 65}), R({e0 + 199, n0 + 66})});
+  Polyline(layer_["ARK"], QStringLiteral("SULAMA ARKI"),
+           {R({e0 + 100, n0 + 65}), R({e0 + 199, n0 + 66})});
   const std::vector<Pt>& stream_block = blocks_.size() > 1 ? blocks_[1] : blocks_[0];
   std::vector<Pt> stream;
   for (int i = 0; i <= 11; ++i) {
-    stream.push_back(R({stream_block.front().e - 5 + i * 19, stream_block.front().n + 20 + random_.Uniform(-3, 3)}));
+    stream.push_back(R({stream_block.front().e - 5 + i * 19,
+                        stream_block.front().n + 20 + random_.Uniform(-3, 3)}));
   }
   Polyline(layer_["DERE"], QStringLiteral("KURU DERE"), stream);
   Outline(layer_["MUKERRER"], QStringLiteral("101/7"), Rect(e0 + 125, n0 + 10, e0 + 155, n0 + 30));
@@ -379,8 +386,8 @@ void Builder::MakeParcelFeatures() {
 /// New corner points at every parcel corner (numbered after their block), detail and control
 /// points, and digitised and field-measured points near the corners.
 void Builder::MakePoints() {
-  static const char* kSay[] = {"SAY_FOTO",     "SAY_PRIZMA",      "SAY_TAKEO", "SAY_GPS",
-                               "SAY_ELKTAKEO", "SAY_FOTOPAFTA",   "SAY_PAFTA"};
+  static const char* kSay[] = {"SAY_FOTO",     "SAY_PRIZMA",    "SAY_TAKEO", "SAY_GPS",
+                               "SAY_ELKTAKEO", "SAY_FOTOPAFTA", "SAY_PAFTA"};
   static const char* kOlc[] = {"OLC_GPS", "OLC_PRIZMA", "OLC_TAKEO"};
   QHash<QString, bool> seen;
   int block_index = -1;
@@ -403,7 +410,8 @@ void Builder::MakePoints() {
       const QString key = QStringLiteral("%1;%2").arg(v.e, 0, 'f', 3).arg(v.n, 0, 'f', 3);
       if (seen.contains(key)) continue;
       seen.insert(key, true);
-      const QString name = QStringLiteral("%1%2").arg(p.block).arg(++counter, 3, 10, QLatin1Char('0'));
+      const QString name =
+          QStringLiteral("%1%2").arg(p.block).arg(++counter, 3, 10, QLatin1Char('0'));
       Point(layer_["YENI_NOKTA"], name, v);
       if (random_.Uniform(0, 1) < 0.6) {
         Point(layer_[QString::fromLatin1(kSay[random_.Below(7)])], name,
@@ -426,20 +434,48 @@ Sample Builder::Build() {
     int colour;
   };
   static const LayerDef kLayers[] = {
-      {"ESKI_MAHALLE", 6},      {"YENI_MAHALLE", 5},     {"PINDEX_1000", 8},
-      {"PİNDEX_500", 8},        {"ADA", 1},              {"PARSEL", 7},
-      {"KOMSU_ALAN", 3},        {"ESKI_PARSEL_ALAN", 9}, {"ESKI_PARSEL", 9},
-      {"BINA", 2},              {"YAPI_NITELIK", 2},     {"YAPI_YIL", 2},
-      {"IRTIFAK", 4},           {"TESCILSIZ_YOL", 30},   {"DERE", 5},
-      {"ARK", 140},             {"MUKERRER", 200},       {"SINIR_SABIT", 1},
-      {"SINIR_GECERLI", 3},     {"SINIR_GECERLI_SAY", 4}, {"SINIR_BELIRSIZ", 5},
-      {"SINIR_DEGISEBILIR", 6}, {"SINIR_CEKISMELI", 30}, {"SINIR_DEPREM", 40},
-      {"YENI_NOKTA", 7},        {"SAY_FOTO", 11},        {"SAY_PRIZMA", 21},
-      {"SAY_TAKEO", 31},        {"SAY_GPS", 41},         {"SAY_ELKTAKEO", 51},
-      {"SAY_FOTOPAFTA", 61},    {"SAY_PAFTA", 71},       {"OLC_GPS", 81},
-      {"OLC_PRIZMA", 91},       {"OLC_TAKEO", 101},      {"TCV_ICALAN", 3},
-      {"TCV_DISALAN", 1},       {"MUH_MALIK", 7},        {"MUH_TCKIMLIK", 7},
-      {"MUH_YIL", 7},           {"MUH_NITELIK", 7},      {"MUH_MEVKI", 7},
+      {"ESKI_MAHALLE", 6},
+      {"YENI_MAHALLE", 5},
+      {"PINDEX_1000", 8},
+      {"PİNDEX_500", 8},
+      {"ADA", 1},
+      {"PARSEL", 7},
+      {"KOMSU_ALAN", 3},
+      {"ESKI_PARSEL_ALAN", 9},
+      {"ESKI_PARSEL", 9},
+      {"BINA", 2},
+      {"YAPI_NITELIK", 2},
+      {"YAPI_YIL", 2},
+      {"IRTIFAK", 4},
+      {"TESCILSIZ_YOL", 30},
+      {"DERE", 5},
+      {"ARK", 140},
+      {"MUKERRER", 200},
+      {"SINIR_SABIT", 1},
+      {"SINIR_GECERLI", 3},
+      {"SINIR_GECERLI_SAY", 4},
+      {"SINIR_BELIRSIZ", 5},
+      {"SINIR_DEGISEBILIR", 6},
+      {"SINIR_CEKISMELI", 30},
+      {"SINIR_DEPREM", 40},
+      {"YENI_NOKTA", 7},
+      {"SAY_FOTO", 11},
+      {"SAY_PRIZMA", 21},
+      {"SAY_TAKEO", 31},
+      {"SAY_GPS", 41},
+      {"SAY_ELKTAKEO", 51},
+      {"SAY_FOTOPAFTA", 61},
+      {"SAY_PAFTA", 71},
+      {"OLC_GPS", 81},
+      {"OLC_PRIZMA", 91},
+      {"OLC_TAKEO", 101},
+      {"TCV_ICALAN", 3},
+      {"TCV_DISALAN", 1},
+      {"MUH_MALIK", 7},
+      {"MUH_TCKIMLIK", 7},
+      {"MUH_YIL", 7},
+      {"MUH_NITELIK", 7},
+      {"MUH_MEVKI", 7},
   };
   for (const LayerDef& def : kLayers) {
     const QString name = QString::fromUtf8(def.name);
@@ -467,14 +503,17 @@ namespace parvex::cli {
 namespace {
 
 const QStringList kFirstNames = {
-    QStringLiteral("AHMET"), QStringLiteral("MEHMET"), QStringLiteral("AYŞE"),  QStringLiteral("FATMA"),
-    QStringLiteral("İSMAİL"), QStringLiteral("HÜSEYİN"), QStringLiteral("ZEYNEP"), QStringLiteral("EMİNE"),
-    QStringLiteral("ALİ"),   QStringLiteral("HATİCE"), QStringLiteral("İBRAHİM"), QStringLiteral("ŞÜKRÜ")};
-const QStringList kSurnames = {QStringLiteral("YILMAZ"), QStringLiteral("KAYA"),   QStringLiteral("DEMİR"),
-                               QStringLiteral("ŞAHİN"),  QStringLiteral("ÇELİK"),  QStringLiteral("YILDIZ"),
-                               QStringLiteral("ÖZTÜRK"), QStringLiteral("AYDIN"),  QStringLiteral("IŞIK")};
-const QStringList kQualities = {QStringLiteral("Tarla"), QStringLiteral("Bahçe"), QStringLiteral("Arsa"),
-                                QStringLiteral("Kargir Ev ve Avlusu"), QStringLiteral("Ham Toprak")};
+    QStringLiteral("AHMET"),  QStringLiteral("MEHMET"),  QStringLiteral("AYŞE"),
+    QStringLiteral("FATMA"),  QStringLiteral("İSMAİL"),  QStringLiteral("HÜSEYİN"),
+    QStringLiteral("ZEYNEP"), QStringLiteral("EMİNE"),   QStringLiteral("ALİ"),
+    QStringLiteral("HATİCE"), QStringLiteral("İBRAHİM"), QStringLiteral("ŞÜKRÜ")};
+const QStringList kSurnames = {
+    QStringLiteral("YILMAZ"), QStringLiteral("KAYA"),  QStringLiteral("DEMİR"),
+    QStringLiteral("ŞAHİN"),  QStringLiteral("ÇELİK"), QStringLiteral("YILDIZ"),
+    QStringLiteral("ÖZTÜRK"), QStringLiteral("AYDIN"), QStringLiteral("IŞIK")};
+const QStringList kQualities = {QStringLiteral("Tarla"), QStringLiteral("Bahçe"),
+                                QStringLiteral("Arsa"), QStringLiteral("Kargir Ev ve Avlusu"),
+                                QStringLiteral("Ham Toprak")};
 const QStringList kLocalities = {QStringLiteral("Köyiçi"), QStringLiteral("Harmanyeri"),
                                  QStringLiteral("Çayırlık"), QStringLiteral("Değirmenönü")};
 
@@ -554,20 +593,21 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed) {
   auto add_holders = [&](qint64 zemin, int count) {
     for (int h = 0; h < count; ++h) {
       const QString first = kFirstNames[random.Below(kFirstNames.size())];
-      exec.Execute(QStringLiteral("InsertZeminHisse"),
-                   {zemin, first, kSurnames[random.Below(kSurnames.size())],
-                    kFirstNames[random.Below(kFirstNames.size())], IsFemale(first) ? 2 : 1, 1, count});
+      exec.Execute(
+          QStringLiteral("InsertZeminHisse"),
+          {zemin, first, kSurnames[random.Below(kSurnames.size())],
+           kFirstNames[random.Below(kFirstNames.size())], IsFemale(first) ? 2 : 1, 1, count});
     }
   };
   for (int i = 0; i < sample.old_parcels.size(); ++i) {
     const OldParcelRecord& old = sample.old_parcels[i];
     const qint64 zemin = ++id;
-    exec.Execute(QStringLiteral("InsertZemin"),
-                 {zemin, kOldNeighbourhood, QStringLiteral("MERKEZ"),
-                  old.block.isEmpty() ? QVariant() : QVariant(old.block), old.parcel, old.sheet,
-                  old.area, kQualities[random.Below(kQualities.size())],
-                  kLocalities[random.Below(kLocalities.size())], QStringLiteral("Tapu Kütük"),
-                  QStringLiteral("ANA"), QVariant()});
+    exec.Execute(
+        QStringLiteral("InsertZemin"),
+        {zemin, kOldNeighbourhood, QStringLiteral("MERKEZ"),
+         old.block.isEmpty() ? QVariant() : QVariant(old.block), old.parcel, old.sheet, old.area,
+         kQualities[random.Below(kQualities.size())], kLocalities[random.Below(kLocalities.size())],
+         QStringLiteral("Tapu Kütük"), QStringLiteral("ANA"), QVariant()});
     ++records;
     add_holders(zemin, 1 + random.Below(3));
     // Every twentieth record is a main property with condominium units on it.
@@ -598,7 +638,8 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed) {
   }
   exec.Execute(QStringLiteral("InsertProjeSabit"), {0.5});
   for (const QString& point : sample.staff_points) {
-    exec.Execute(QStringLiteral("InsertMiraOkuma"), {point, std::round(random.Uniform(20, 180) * 100) / 100});
+    exec.Execute(QStringLiteral("InsertMiraOkuma"),
+                 {point, std::round(random.Uniform(20, 180) * 100) / 100});
   }
 
   data::Dataset& roles = dm.tblListeLayer();
@@ -607,8 +648,9 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed) {
   for (const auto& [column, layer] : kRoles) {
     roles.SetField(QString::fromLatin1(column), QString::fromUtf8(layer));
   }
-  static const char* kHt[] = {"SAYFOTONOKTA", "SAYPRIZMNOKTA", "SAYTAKEONOKTA", "SAYGPSNOKTA",
-                              "SAYELKTAKEONOKTA", "SAYFOTOPAFTANOKTA", "SAYPAFTANOKTA"};
+  static const char* kHt[] = {"SAYFOTONOKTA", "SAYPRIZMNOKTA",    "SAYTAKEONOKTA",
+                              "SAYGPSNOKTA",  "SAYELKTAKEONOKTA", "SAYFOTOPAFTANOKTA",
+                              "SAYPAFTANOKTA"};
   const double ht[] = {1.0, 0.5, 0.75, 0.2, 0.5, 1.5, 2.0};
   for (int i = 0; i < 7; ++i) {
     roles.SetField(QString::fromLatin1(kHt[i]) + QStringLiteral("_HT"), ht[i]);

@@ -41,8 +41,8 @@ void TerminalProgress::End() {
     Draw();
     out_ << Qt::endl;
   } else {
-    out_ << "[" << caption_ << ": " << position_ << (maximum_ > 0 ? QStringLiteral("/%1").arg(maximum_) : QString())
-         << "]" << Qt::endl;
+    out_ << "[" << caption_ << ": " << position_
+         << (maximum_ > 0 ? QStringLiteral("/%1").arg(maximum_) : QString()) << "]" << Qt::endl;
   }
 }
 
@@ -52,7 +52,8 @@ void TerminalProgress::Draw() {
   if (maximum_ > 0) {
     const int filled = qBound(0, position_ * kWidth / maximum_, kWidth);
     bar = QStringLiteral("[") + QString(filled, QLatin1Char('#')) +
-          QString(kWidth - filled, QLatin1Char('.')) + QStringLiteral("] %1/%2").arg(position_).arg(maximum_);
+          QString(kWidth - filled, QLatin1Char('.')) +
+          QStringLiteral("] %1/%2").arg(position_).arg(maximum_);
   } else {
     bar = QStringLiteral("[%1]").arg(position_);
   }

@@ -40,9 +40,7 @@ class TerminalWindowState : public settings::WindowState {
   bool IsChecked(const QString& control) const override { return checks_.value(control); }
   void SetChecked(const QString& control, bool checked) override { checks_[control] = checked; }
   QString Value(const QString& control) const override { return values_.value(control); }
-  void SetValue(const QString& control, const QString& value) override {
-    values_[control] = value;
-  }
+  void SetValue(const QString& control, const QString& value) override { values_[control] = value; }
   settings::RoleControls& Roles() override { return roles_; }
 
  private:

@@ -169,7 +169,7 @@ class DrawingCanvas : public QWidget {
   bool space_down_ = false;
   QPointF last_mouse_;
   std::optional<QPointF> right_press_at_;  ///< right press that may become a click or a pan
-  std::optional<QPointF> press_at_;  ///< left press that may become a click or a band
+  std::optional<QPointF> press_at_;        ///< left press that may become a click or a band
   bool band_active_ = false;
   QPointF band_end_;
 };

@@ -61,9 +61,14 @@ void ObjectFailure::ReportTo(settings::WindowState& window, const QString& name,
                              const std::exception& error) const {
   const QString text = prefix + name + infix + ErrorMessage(error);
   switch (report) {
-    case Report::Log: window.ReportFailure(settings::WindowState::Shown::Log, text); break;
-    case Report::Message: window.ReportFailure(settings::WindowState::Shown::Message, text); break;
-    case Report::Ignore: break;
+    case Report::Log:
+      window.ReportFailure(settings::WindowState::Shown::Log, text);
+      break;
+    case Report::Message:
+      window.ReportFailure(settings::WindowState::Shown::Message, text);
+      break;
+    case Report::Ignore:
+      break;
   }
 }
 

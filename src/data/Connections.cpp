@@ -30,8 +30,9 @@ QString DriverMessage(const QSqlError& error) {
   QString message = lines.join(u' ');
   if (message.isEmpty()) message = QStringLiteral("unknown database error");
   if (error.nativeErrorCode() == QLatin1String("55P03")) {
-    message = QStringLiteral("beklenen kilit bırakılmadı, başka bir program aynı kayıtları "
-                             "kullanıyor (%1)")
+    message = QStringLiteral(
+                  "beklenen kilit bırakılmadı, başka bir program aynı kayıtları "
+                  "kullanıyor (%1)")
                   .arg(message);
   }
   return message;

@@ -409,7 +409,8 @@ bool PgWriter::Read(const Call& call, bool* ok, QString* error) {
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_PIPELINE_ABORTED) {
       // Skipped by the server after an earlier refused call: it did not run.
-      if (*ok) *error = QStringLiteral("önceki çağrı reddedildiği için sunucu bu çağrıyı çalıştırmadı");
+      if (*ok)
+        *error = QStringLiteral("önceki çağrı reddedildiği için sunucu bu çağrıyı çalıştırmadı");
       *ok = false;
     } else if (!Succeeded(result)) {
       if (*ok) *error = ResultMessage(result);

@@ -94,14 +94,14 @@ class PgWriter {
     QByteArray statement;  // prepared statement name
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
-    bool in_segment = false;     // sent inside a transaction
-    bool begin_segment = false;  // a savepoint is taken right before the call
-    bool end_segment = false;    // and released right after it
-    bool sync_after = true;      // a sync point follows the call
+    bool in_segment = false;      // sent inside a transaction
+    bool begin_segment = false;   // a savepoint is taken right before the call
+    bool end_segment = false;     // and released right after it
+    bool sync_after = true;       // a sync point follows the call
     bool after_previous = false;  // made only when the call before it succeeds
     bool skipped = false;         // not made: sent with its savepoint marks only
     Done done;
-    std::vector<Call> parts;     // a batch statement: the calls it stands for, in order
+    std::vector<Call> parts;  // a batch statement: the calls it stands for, in order
   };
 
   const QByteArray& Prepared(const QString& sql, int values);
@@ -160,9 +160,9 @@ class PgWriter {
   int unsynced_ = 0;  // calls sent since the last sync point
   Call open_batch_;   // calls gathered for one batch statement, not sent yet
   QString open_batch_sql_;
-  int in_flight_ = 0;  // calls sent or gathered whose outcome is not delivered yet
-  std::deque<Call> queued_;  // calls given their segment, waiting for room in the window
-  int window_now_ = 1;       // the window as it stands: smaller after a refused call
+  int in_flight_ = 0;             // calls sent or gathered whose outcome is not delivered yet
+  std::deque<Call> queued_;       // calls given their segment, waiting for room in the window
+  int window_now_ = 1;            // the window as it stands: smaller after a refused call
   bool previous_failed_ = false;  // the last call delivered failed or was not made
 };
 

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QLockFile>
 #include <QMap>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <mutex>
 
@@ -53,8 +53,9 @@ class FileLock : public ProjectLock {
 };
 
 QString Waiting(const QString& project, const QString& who, int waited_ms, int timeout_ms) {
-  return QStringLiteral("%1 projesi başka bir çalışmada açık (%2); bırakılması bekleniyor: "
-                        "%3 / %4 sn")
+  return QStringLiteral(
+             "%1 projesi başka bir çalışmada açık (%2); bırakılması bekleniyor: "
+             "%3 / %4 sn")
       .arg(project, who)
       .arg(waited_ms / 1000)
       .arg((timeout_ms + 999) / 1000);
@@ -62,8 +63,7 @@ QString Waiting(const QString& project, const QString& who, int waited_ms, int t
 
 class AdvisoryLock : public ProjectLock {
  public:
-  AdvisoryLock(const Instance& instance, const QString& project, int timeout_ms,
-               const Wait& wait)
+  AdvisoryLock(const Instance& instance, const QString& project, int timeout_ms, const Wait& wait)
       : connection_(instance, project) {
     QSqlDatabase& db = connection_.Open(QStringLiteral("%1 projesi kilitlenemedi").arg(project));
     QElapsedTimer clock;
@@ -92,17 +92,18 @@ class AdvisoryLock : public ProjectLock {
   static QString Holder(QSqlDatabase& db) {
     QSqlQuery who(db);
     QString holder = QStringLiteral("başka bir bağlantı");
-    if (who.exec(QStringLiteral(
-            "SELECT a.application_name, a.usename, COALESCE(host(a.client_addr), 'yerel'), "
-            "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI') FROM pg_locks l "
-            "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' "
-            "AND l.granted AND l.objid = %1 AND l.database = "
-            "(SELECT oid FROM pg_database WHERE datname = current_database())")
-                     .arg(kAdvisoryKey)) &&
+    if (who.exec(
+            QStringLiteral(
+                "SELECT a.application_name, a.usename, COALESCE(host(a.client_addr), 'yerel'), "
+                "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI') FROM pg_locks l "
+                "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' "
+                "AND l.granted AND l.objid = %1 AND l.database = "
+                "(SELECT oid FROM pg_database WHERE datname = current_database())")
+                .arg(kAdvisoryKey)) &&
         who.next()) {
       holder = QStringLiteral("%1, kullanıcı %2, %3 adresinden, %4 başladı")
-                   .arg(who.value(0).toString(), who.value(1).toString(),
-                        who.value(2).toString(), who.value(3).toString());
+                   .arg(who.value(0).toString(), who.value(1).toString(), who.value(2).toString(),
+                        who.value(3).toString());
     }
     return holder;
   }
@@ -115,9 +116,8 @@ QMap<QString, std::weak_ptr<ProjectLock>> g_held;
 
 }  // namespace
 
-std::shared_ptr<ProjectLock> ProjectLock::Acquire(const Instance& instance,
-                                                  const QString& project, int timeout_ms,
-                                                  const Wait& wait) {
+std::shared_ptr<ProjectLock> ProjectLock::Acquire(const Instance& instance, const QString& project,
+                                                  int timeout_ms, const Wait& wait) {
   const QString key = instance.Url() + QLatin1Char('|') + project;
   if (instance.GetBackend() == Backend::SQLite) {
     std::lock_guard<std::mutex> guard(g_mutex);

@@ -22,7 +22,10 @@ host::HostError Foreign() {
 }  // namespace
 
 EntityHolder::EntityHolder(const EntityHolder& other)
-    : host::ICadObj(other), data_(other.Data()), filled_(other.filled_), position_(other.position_) {}
+    : host::ICadObj(other),
+      data_(other.Data()),
+      filled_(other.filled_),
+      position_(other.position_) {}
 
 EntityHolder& EntityHolder::operator=(const EntityHolder& other) {
   if (this != &other) {
@@ -93,9 +96,8 @@ bool EntityHolder::IsArea() const {
 void EntityHolder::NeedVertices() const {
   const ObjectData& d = Data();
   if (!filled_ || d.path.empty()) {
-    throw host::HostError(filled_
-                              ? QStringLiteral("the object \"%1\" has no vertices").arg(d.name)
-                              : QStringLiteral("the object holder is empty"));
+    throw host::HostError(filled_ ? QStringLiteral("the object \"%1\" has no vertices").arg(d.name)
+                                  : QStringLiteral("the object holder is empty"));
   }
 }
 

@@ -145,8 +145,8 @@ static bool SegmentsMeet(Vertex a, Vertex b, Vertex c, Vertex d) {
 }
 
 /// Whether a simple ring lies strictly inside a clip ring: every vertex inside and away from
-/// the clip's edges, no edge meeting one of the clip's or another of its own. Most buildings stand so in their parcel;
-/// this spares them the overlay.
+/// the clip's edges, no edge meeting one of the clip's or another of its own. Most buildings stand
+/// so in their parcel; this spares them the overlay.
 static bool RingStrictlyInside(const Path& ring, const Path& clip) {
   const auto ring_box = PathBounds(ring);
   const auto clip_box = PathBounds(clip);

@@ -139,7 +139,8 @@ std::vector<int> SpatialIndex::Meeting(const host::RegionBounds& bounds,
 
 std::size_t SpatialIndex::Size() const {
   std::size_t size = 0;
-  for (const auto& [layer, tree] : layers_->by_layer) size += tree.rtree.size() + tree.pending.size();
+  for (const auto& [layer, tree] : layers_->by_layer)
+    size += tree.rtree.size() + tree.pending.size();
   return size;
 }
 

@@ -10,12 +10,14 @@
 namespace parvex::settings::ctl {
 
 // Check boxes.
-inline constexpr QLatin1String cxMahGeo{"cxMahGeo"};                  ///< "Mahalle Bilgisini Grafikten Al"
-inline constexpr QLatin1String cbEskiParselEsle{"cbEskiParselEsle"};  ///< "Eski Parsel Alandan Eşleştir"
-inline constexpr QLatin1String cxMalikLCase{"cxMalikLCase"};          ///< "İlk Harfler Büyük" (never visible)
-inline constexpr QLatin1String cxCbMirkullan{"cxCbMirkullan"};        ///< "Takeometrik için MİR kullan"
-inline constexpr QLatin1String cxCbIcDisyeni{"cxCbIcDisyeni"};        ///< "Yeni Ada/Parsel den"
-inline constexpr QLatin1String cbMeskun{"cbMeskun"};                  ///< "Meskun"
+inline constexpr QLatin1String cxMahGeo{"cxMahGeo"};  ///< "Mahalle Bilgisini Grafikten Al"
+inline constexpr QLatin1String cbEskiParselEsle{
+    "cbEskiParselEsle"};  ///< "Eski Parsel Alandan Eşleştir"
+inline constexpr QLatin1String cxMalikLCase{
+    "cxMalikLCase"};  ///< "İlk Harfler Büyük" (never visible)
+inline constexpr QLatin1String cxCbMirkullan{"cxCbMirkullan"};  ///< "Takeometrik için MİR kullan"
+inline constexpr QLatin1String cxCbIcDisyeni{"cxCbIcDisyeni"};  ///< "Yeni Ada/Parsel den"
+inline constexpr QLatin1String cbMeskun{"cbMeskun"};            ///< "Meskun"
 // Structure check boxes of "Kadastro Muhdesat Bilgileri".
 inline constexpr QLatin1String cbMuhMalik{"cbMuhMalik"};
 inline constexpr QLatin1String cbTcKimlik{"cbTcKimlik"};
@@ -42,10 +44,11 @@ inline constexpr QLatin1String cbEtiket{"cbEtiket"};    ///< label items: checke
 inline constexpr QLatin1String GridManuelParsel{"GridManuelParsel"};
 
 // Operation buttons.
-inline constexpr QLatin1String BtnAdaparselYaz{"BtnAdaparselYaz"};    ///< "Ada/Parsel Bilgilerini Yaz"
-inline constexpr QLatin1String btnBinaYaz{"btnBinaYaz"};              ///< "Bina Bilgilerini Yaz"
-inline constexpr QLatin1String cxButton1{"cxButton1"};                ///< "Bina Tecavüzlerini Yaz"
-inline constexpr QLatin1String BtnIrtifakYaz{"BtnIrtifakYaz"};        ///< "İrtifak Bilgilerini Yaz"
+inline constexpr QLatin1String BtnAdaparselYaz{
+    "BtnAdaparselYaz"};                                         ///< "Ada/Parsel Bilgilerini Yaz"
+inline constexpr QLatin1String btnBinaYaz{"btnBinaYaz"};        ///< "Bina Bilgilerini Yaz"
+inline constexpr QLatin1String cxButton1{"cxButton1"};          ///< "Bina Tecavüzlerini Yaz"
+inline constexpr QLatin1String BtnIrtifakYaz{"BtnIrtifakYaz"};  ///< "İrtifak Bilgilerini Yaz"
 inline constexpr QLatin1String btnTescilsizYaz{"btnTescilsizYaz"};    ///< "Yol/Dere/Ark Yaz"
 inline constexpr QLatin1String cxButton8{"cxButton8"};                ///< "Mükerrer Yaz"
 inline constexpr QLatin1String cxbtIcDis{"cxbtIcDis"};                ///< "İç/Dış Alan Oku"
@@ -54,15 +57,16 @@ inline constexpr QLatin1String cxBtnTabakaSinir{"cxBtnTabakaSinir"};  ///< "Taba
 inline constexpr QLatin1String BtnKomsuYaz{"BtnKomsuYaz"};            ///< "Komşuları Yaz"
 inline constexpr QLatin1String BtnNoktaYaz{"BtnNoktaYaz"};            ///< "Noktaları Yaz"
 inline constexpr QLatin1String btnEtiket{"btnEtiket"};                ///< "Etiket"
-inline constexpr QLatin1String cxButton5{"cxButton5"};                ///< "Eski Parsellere Nokta At"
-inline constexpr QLatin1String cxButton2{"cxButton2"};                ///< "Seçilen Noktalara Ata"
-inline constexpr QLatin1String cxButton6{"cxButton6"};                ///< "MK İçin Daire At"
-inline constexpr QLatin1String cxButton3{"cxButton3"};                ///< "Bilgileri Oku"
-inline constexpr QLatin1String cxButton4{"cxButton4"};                ///< "İşaretli İşlemleri Yap"
-inline constexpr QLatin1String btnTekSinir{"btnTekSinir"};            ///< "Tek Sınır Belirle" (never visible)
-inline constexpr QLatin1String btnBosSinir{"btnBosSinir"};            ///< "Boş Sınırları Listele" (never visible)
-inline constexpr QLatin1String BtnMalikYaz{"BtnMalikYaz"};            ///< "Malik/Nitelik Yaz" (never visible)
-inline constexpr QLatin1String btnKomsuSec{"btnKomsuSec"};            ///< "Komşu Seç"
+inline constexpr QLatin1String cxButton5{"cxButton5"};      ///< "Eski Parsellere Nokta At"
+inline constexpr QLatin1String cxButton2{"cxButton2"};      ///< "Seçilen Noktalara Ata"
+inline constexpr QLatin1String cxButton6{"cxButton6"};      ///< "MK İçin Daire At"
+inline constexpr QLatin1String cxButton3{"cxButton3"};      ///< "Bilgileri Oku"
+inline constexpr QLatin1String cxButton4{"cxButton4"};      ///< "İşaretli İşlemleri Yap"
+inline constexpr QLatin1String btnTekSinir{"btnTekSinir"};  ///< "Tek Sınır Belirle" (never visible)
+inline constexpr QLatin1String btnBosSinir{
+    "btnBosSinir"};  ///< "Boş Sınırları Listele" (never visible)
+inline constexpr QLatin1String BtnMalikYaz{"BtnMalikYaz"};  ///< "Malik/Nitelik Yaz" (never visible)
+inline constexpr QLatin1String btnKomsuSec{"btnKomsuSec"};  ///< "Komşu Seç"
 
 }  // namespace parvex::settings::ctl
 

@@ -49,9 +49,15 @@ class WindowState {
   void ReportFailure(Shown how, const QString& text) {
     ++failures_;
     switch (how) {
-      case Shown::Log: AddLog(text); break;
-      case Shown::Message: ShowMessage(text); break;
-      case Shown::Error: ShowError(text); break;
+      case Shown::Log:
+        AddLog(text);
+        break;
+      case Shown::Message:
+        ShowMessage(text);
+        break;
+      case Shown::Error:
+        ShowError(text);
+        break;
     }
   }
   /// Failures reported since the window was made or the count was last reset.

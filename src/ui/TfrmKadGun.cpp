@@ -14,16 +14,16 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include "cadastre/OperationRegistry.h"
+#include "cadastre/RunCheckedOperations.h"
 #include "data/TDM.h"
+#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
-#include "settings/Controls.h"
 #include "settings/RoleControls.h"
 #include "ui/CheckListCombo.h"
 #include "ui/ListeLayerBinding.h"
-#include "cadastre/OperationRegistry.h"
 #include "ui/OperationButtons.h"
-#include "cadastre/RunCheckedOperations.h"
 #include "ui/ProjectCombo.h"
 #include "ui/RoleBinding.h"
 #include "ui/grid/TurkishGridTexts.h"
@@ -88,10 +88,8 @@ TfrmKadGun::TfrmKadGun(settings::ModuleContext& module, QWidget* parent)
   connect(findChild<QPushButton*>(QStringLiteral("cxButton7")), &QPushButton::clicked, this,
           [this] { RunGuarded([this] { UpdateLayers(); }); });
   WireOperationButtons();
-  review_ = new review::ReviewGrids(module_, *this, *this,
-                                    [this](const std::function<void()>& action) {
-                                      RunGuarded(action);
-                                    });
+  review_ = new review::ReviewGrids(
+      module_, *this, *this, [this](const std::function<void()>& action) { RunGuarded(action); });
   // After "Komşu Seç" (wired above, so it has run by now) the neighbour grid shows its rows.
   if (auto* pick = findChild<QPushButton*>(settings::ctl::btnKomsuSec))
     connect(pick, &QPushButton::clicked, this, [this] { review_->NeighboursChanged(); });

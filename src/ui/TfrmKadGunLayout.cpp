@@ -138,9 +138,8 @@ QWidget* TfrmKadGun::BuildProjectTab() {
   grid->addWidget(old_neighbourhood_, 1, 1);
   grid->addWidget(Caption(QStringLiteral("Yeni Mahalle Adı"), top), 2, 0);
   grid->addWidget(new_neighbourhood_, 2, 1);
-  grid->addWidget(
-      MakeCheckBox(ctl::cxMahGeo, QStringLiteral("Mahalle Bilgisini Grafikten Al")), 3,
-      1);
+  grid->addWidget(MakeCheckBox(ctl::cxMahGeo, QStringLiteral("Mahalle Bilgisini Grafikten Al")), 3,
+                  1);
   grid->setColumnStretch(1, 1);
   layout->addWidget(top);
 
@@ -183,11 +182,10 @@ QWidget* TfrmKadGun::BuildRoleTab(const QString& tab) {
     ++row;
   }
   if (tab == kSinirTipleri) {
-    grid->addWidget(MakeCheckBox(ctl::cbEskiParselEsle,
-                                 QStringLiteral("Eski Parsel Alandan Eşleştir")),
-                    row++, 1);
-    QCheckBox* title_case =
-        MakeCheckBox(ctl::cxMalikLCase, QStringLiteral("İlk Harfler Büyük"));
+    grid->addWidget(
+        MakeCheckBox(ctl::cbEskiParselEsle, QStringLiteral("Eski Parsel Alandan Eşleştir")), row++,
+        1);
+    QCheckBox* title_case = MakeCheckBox(ctl::cxMalikLCase, QStringLiteral("İlk Harfler Büyük"));
     title_case->setVisible(false);
     grid->addWidget(title_case, row++, 1);
   }
@@ -244,8 +242,7 @@ QWidget* TfrmKadGun::BuildDigitisationTab() {
   layout->addWidget(olc);
 
   auto* bottom = new QHBoxLayout();
-  QCheckBox* mir =
-      MakeCheckBox(ctl::cxCbMirkullan, QStringLiteral("Takeometrik için MİR kullan"));
+  QCheckBox* mir = MakeCheckBox(ctl::cxCbMirkullan, QStringLiteral("Takeometrik için MİR kullan"));
   mir->setToolTip(QStringLiteral(
       "Taekometrik ölçülerde Mir dosyası yüklenmiş ise mesafesi 100 mt den küçükler mk 0.5 mt "
       "büyükler için 1 mt"));
@@ -294,8 +291,7 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
     }
     ++row;
   }
-  grid->addWidget(
-      MakeCheckBox(ctl::cxCbIcDisyeni, QStringLiteral("Yeni Ada/Parsel den")), row, 0);
+  grid->addWidget(MakeCheckBox(ctl::cxCbIcDisyeni, QStringLiteral("Yeni Ada/Parsel den")), row, 0);
   const int left_rows = row + 1;
   row = 0;
   for (const Cell& cell : right) {
@@ -317,12 +313,10 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
   label_button->setMaximumWidth(50);
   label_row->addWidget(label_button);
   grid->addLayout(label_row, row++, 2);
-  grid->addWidget(
-      MakeButton(ctl::cxButton5, QStringLiteral("Eski Parsellere Nokta At")), row++,
-      2);
+  grid->addWidget(MakeButton(ctl::cxButton5, QStringLiteral("Eski Parsellere Nokta At")), row++, 2);
   row = std::max(row, left_rows);
-  grid->addWidget(MakeButton(ctl::cxButton4, QStringLiteral("İşaretli İşlemleri Yap")),
-                  row, 0, 1, 4);
+  grid->addWidget(MakeButton(ctl::cxButton4, QStringLiteral("İşaretli İşlemleri Yap")), row, 0, 1,
+                  4);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
   layout->addWidget(operations);
@@ -338,8 +332,7 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
   scale_row->addWidget(scale_edit);
   scale_row->addWidget(MakeCheckBox(ctl::cbMeskun, QStringLiteral("Meskun")));
   scale_row->addStretch(1);
-  scale_row->addWidget(
-      MakeButton(ctl::cxButton2, QStringLiteral("Seçilen Noktalara Ata")));
+  scale_row->addWidget(MakeButton(ctl::cxButton2, QStringLiteral("Seçilen Noktalara Ata")));
   layout->addWidget(scale);
 
   // Structure texts: a check box and a layer per kind, and the reading button.
@@ -355,9 +348,8 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
     structure_grid->addWidget(MakeRoleControl(box.role_control), row / 2, (row % 2) * 2 + 1);
     ++row;
   }
-  structure_grid->addWidget(
-      MakeButton(ctl::cxButton3, QStringLiteral("Bilgileri Oku")), row / 2,
-      (row % 2) * 2, 1, 2);
+  structure_grid->addWidget(MakeButton(ctl::cxButton3, QStringLiteral("Bilgileri Oku")), row / 2,
+                            (row % 2) * 2, 1, 2);
   structure_grid->setColumnStretch(1, 1);
   structure_grid->setColumnStretch(3, 1);
   layout->addWidget(structures);
@@ -403,19 +395,16 @@ QWidget* TfrmKadGun::BuildReviewTab() {
   auto* boundary_layout = new QVBoxLayout(boundaries);
   Tighten(boundary_layout);
   boundary_layout->addWidget(MakeGrid(QStringLiteral("GridKomsuListe"), boundaries), 1);
-  QPushButton* single =
-      MakeButton(ctl::btnTekSinir, QStringLiteral("Tek Sınır Belirle"));
+  QPushButton* single = MakeButton(ctl::btnTekSinir, QStringLiteral("Tek Sınır Belirle"));
   single->setVisible(false);
-  QPushButton* empty =
-      MakeButton(ctl::btnBosSinir, QStringLiteral("Boş Sınırları Listele"));
+  QPushButton* empty = MakeButton(ctl::btnBosSinir, QStringLiteral("Boş Sınırları Listele"));
   empty->setVisible(false);
   boundary_layout->addWidget(single);
   boundary_layout->addWidget(empty);
   inner->addTab(boundaries, QStringLiteral("Sınır Kontrolleri"));
 
   layout->addWidget(inner, 1);
-  QPushButton* owners =
-      MakeButton(ctl::BtnMalikYaz, QStringLiteral("Malik/Nitelik Yaz"));
+  QPushButton* owners = MakeButton(ctl::BtnMalikYaz, QStringLiteral("Malik/Nitelik Yaz"));
   owners->setVisible(false);
   layout->addWidget(owners);
   return page;

@@ -1,9 +1,8 @@
-#include "support/OperationFixture.h"
 #include "cadastre/RunCheckedOperations.h"
+#include "support/OperationFixture.h"
 
 namespace parvex::testing {
 namespace {
-
 
 class BatchTest : public OperationFixture {
  protected:

@@ -163,11 +163,15 @@ TEST_P(CliProject, AServerLostMidRunStopsTheRunAndARerunRepairsTheProject) {
     ASSERT_EQ(sample.code, 0) << sample.err.toStdString();
   };
   const auto run_args = [&](const QString& name) {
-    return QStringList{QStringLiteral("run"),    QStringLiteral("--drawing"),
+    return QStringList{QStringLiteral("run"),
+                       QStringLiteral("--drawing"),
                        dir.filePath(name) + QStringLiteral("/sample.gpkg"),
-                       QStringLiteral("--project"), name,
-                       QStringLiteral("--instance"), url_,
-                       QStringLiteral("--out"),   dir.filePath(name) + QStringLiteral("/out.gpkg"),
+                       QStringLiteral("--project"),
+                       name,
+                       QStringLiteral("--instance"),
+                       url_,
+                       QStringLiteral("--out"),
+                       dir.filePath(name) + QStringLiteral("/out.gpkg"),
                        QStringLiteral("--yes")};
   };
   // Row counts of every table of a project.

@@ -460,8 +460,7 @@ TEST_P(LandRegister, SettledParcelsAreJudgedByTheSettledTolerance) {
   const double rural = 0.0004 * 5000 * std::sqrt(area) + 0.0003 * area;   // 61.95
   const double difference = (settled + rural) / 2;
   Dataset& etiket = dm().qrEtiket();
-  for (const auto& [meskun, verdict] :
-       {std::pair{1, "DIŞINDA"}, std::pair{0, "İÇİNDE"}}) {
+  for (const auto& [meskun, verdict] : {std::pair{1, "DIŞINDA"}, std::pair{0, "İÇİNDE"}}) {
     Sql(QStringLiteral("UPDATE tblParsel SET YUZOLCUM = %1, OLCEK = 5000, MESKUN = %2 "
                        "WHERE PARSELNO = '1'")
             .arg(area + difference, 0, 'f', 2)

@@ -3,8 +3,8 @@
 // outside write batches; a connection that breaks mid-run stops the run and keeps only what the
 // server acknowledged.
 #include <QSqlQuery>
-#include <algorithm>
 #include <QSqlRecord>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -362,22 +362,35 @@ const FormCase kFormCases[] = {
      "SELECT MAHID, ADANO, PARSELNO, BINANO, PARSELID, TABAKA, ALAN, PARSELICIALAN, NITELIK, YIL "
      "FROM tblBina ORDER BY ID",
      [](int i, const QVariant& mahid) -> Params {
-       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), QStringLiteral("B%1").arg(i),
-               Awkward(i), 10.5 + i, 5.25, Awkward(i), QStringLiteral("1985")};
+       return {mahid,
+               QStringLiteral("101"),
+               QString::number(1 + i % 3),
+               QStringLiteral("B%1").arg(i),
+               Awkward(i),
+               10.5 + i,
+               5.25,
+               Awkward(i),
+               QStringLiteral("1985")};
      }},
     {"spBinaOverlay",
      "SELECT MAHID, ADANO, PARSELNO, BINANO, PARSELID, KOMSUAD, ALAN, TIP FROM tblBinaOverlap "
      "ORDER BY ID",
      [](int i, const QVariant& mahid) -> Params {
-       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), QStringLiteral("B%1").arg(i),
-               QStringLiteral("101/%1").arg(i), 2.5, 1};
+       return {mahid,
+               QStringLiteral("101"),
+               QString::number(1 + i % 3),
+               QStringLiteral("B%1").arg(i),
+               QStringLiteral("101/%1").arg(i),
+               2.5,
+               1};
      }},
     {"spIrtifakYaz",
      "SELECT MAHID, ADANO, PARSELNO, PARSELID, IRTIFAKNO, TABAKA, IRTIFAKALAN, YUKLUALAN "
      "FROM TblParselIrtifak ORDER BY ID",
      [](int i, const QVariant& mahid) -> Params {
-       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), Awkward(i),
-               QStringLiteral("IRTIFAK"), 50.0, QVariant()};
+       return {mahid,      QStringLiteral("101"),     QString::number(1 + i % 3),
+               Awkward(i), QStringLiteral("IRTIFAK"), 50.0,
+               QVariant()};
      }},
     {"spTescilsizYaz",
      "SELECT MAHID, ADANO, PARSELNO, PARSELID, TABAKA, TUR FROM tblParselTescilsiz ORDER BY ID",
@@ -389,15 +402,28 @@ const FormCase kFormCases[] = {
      "SELECT EMAHID, EADA, EPARSEL, MAHID, ADANO, PARSELNO, PARSELID, MKRAD, PARSELALAN, MKRALAN, "
      "TAMAMI FROM TblParselMukerrer ORDER BY ID",
      [](int i, const QVariant& mahid) -> Params {
-       return {7, QStringLiteral("10"), QStringLiteral("3"), mahid, QStringLiteral("101"),
-               QString::number(1 + i % 3), QStringLiteral("MKR%1").arg(i), 512.25, 10.0 + i, 1};
+       return {7,
+               QStringLiteral("10"),
+               QStringLiteral("3"),
+               mahid,
+               QStringLiteral("101"),
+               QString::number(1 + i % 3),
+               QStringLiteral("MKR%1").arg(i),
+               512.25,
+               10.0 + i,
+               1};
      }},
     {"spMuhdesatYaz",
      "SELECT MAHID, ADANO, PARSELNO, PARSELID, MALIK, TCKIMLIK, NITELIK, YIL, MEVKII "
      "FROM tblParselMuhdesat ORDER BY ID",
      [](int i, const QVariant& mahid) -> Params {
-       return {mahid, QStringLiteral("101"), QString::number(1 + i % 3), Awkward(i % 5),
-               QStringLiteral("1234"), QStringLiteral("Ahır"), i % 2 ? QVariant() : QVariant(1985),
+       return {mahid,
+               QStringLiteral("101"),
+               QString::number(1 + i % 3),
+               Awkward(i % 5),
+               QStringLiteral("1234"),
+               QStringLiteral("Ahır"),
+               i % 2 ? QVariant() : QVariant(1985),
                Awkward(i % 5)};
      }},
 };
@@ -415,8 +441,8 @@ TEST(BatchForms, EveryFormWritesWhatItsCallsWriteOneByOne) {
       dm.Connect(name);
       for (int p = 1; p <= 3; ++p)
         dm.CallProcedure(QStringLiteral("spParselYaz"),
-                         {12, QStringLiteral("101"), QString::number(p), QString(), 10.0,
-                          QString(), 7, QString(), QString(), 1.0});
+                         {12, QStringLiteral("101"), QString::number(p), QString(), 10.0, QString(),
+                          7, QString(), QString(), 1.0});
       for (int b = 100; b <= 102; ++b)
         dm.CallProcedure(QStringLiteral("spAdaYaz"), {12, 7, QString::number(b), 10.0, QString()});
       dm.SetCallWindow(path == Path::OneByOne ? 0 : 256);

@@ -142,13 +142,9 @@ TEST_P(Procedures, NeighbourhoodIdsAreCheckedBeforeWriting) {
       {"spMukererYaz",
        {7, t, t, QVariant(), t, t, t, 1.0, 1.0, 1},
        "spMukererYaz için mahalle kodu gerekli (4. değer boş)"},
-      {"spBinaYaz",
-       {12, t, t, QString(51, u'B'), t, 1.0, 1.0, t, t},
-       "50 karakterden uzun"},
+      {"spBinaYaz", {12, t, t, QString(51, u'B'), t, 1.0, 1.0, t, t}, "50 karakterden uzun"},
       {"spAdaYaz", {12, 7, t}, "spAdaYaz 5 değer alır, 3 değer verildi"},
-      {"spParselYaz",
-       {12, t, t, t, QStringLiteral("12,5"), t, 7, t, t, 1.0},
-       "'12,5' sayı değil"},
+      {"spParselYaz", {12, t, t, t, QStringLiteral("12,5"), t, 7, t, t, 1.0}, "'12,5' sayı değil"},
   };
   for (const Case& c : cases) {
     try {
@@ -423,7 +419,8 @@ TEST_P(Procedures, ABatchLeftWithoutCommitKeepsOnlyWhatWasCommitted) {
 // would) is an error of its own, and the rows of the refused transaction are known lost.
 TEST_P(Procedures, ARefusedCommitIsACommitErrorAndTheRowsAreLost) {
   Sql(QStringLiteral("CREATE TABLE tblBlocker (ID INTEGER PRIMARY KEY)"));
-  Sql(QStringLiteral("CREATE TABLE tblBlocked (REF INTEGER REFERENCES tblBlocker (ID) "
+  Sql(
+      QStringLiteral("CREATE TABLE tblBlocked (REF INTEGER REFERENCES tblBlocker (ID) "
                      "DEFERRABLE INITIALLY DEFERRED)"));
   if (!IsPg()) Sql(QStringLiteral("PRAGMA foreign_keys = ON"));
   TDM::WriteBatch batch(dm(), 1000);
@@ -464,8 +461,8 @@ TEST_P(Procedures, ALockHeldElsewhereEndsTheCallWithAMessage) {
   Sql(QStringLiteral("LOCK TABLE tblParsel IN ACCESS EXCLUSIVE MODE"));
   try {
     waiting.CallProcedure(QStringLiteral("spParselYaz"),
-                          {12, QStringLiteral("101"), QStringLiteral("1"), QString(), 1.0, QString(),
-                           7, QString(), QString(), 1.0});
+                          {12, QStringLiteral("101"), QStringLiteral("1"), QString(), 1.0,
+                           QString(), 7, QString(), QString(), 1.0});
     ADD_FAILURE() << "the call did not wait for the lock";
   } catch (const DataError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("beklenen kilit bırakılmadı"))) << e.what();

@@ -128,8 +128,8 @@ TEST(DocumentIndex, LayerNamesMatchBruteForceThroughChangesOfEveryKind) {
   Document doc;
   auto check = [&](const Document& d, int step) {
     for (const QString& name : names) {
-      ASSERT_EQ(d.FindLayer(name), BruteFindLayer(d, name)) << "step " << step << " '"
-                                                          << name.toStdString() << "'";
+      ASSERT_EQ(d.FindLayer(name), BruteFindLayer(d, name))
+          << "step " << step << " '" << name.toStdString() << "'";
     }
   };
   for (int step = 0; step < 3000; ++step) {
@@ -232,7 +232,8 @@ TEST(DocumentIndex, LayerQueriesMatchBruteForceThroughRunsOfAdditions) {
     if (const int pos = static_cast<int>(random() % slot_count); doc.ObjectAt(pos)) {
       doc.ReplaceObject(pos, make(doc.ObjectAt(pos)->layer));
     }
-    if (const int pos = static_cast<int>(random() % slot_count); doc.ObjectAt(pos)) doc.EraseObject(pos);
+    if (const int pos = static_cast<int>(random() % slot_count); doc.ObjectAt(pos))
+      doc.EraseObject(pos);
     if (round == 30) {
       doc.EraseLayer(layers[2]);
       layers[2] = doc.AddLayer("D", 3);

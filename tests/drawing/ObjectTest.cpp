@@ -87,39 +87,38 @@ TEST_P(HolderAfterChange, KeepsTheObjectAsDelivered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, HolderAfterChange,
-    testing::Values(
-        DocumentChange{"rewritten",
-                       [](DrawingSession& s, Document&, int position) {
-                         auto other = Fetch(*s.Main(), position);
-                         other->SetName("101/2");
-                         other->SetTagValue("8");
-                         s.Main()->UpdateObject(position, *other);
-                       }},
-        DocumentChange{"moved_to_another_layer",
-                       [](DrawingSession& s, Document&, int position) {
-                         auto other = Fetch(*s.Main(), position);
-                         other->SetLayerIndex(s.Main()->AddLayer("ESKI", 1));
-                         s.Main()->UpdateObject(position, *other);
-                       }},
-        DocumentChange{"deleted",
-                       [](DrawingSession& s, Document&, int position) {
-                         s.Main()->DeleteObject(position, *Fetch(*s.Main(), position));
-                       }},
-        DocumentChange{"layer_deleted",
-                       [](DrawingSession& s, Document&, int) {
-                         s.Layers()->DeleteLayer(s.Layers()->FindLayer("PARSEL"), -1);
-                       }},
-        DocumentChange{"set_anew",
-                       [](DrawingSession&, Document& d, int position) {
-                         d.SetObjectAt(position, ObjectData{});
-                       }},
-        DocumentChange{"document_replaced",
-                       [](DrawingSession&, Document& d, int) { d = Document(); }},
-        DocumentChange{"many_objects_added",
-                       [](DrawingSession& s, Document&, int position) {
-                         auto other = Fetch(*s.Main(), position);
-                         for (int i = 0; i < 5000; ++i) s.Main()->AddObject(*other);
-                       }}),
+    testing::Values(DocumentChange{"rewritten",
+                                   [](DrawingSession& s, Document&, int position) {
+                                     auto other = Fetch(*s.Main(), position);
+                                     other->SetName("101/2");
+                                     other->SetTagValue("8");
+                                     s.Main()->UpdateObject(position, *other);
+                                   }},
+                    DocumentChange{"moved_to_another_layer",
+                                   [](DrawingSession& s, Document&, int position) {
+                                     auto other = Fetch(*s.Main(), position);
+                                     other->SetLayerIndex(s.Main()->AddLayer("ESKI", 1));
+                                     s.Main()->UpdateObject(position, *other);
+                                   }},
+                    DocumentChange{"deleted",
+                                   [](DrawingSession& s, Document&, int position) {
+                                     s.Main()->DeleteObject(position, *Fetch(*s.Main(), position));
+                                   }},
+                    DocumentChange{"layer_deleted",
+                                   [](DrawingSession& s, Document&, int) {
+                                     s.Layers()->DeleteLayer(s.Layers()->FindLayer("PARSEL"), -1);
+                                   }},
+                    DocumentChange{"set_anew",
+                                   [](DrawingSession&, Document& d, int position) {
+                                     d.SetObjectAt(position, ObjectData{});
+                                   }},
+                    DocumentChange{"document_replaced",
+                                   [](DrawingSession&, Document& d, int) { d = Document(); }},
+                    DocumentChange{"many_objects_added",
+                                   [](DrawingSession& s, Document&, int position) {
+                                     auto other = Fetch(*s.Main(), position);
+                                     for (int i = 0; i < 5000; ++i) s.Main()->AddObject(*other);
+                                   }}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Objects, HolderOutlivesItsDocument) {

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ClipCase{"building_half_in_parcel", Square(5, 5, 10), true, Square(0, 0, 10), {25}},
         ClipCase{"building_inside_parcel", Square(2, 2, 2), true, Square(0, 0, 10), {4}},
-        ClipCase{"building_inside_on_the_parcel_edge", Square(0, 2, 2), true, Square(0, 0, 10), {4}},
+        ClipCase{
+            "building_inside_on_the_parcel_edge", Square(0, 2, 2), true, Square(0, 0, 10), {4}},
         ClipCase{"counter_clockwise_building",
                  {{2, 2}, {2, 4}, {4, 4}, {4, 2}},
                  true,

@@ -42,7 +42,7 @@ typedef struct {
   HRESULT (*GetTypeInfoCount)(IParvexObj*, uint32_t*);
   HRESULT (*GetTypeInfo)(IParvexObj*, uint32_t, uint32_t, void**);
   HRESULT (*GetIDsOfNames)(IParvexObj*, const GUID*, char16_t**, uint32_t, uint32_t, int32_t*);
-  HRESULT (*Invoke)
+  HRESULT(*Invoke)
   (IParvexObj*, int32_t, const GUID*, uint32_t, uint16_t, DISPPARAMS*, VARIANT*, void*, uint32_t*);
   HRESULT (*SetHost)(IParvexObj*, VARIANT_BOOL);
   HRESULT (*ShowMyForm)(IParvexObj*);

@@ -159,7 +159,7 @@ class BackendOperationFixtureOf : public OperationFixture,
 using BackendOperationFixture = BackendOperationFixtureOf<std::string>;
 
 /// Runs a suite of a `BackendOperationFixture` on SQLite and on PostgreSQL.
-#define PARVEX_ON_EVERY_BACKEND(Suite)                                                  \
+#define PARVEX_ON_EVERY_BACKEND(Suite)                                                 \
   INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values("sqlite", "postgresql"), \
                            data::test::BackendName)
 

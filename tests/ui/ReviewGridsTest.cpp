@@ -10,24 +10,24 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <QPushButton>
+#include <QTabWidget>
+#include <deque>
+#include "WindowWorld.h"
 #include "cadastre/review/ReviewTexts.h"
 #include "data/DataTestSupport.h"
+#include "drawing/Document.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
+#include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "support/RecordingWindowState.h"
+#include "ui/ProjectCombo.h"
 #include "ui/grid/GridFilterProxy.h"
 #include "ui/grid/GridView.h"
 #include "ui/review/DatasetModel.h"
 #include "ui/review/NavigatorBar.h"
 #include "ui/review/ReviewGrids.h"
-#include "WindowWorld.h"
-#include "drawing/Document.h"
-#include "settings/Controls.h"
-#include "ui/ProjectCombo.h"
-#include <QPushButton>
-#include <QTabWidget>
-#include <deque>
 
 namespace parvex::ui::review {
 namespace {
@@ -43,10 +43,12 @@ class ReviewGridsTest : public data::test::ProjectFixture {
   void SetUp() override {
     ProjectFixture::SetUp();
     if (IsSkipped()) return;
-    Sql(QStringLiteral("INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA, ZEMINID, ONAY) VALUES "
-                       "(1, '101', '1', 'PARSEL', 70, FALSE), (2, '101', '2', 'PARSEL', NULL, FALSE),"
-                       " (3, '101', '3', '', NULL, FALSE)"));
-    Sql(QStringLiteral("INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+    Sql(QStringLiteral(
+        "INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA, ZEMINID, ONAY) VALUES "
+        "(1, '101', '1', 'PARSEL', 70, FALSE), (2, '101', '2', 'PARSEL', NULL, FALSE),"
+        " (3, '101', '3', '', NULL, FALSE)"));
+    Sql(
+        QStringLiteral("INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
                        "VALUES (11, 1, '101/2', 1, 'D', 1), (12, 1, 'N1', NULL, NULL, 2), "
                        "(13, 2, '101/1', 1, 'B', 1)"));
     drawing_.Layer(QStringLiteral("PARSEL"))
@@ -59,8 +61,8 @@ class ReviewGridsTest : public data::test::ProjectFixture {
     session_->Viewer().zoom = [this](const host::RegionBounds&, int) { ++zooms_; };
 
     auto* layout = new QVBoxLayout(&root_);
-    for (const char* name : {"GridParselListe", "GridKomsuListe", "GridManuelParsel",
-                             "GridManuelKomsu"}) {
+    for (const char* name :
+         {"GridParselListe", "GridKomsuListe", "GridManuelParsel", "GridManuelKomsu"}) {
       auto* view = new GridView(&root_);
       view->setObjectName(QString::fromLatin1(name));
       layout->addWidget(view);
@@ -169,32 +171,72 @@ TEST_P(ReviewGridsTest, EditsReachTheTableAndBadEditsAreRefusedWithTheRowKept) {
   };
   const QString long_name(501, QLatin1Char('x'));
   const Case cases[] = {
-      {"review mark", 0, "Kontrol", true, {}, "SELECT ONAY FROM tblParsel WHERE ID = 1",
+      {"review mark",
+       0,
+       "Kontrol",
+       true,
+       {},
+       "SELECT ONAY FROM tblParsel WHERE ID = 1",
        IsPg() ? "true" : "1"},
-      {"report text", 0, "Tutanak", QStringLiteral("sınır taşı eksik"), {},
-       "SELECT TUTANAK FROM tblParsel WHERE ID = 1", QStringLiteral("sınır taşı eksik")},
-      {"boundary type", 1, "Sınır Tanım", 3, {},
-       "SELECT SINIRTIP FROM tblParselKomsu WHERE ID = 11", "3"},
-      {"direction", 1, "Yönü", QStringLiteral("KB"), {},
-       "SELECT YON FROM tblParselKomsu WHERE ID = 11", "KB"},
-      {"neighbour type", 1, "Komşu Tipi", QStringLiteral("2"), {},
-       "SELECT TIP FROM tblParselKomsu WHERE ID = 11", "2"},
-      {"direction emptied", 1, "Yönü", QString(), {},
-       "SELECT YON FROM tblParselKomsu WHERE ID = 11", "NULL"},
+      {"report text",
+       0,
+       "Tutanak",
+       QStringLiteral("sınır taşı eksik"),
+       {},
+       "SELECT TUTANAK FROM tblParsel WHERE ID = 1",
+       QStringLiteral("sınır taşı eksik")},
+      {"boundary type",
+       1,
+       "Sınır Tanım",
+       3,
+       {},
+       "SELECT SINIRTIP FROM tblParselKomsu WHERE ID = 11",
+       "3"},
+      {"direction",
+       1,
+       "Yönü",
+       QStringLiteral("KB"),
+       {},
+       "SELECT YON FROM tblParselKomsu WHERE ID = 11",
+       "KB"},
+      {"neighbour type",
+       1,
+       "Komşu Tipi",
+       QStringLiteral("2"),
+       {},
+       "SELECT TIP FROM tblParselKomsu WHERE ID = 11",
+       "2"},
+      {"direction emptied",
+       1,
+       "Yönü",
+       QString(),
+       {},
+       "SELECT YON FROM tblParselKomsu WHERE ID = 11",
+       "NULL"},
       {"unknown type", 1, "Sınır Tanım", 99, txt::kUnknownBoundaryType.arg(99),
        "SELECT SINIRTIP FROM tblParselKomsu WHERE ID = 11", "3"},
       {"not a direction", 1, "Yönü", QStringLiteral("kuzey"), txt::kNotADirection.arg("kuzey"),
        "SELECT YON FROM tblParselKomsu WHERE ID = 11", "NULL"},
       {"not a number", 1, "Komşu Tipi", QStringLiteral("iki"), txt::kNotANumber.arg("iki"),
        "SELECT TIP FROM tblParselKomsu WHERE ID = 11", "2"},
-      {"name by hand", 2, "Komşu Ad", QStringLiteral("N2"), {},
-       "SELECT KOMSUAD FROM tblParselKomsu WHERE ID = 11", "N2"},
+      {"name by hand",
+       2,
+       "Komşu Ad",
+       QStringLiteral("N2"),
+       {},
+       "SELECT KOMSUAD FROM tblParselKomsu WHERE ID = 11",
+       "N2"},
       {"empty name", 2, "Komşu Ad", QStringLiteral("  "), txt::kEmptyNeighbourName,
        "SELECT KOMSUAD FROM tblParselKomsu WHERE ID = 11", "N2"},
       {"name too long", 2, "Komşu Ad", long_name, txt::kTooLong.arg("Komşu Adı").arg(500).arg(501),
        "SELECT KOMSUAD FROM tblParselKomsu WHERE ID = 11", "N2"},
-      {"type by hand", 2, "Sınır Tip", 4, {},
-       "SELECT SINIRTIP FROM tblParselKomsu WHERE ID = 11", "4"},
+      {"type by hand",
+       2,
+       "Sınır Tip",
+       4,
+       {},
+       "SELECT SINIRTIP FROM tblParselKomsu WHERE ID = 11",
+       "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
       world.CreateProject(project,
                           {{QStringLiteral("Merkez"), 1001}, {QStringLiteral("Yeniköy"), 1002}});
     } else if (!instance_url.isEmpty()) {
-      world.module.AdoptDataModule(std::make_shared<parvex::data::TDM>(
-          parvex::data::Instance::Parse(instance_url)));
+      world.module.AdoptDataModule(
+          std::make_shared<parvex::data::TDM>(parvex::data::Instance::Parse(instance_url)));
       world.window = new parvex::ui::TfrmKadGun(world.module);
     }
     parvex::ui::TfrmKadGun& window = world.window ? *world.window : world.MakeWindow();

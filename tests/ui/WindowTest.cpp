@@ -14,14 +14,14 @@
 #include <QTimer>
 #include <functional>
 
+#include "cadastre/OperationRegistry.h"
 #include "data/TDM.h"
 #include "host/Host.h"
+#include "settings/Controls.h"
 #include "settings/RoleCatalogue.h"
 #include "settings/RoleControls.h"
 #include "support/QtPrinters.h"
 #include "ui/CheckListCombo.h"
-#include "cadastre/OperationRegistry.h"
-#include "settings/Controls.h"
 #include "ui/OperationButtons.h"
 #include "ui/ProjectCombo.h"
 #include "ui/WindowWorld.h"
@@ -650,7 +650,8 @@ class WindowParcelsTest : public ::testing::Test {
 TEST_F(WindowParcelsTest, BlocksAndParcelsButtonWritesThemAndSaysSo) {
   window_->findChild<QPushButton*>(QStringLiteral("BtnAdaparselYaz"))->click();
   EXPECT_EQ(ParcelRows(), 2);
-  EXPECT_EQ(world_.unexpected_dialogs, QStringList{QStringLiteral("ada/parsel bilgileri yazıldı...")});
+  EXPECT_EQ(world_.unexpected_dialogs,
+            QStringList{QStringLiteral("ada/parsel bilgileri yazıldı...")});
 }
 
 TEST_F(WindowParcelsTest, BatchRunsTheCheckedStepsAndOffersOnlyBuiltOnes) {
@@ -666,7 +667,8 @@ TEST_F(WindowParcelsTest, BatchRunsTheCheckedStepsAndOffersOnlyBuiltOnes) {
   EXPECT_TRUE(window_->findChild<QPlainTextEdit*>(QStringLiteral("Kontrol"))
                   ->toPlainText()
                   .endsWith(QStringLiteral("Ada/parsel bilgileri yazıldı")));
-  EXPECT_EQ(world_.unexpected_dialogs, QStringList{QStringLiteral("İşaretli işlemler  Tamamlandı")});
+  EXPECT_EQ(world_.unexpected_dialogs,
+            QStringList{QStringLiteral("İşaretli işlemler  Tamamlandı")});
 }
 
 TEST_F(WindowParcelsTest, BoundaryTypingThatFailsClosesTheWindowAfterItsHandler) {
@@ -704,16 +706,17 @@ TEST_F(WindowParcelsTest, StructureButtonsRunTheirOperationsWithTheirPreconditio
   for (const char* box : {"cbBina", "cbTecavuz", "cbIrtifak", "cbTescilsiz"}) {
     EXPECT_TRUE(window_->findChild<QCheckBox*>(QString::fromLatin1(box))->isEnabled()) << box;
   }
-  for (const char* button : {"btnBinaYaz", "cxButton1", "BtnIrtifakYaz", "btnTescilsizYaz",
-                             "cxButton8"}) {
+  for (const char* button :
+       {"btnBinaYaz", "cxButton1", "BtnIrtifakYaz", "btnTescilsizYaz", "cxButton8"}) {
     window_->findChild<QPushButton*>(QString::fromLatin1(button))->click();
   }
   // No building, easement, way or duplicate-area layer is chosen in this project.
   EXPECT_EQ(world_.unexpected_dialogs,
-            (QStringList{QStringLiteral("Bina Tabakalarını Seçiniz..."),
-                         QStringLiteral("Bina Tabakalarını Seçiniz..."),
-                         QStringLiteral("İrtifak Tabakalarını Seçiniz..."),
-                         QStringLiteral(" Tescilsiz Yol/dere/ark tabakalarından en az birini seçiniz.")}));
+            (QStringList{
+                QStringLiteral("Bina Tabakalarını Seçiniz..."),
+                QStringLiteral("Bina Tabakalarını Seçiniz..."),
+                QStringLiteral("İrtifak Tabakalarını Seçiniz..."),
+                QStringLiteral(" Tescilsiz Yol/dere/ark tabakalarından en az birini seçiniz.")}));
   world_.unexpected_dialogs.clear();
 }
 

@@ -233,8 +233,8 @@ class EdgeIndex {
     for (std::size_t e = 0; e < n; ++e) {
       const Pt p = v_[e];
       const Pt q = v_[(e + 1) % n];
-      for (long cx = Cell(std::min(p.x, q.x) - origin_.x); cx <= Cell(std::max(p.x, q.x) - origin_.x);
-           ++cx) {
+      for (long cx = Cell(std::min(p.x, q.x) - origin_.x);
+           cx <= Cell(std::max(p.x, q.x) - origin_.x); ++cx) {
         for (long cy = Cell(std::min(p.y, q.y) - origin_.y);
              cy <= Cell(std::max(p.y, q.y) - origin_.y); ++cy) {
           cells_[Key(cx, cy)].push_back(static_cast<int>(e));
@@ -253,7 +253,8 @@ class EdgeIndex {
     for (long cx = Cell(min_x - origin_.x); cx <= Cell(max_x - origin_.x); ++cx) {
       for (long cy = Cell(min_y - origin_.y); cy <= Cell(max_y - origin_.y); ++cy) {
         const auto found = cells_.find(Key(cx, cy));
-        if (found != cells_.end()) result.insert(result.end(), found->second.begin(), found->second.end());
+        if (found != cells_.end())
+          result.insert(result.end(), found->second.begin(), found->second.end());
       }
     }
     std::sort(result.begin(), result.end());
@@ -349,8 +350,8 @@ bool ExtractNearBoundary(settings::ModuleContext& context, const host::ICadPline
     }
     return false;
   };
-  MatchAndEmit(context, Rotated(a, on_b, probe), std::move(runs), index.DistinctCount(), on_a,
-               on_b, probe, layer, owner, code);
+  MatchAndEmit(context, Rotated(a, on_b, probe), std::move(runs), index.DistinctCount(), on_a, on_b,
+               probe, layer, owner, code);
   return true;
 }
 
@@ -438,8 +439,7 @@ bool HeldBySet(const host::Ref<host::ICadEnumSet>& set, int layer) {
 
 }  // namespace
 
-int RenewLayer(settings::ModuleContext& context, const QString& name, int colour,
-               int remove_from) {
+int RenewLayer(settings::ModuleContext& context, const QString& name, int colour, int remove_from) {
   host::CadLayerManagerMC& layers = context.Layers();
   const int old_index = layers.FindLayer(name);
   bool held = false;
@@ -484,8 +484,8 @@ void ExtractSharedBoundary(settings::ModuleContext& context, const host::ICadPli
   const std::size_t rb_count = rb.size();
   std::vector<Chain> others;
   others.push_back(std::move(rb));
-  MatchAndEmit(context, std::move(ra), std::move(others), rb_count, on_a, on_b, probe, layer,
-               owner, code);
+  MatchAndEmit(context, std::move(ra), std::move(others), rb_count, on_a, on_b, probe, layer, owner,
+               code);
 }
 
 void EmitBoundaryPiece(settings::ModuleContext& context, const host::ICadPline& piece, int layer,

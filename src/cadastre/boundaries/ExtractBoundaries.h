@@ -25,9 +25,10 @@ struct ExtractOptions {
 /// on it every stretch that a parcel shares with a later parcel of the drawing or with a
 /// neighbour area, named neighbour code + "W" + direction code and tagged with the owner's
 /// number. An outline with holes is compared ring by ring: a parcel lying in another's hole
-/// shares its outline with that hole. A role that names no layer selects nothing here (an empty neighbour-area role numbers
-/// no outline). A failure of one pair is shown as a message box and the run goes on; any other
-/// failure ends the run and reaches the caller. The progress display is closed in every case.
+/// shares its outline with that hole. A role that names no layer selects nothing here (an empty
+/// neighbour-area role numbers no outline). A failure of one pair is shown as a message box and the
+/// run goes on; any other failure ends the run and reaches the caller. The progress display is
+/// closed in every case.
 void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& options = {});
 
 /// Moves every vertex of `b` that lies closer than 0.001 to a vertex of `a` onto that vertex
@@ -53,7 +54,6 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::ICadPline& 
 /// Removes the layer `name` when it exists (when its index is at least `remove_from`), adds it
 /// anew with `colour` and returns the new index. When a layer set held the removed layer, the
 /// layer sets are built anew.
-int RenewLayer(settings::ModuleContext& context, const QString& name, int colour,
-               int remove_from);
+int RenewLayer(settings::ModuleContext& context, const QString& name, int colour, int remove_from);
 
 }  // namespace parvex::cadastre

@@ -42,13 +42,20 @@ inline const QStringList kItems = {
 /// The label layer of each item; empty for the two renaming items. Item 14 writes into two
 /// layers: its verdict goes to `kToleranceVerdictLayer`, its value to the layer named here.
 inline const QStringList kItemLayers = {
-    QStringLiteral("PARSEL_EMALIK"),   QStringLiteral("PARSEL_EMALIK"),
-    QStringLiteral("PARSEL_YMALIK"),   QStringLiteral("PARSEL_YMALIK"),
-    QStringLiteral("PARSEL_YMALIK"),   QStringLiteral("PARSEL_ENITELIK"),
-    QStringLiteral("PARSEL_YNITELIK"), QStringLiteral("TAPU_ALAN"),
-    QStringLiteral("ALAN_FARK"),       QStringLiteral("PARSEL_MEVKI"),
-    QStringLiteral("ESKI_PARSELNO"),   QStringLiteral("YENI_PARSELNO"),
-    QString(),                         QString(),
+    QStringLiteral("PARSEL_EMALIK"),
+    QStringLiteral("PARSEL_EMALIK"),
+    QStringLiteral("PARSEL_YMALIK"),
+    QStringLiteral("PARSEL_YMALIK"),
+    QStringLiteral("PARSEL_YMALIK"),
+    QStringLiteral("PARSEL_ENITELIK"),
+    QStringLiteral("PARSEL_YNITELIK"),
+    QStringLiteral("TAPU_ALAN"),
+    QStringLiteral("ALAN_FARK"),
+    QStringLiteral("PARSEL_MEVKI"),
+    QStringLiteral("ESKI_PARSELNO"),
+    QStringLiteral("YENI_PARSELNO"),
+    QString(),
+    QString(),
     QStringLiteral("TECVIZ_BILGI"),
 };
 inline const QString kToleranceVerdictLayer = QStringLiteral("TECVIZ_DURUM");

@@ -63,8 +63,7 @@ StructureRecord ReadParcelTexts(settings::ModuleContext& context, const host::IC
   host::CadSObj& host = context.Host();
   auto text = host.CreateObjectHolder();
   auto region = parcel.GetRegion();
-  ScopedScan scan(host, region.get(), other_set->AsVariant(),
-                  context.sets.TextKinds->AsVariant());
+  ScopedScan scan(host, region.get(), other_set->AsVariant(), context.sets.TextKinds->AsVariant());
   while (scan.Next(*text)) {
     if (!parcel.ContainsPoint(*host.GetTextPoint(*text))) continue;
     const int layer = text->GetLayerIndex();
@@ -141,8 +140,8 @@ void ReadStructureTexts(settings::ModuleContext& context) {
           record.year = YearOf(record.year_text, name);
         }
         dm.CallProcedure(QStringLiteral("spMuhdesatYaz"),
-                         {neighbourhood, number.block, number.parcel, record.owner,
-                          record.identity, quality_text, record.year, record.locality});
+                         {neighbourhood, number.block, number.parcel, record.owner, record.identity,
+                          quality_text, record.year, record.locality});
       }
       qualities.End();
       batch->Commit();

@@ -46,8 +46,7 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
       const QString name = point->GetName();
       const QString key = name.contains(QLatin1Char('/')) ? name : QStringLiteral("0/") + name;
       if (!records.Locate(key)) {
-        window.ReportFailure(settings::WindowState::Shown::Message,
-                             text::kNoLandRegisterRow + key);
+        window.ReportFailure(settings::WindowState::Shown::Message, text::kNoLandRegisterRow + key);
         continue;
       }
       auto at = point->GetCoor();

@@ -23,9 +23,9 @@ inline const QString kMatchingProgress = QStringLiteral(" Eski Parsel Bilgileri 
 inline const QString kMatchingStep = QStringLiteral("%1/%2 Parseller Eşleştiriliyor..");
 inline const QString kArranging = QStringLiteral("Bilgiler Düzenleniyor Lütfen Bekleyiniz...");
 
-inline const QString kWithoutNeighbourhood =
-    QStringLiteral("%1 ada ve %2 parsel mahalle bilgisi olmadan yazıldı (mahalle alanı dışında ya "
-                   "da mahalle seçilmemiş)");
+inline const QString kWithoutNeighbourhood = QStringLiteral(
+    "%1 ada ve %2 parsel mahalle bilgisi olmadan yazıldı (mahalle alanı dışında ya "
+    "da mahalle seçilmemiş)");
 
 inline const QString kParcelTag = QStringLiteral("YPARSEL");
 inline const QString kBlockTag = QStringLiteral("YADA");

@@ -63,8 +63,7 @@ void WriteBlocks(settings::ModuleContext& context) {
                       old_id = window.Value(settings::ctl::cxEmahAdi);
                       new_id = window.Value(settings::ctl::cxYmahAdi);
                     }
-                    const QString sheets =
-                        SheetNumbersInRegion(context, *block->GetRegion(), true);
+                    const QString sheets = SheetNumbersInRegion(context, *block->GetRegion(), true);
 
                     dm.qrExec().Close();
                     // The block's parcels are numbered and written only once its own row is:

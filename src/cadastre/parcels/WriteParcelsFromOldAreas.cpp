@@ -27,8 +27,8 @@ void WriteParcelsFromOldAreas(settings::ModuleContext& context) {
     const bool from_centroid = SheetsFromCentroid(context);
 
     const int count =
-        ForEachObject(host, nullptr, context.sets.EskiParselAlan, context.sets.OutlineKinds,
-                      window, ObjectFailure::Ignore(), [](ScannedObject&) {});
+        ForEachObject(host, nullptr, context.sets.EskiParselAlan, context.sets.OutlineKinds, window,
+                      ObjectFailure::Ignore(), [](ScannedObject&) {});
     ScopedProgress progress(host, count, text::kMatchingProgress);
 
     const ObjectFailure failure =

@@ -10,7 +10,6 @@ struct ModuleContext;
 
 namespace parvex::cadastre::points {
 
-
 /// The old-neighbourhood id at a point: with "Mahalle Bilgisini Grafikten Al" checked, the tag
 /// value of the old-neighbourhood outlines that contain the point (the last one delivered wins;
 /// `id` keeps its value when none contains it); otherwise the key of "Eski Mahalle Adı".

@@ -4,11 +4,11 @@
 #include "cadastre/review/ZoomToParcel.h"
 #include "data/Dataset.h"
 #include "data/TDM.h"
+#include "host/CadLayerManagerMC.h"
+#include "host/CadSObj.h"
 #include "host/ICadEnumSet.h"
 #include "host/ICadObj.h"
 #include "host/Layer.h"
-#include "host/CadSObj.h"
-#include "host/CadLayerManagerMC.h"
 #include "host/PickHolder.h"
 #include "settings/Controls.h"
 #include "settings/ModuleContext.h"
@@ -55,8 +55,7 @@ bool SettleCurrentParcel(settings::ModuleContext& context) {
       return true;
     }
   }
-  window.ReportFailure(settings::WindowState::Shown::Message,
-                       text::kParcelNotListed.arg(wanted));
+  window.ReportFailure(settings::WindowState::Shown::Message, text::kParcelNotListed.arg(wanted));
   return false;
 }
 

@@ -11,9 +11,9 @@ namespace parvex::cadastre::review {
 
 /// Makes the drawing show a parcel: every object of `kind` on the layer named `layer` whose name
 /// is exactly `name` ("ada/parsel") is zoomed to and marked, in drawing order, so that the view
-/// ends on the last of them; the marks of an earlier zoom are cleared first. Returns how many objects bore the name: 0 when the layer name is
-/// empty, names no layer, or no object on it has the name (nothing is shown then).
-/// \throws host::HostError when a host call fails.
+/// ends on the last of them; the marks of an earlier zoom are cleared first. Returns how many
+/// objects bore the name: 0 when the layer name is empty, names no layer, or no object on it has
+/// the name (nothing is shown then). \throws host::HostError when a host call fails.
 int ZoomToParcel(host::CadSObj& host, const host::CadLayerManagerMC& layers, int kind,
                  const QString& name, const QString& layer);
 

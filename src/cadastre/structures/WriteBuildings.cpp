@@ -240,8 +240,8 @@ static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
           ++k;
           auto empty = host.CreatePline();
           auto polygon = host.CreatePolylineObject(
-              QString::number(k) + text::kEncroachmentInfix + building_name, 1, 0.0, layer, 0,
-              0.0, *empty);
+              QString::number(k) + text::kEncroachmentInfix + building_name, 1, 0.0, layer, 0, 0.0,
+              *empty);
           host.AddComplexPolyObject(*polygon, *common);
           // The polygon just drawn, not a namesake an earlier run left on the layer.
           const double area = polygon->GetArea();

@@ -78,10 +78,10 @@ void WriteDuplicateAreas(settings::ModuleContext& context) {
         const double parcel_area = StoredArea(parcel->GetArea());
         const double overlap_area = StoredArea(overlap->GetArea());
         dm.qrExec().Close();
-        dm.CallProcedure(QStringLiteral("spMukererYaz"),
-                         {duplicate_id, d.block, d.parcel, parcel_id, p.block, p.parcel,
-                          overlap_name, parcel_area, overlap_area,
-                          parcel_area == overlap_area ? 1 : 0});
+        dm.CallProcedure(
+            QStringLiteral("spMukererYaz"),
+            {duplicate_id, d.block, d.parcel, parcel_id, p.block, p.parcel, overlap_name,
+             parcel_area, overlap_area, parcel_area == overlap_area ? 1 : 0});
         ++number;
       }
     }

@@ -92,9 +92,9 @@ void WriteEasements(settings::ModuleContext& context) {
             id = neighbourhood.At(*parcel->GetPline()->Centroid());
             auto common = geometry::IntersectAreas(host, *easement, *parcel);
             if (!common) common = host.CreateComplexPoly();
-            auto piece = host.CreatePolylineObject(
-                text::kEasementPiecePrefix + QString::number(counter), 1, 0.0, piece_layer, 0, 0.0,
-                *empty);
+            auto piece =
+                host.CreatePolylineObject(text::kEasementPiecePrefix + QString::number(counter), 1,
+                                          0.0, piece_layer, 0, 0.0, *empty);
             const int piece_position = host.AddComplexPolyObject(*piece, *common);
             const double piece_area = RoundedToThreeDecimals(piece->GetArea());
             if (!(std::abs(piece_area) > 0)) {

@@ -24,8 +24,9 @@ static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
   data::TDM& dm = context.DM();
 
   // A layer named for several roles takes the word of the later one.
-  const std::pair<const char*, QString> roles[] = {
-      {"cxLYRTESCILSIZYOL", text::kRoad}, {"cxLYRDERE", text::kStream}, {"cxLYRARK", text::kChannel}};
+  const std::pair<const char*, QString> roles[] = {{"cxLYRTESCILSIZYOL", text::kRoad},
+                                                   {"cxLYRDERE", text::kStream},
+                                                   {"cxLYRARK", text::kChannel}};
   auto way_layers = host.CreateEnumSet();
   QHash<int, QString> word_of_layer;
   for (const auto& [control, word] : roles) {

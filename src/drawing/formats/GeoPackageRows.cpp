@@ -95,9 +95,8 @@ bool IsOutline(const ObjectData& object) {
 class Connection {
  public:
   explicit Connection(const QString& path) {
-    const int opened =
-        sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) Fail(QStringLiteral("could not open the new file for its rows"));
   }
   ~Connection() { sqlite3_close_v2(db_); }
@@ -112,9 +111,9 @@ class Connection {
 
   [[noreturn]] void Fail(const QString& what) const {
     const char* message = db_ ? sqlite3_errmsg(db_) : nullptr;
-    throw Problem(message ? what + QStringLiteral(" (") + QString::fromUtf8(message) +
-                                QLatin1Char(')')
-                          : what);
+    throw Problem(message
+                      ? what + QStringLiteral(" (") + QString::fromUtf8(message) + QLatin1Char(')')
+                      : what);
   }
 
  private:
@@ -141,10 +140,10 @@ struct Trigger {
 };
 
 std::vector<Trigger> TriggersOnObjects(Connection& connection) {
-  Statement query = Prepare(
-      connection,
-      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'objects'",
-      QStringLiteral("could not read the triggers of the table 'objects'"));
+  Statement query =
+      Prepare(connection,
+              "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'objects'",
+              QStringLiteral("could not read the triggers of the table 'objects'"));
   std::vector<Trigger> triggers;
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(query.get())) == SQLITE_ROW) {
@@ -157,9 +156,9 @@ std::vector<Trigger> TriggersOnObjects(Connection& connection) {
 }
 
 int GeometrySrsId(Connection& connection) {
-  Statement query = Prepare(connection,
-                            "SELECT srs_id FROM gpkg_geometry_columns WHERE table_name = 'objects'",
-                            QStringLiteral("could not read the reference system of 'objects'"));
+  Statement query =
+      Prepare(connection, "SELECT srs_id FROM gpkg_geometry_columns WHERE table_name = 'objects'",
+              QStringLiteral("could not read the reference system of 'objects'"));
   if (sqlite3_step(query.get()) != SQLITE_ROW)
     connection.Fail(QStringLiteral("the table 'objects' has no geometry column"));
   return sqlite3_column_int(query.get(), 0);
@@ -328,14 +327,16 @@ bool AppendGeoPackageGeometry(const ObjectData& object, int srs_id, QByteArray& 
 void WriteObjectRows(const Document& document, const QString& path,
                      const std::vector<QByteArray>& layer_names) {
   Connection connection(path);
-  connection.Execute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
-                     "PRAGMA cache_size = -65536",
-                     QStringLiteral("could not prepare the new file for its rows"));
+  connection.Execute(
+      "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
+      "PRAGMA cache_size = -65536",
+      QStringLiteral("could not prepare the new file for its rows"));
   const int srs_id = GeometrySrsId(connection);
   const std::vector<Trigger> triggers = TriggersOnObjects(connection);
   connection.Execute("BEGIN", QStringLiteral("could not start writing"));
   for (const Trigger& trigger : triggers) {
-    const QByteArray drop = "DROP TRIGGER \"" + QByteArray(trigger.name).replace("\"", "\"\"") + '"';
+    const QByteArray drop =
+        "DROP TRIGGER \"" + QByteArray(trigger.name).replace("\"", "\"\"") + '"';
     connection.Execute(drop.constData(), QStringLiteral("could not write the objects"));
   }
 
@@ -373,11 +374,11 @@ void WriteObjectRows(const Document& document, const QString& path,
   single.reset();
   const Envelope& extent = binder.extent;
 
-  Statement contents = Prepare(
-      connection,
-      "UPDATE gpkg_contents SET min_x = ?, min_y = ?, max_x = ?, max_y = ?, "
-      "last_change = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE table_name = 'objects'",
-      QStringLiteral("could not write the extent of the drawing"));
+  Statement contents =
+      Prepare(connection,
+              "UPDATE gpkg_contents SET min_x = ?, min_y = ?, max_x = ?, max_y = ?, "
+              "last_change = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE table_name = 'objects'",
+              QStringLiteral("could not write the extent of the drawing"));
   if (!extent.IsEmpty()) {
     sqlite3_bind_double(contents.get(), 1, extent.min_x);
     sqlite3_bind_double(contents.get(), 2, extent.min_y);

@@ -451,7 +451,8 @@ GridView::GridView(QWidget* parent)
 GridView::~GridView() {
   // The children are destroyed after this object has stopped being a GridView; their last
   // signals (a header resized on the way out) must not reach this object's handlers.
-  for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+  for (QObject* child : findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 QTableView* GridView::table() const { return table_; }

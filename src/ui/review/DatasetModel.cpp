@@ -106,9 +106,7 @@ void DatasetModel::reopenFirst(int rows) {
   if (dataset_.Pending()) background_.start();
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : rows_;
-}
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(fields().size());
@@ -240,8 +238,7 @@ void DatasetModel::cancelNewRow() {
 }
 
 bool DatasetModel::removeRows(int row, int count, const QModelIndex& parent) {
-  if (parent.isValid() || !deletable_ || row < 0 || count <= 0 || row + count > rows_)
-    return false;
+  if (parent.isValid() || !deletable_ || row < 0 || count <= 0 || row + count > rows_) return false;
   fetchAll();
   for (int r = row + count - 1; r >= row; --r) {
     if (isNewRow(r)) {

@@ -34,11 +34,9 @@ const ButtonLook kButtons[] = {
     {NavigatorBar::Button::NextPage, "NavNextPage", QStyle::SP_MediaSeekForward, ">>",
      "Sonraki sayfa"},
     {NavigatorBar::Button::Last, "NavLast", QStyle::SP_MediaSkipForward, ">|", "Son kayıt"},
-    {NavigatorBar::Button::Insert, "NavInsert", QStyle::SP_FileDialogNewFolder, "+",
-     "Kayıt ekle"},
+    {NavigatorBar::Button::Insert, "NavInsert", QStyle::SP_FileDialogNewFolder, "+", "Kayıt ekle"},
     {NavigatorBar::Button::Delete, "NavDelete", QStyle::SP_TrashIcon, "-", "Kaydı sil"},
-    {NavigatorBar::Button::Edit, "NavEdit", QStyle::SP_FileDialogDetailedView, "E",
-     "Düzenle"},
+    {NavigatorBar::Button::Edit, "NavEdit", QStyle::SP_FileDialogDetailedView, "E", "Düzenle"},
     {NavigatorBar::Button::Post, "NavPost", QStyle::SP_DialogApplyButton, "✓", "Kaydet"},
     {NavigatorBar::Button::Cancel, "NavCancel", QStyle::SP_DialogCancelButton, "x",
      "Düzenlemeyi iptal et"},
@@ -47,8 +45,7 @@ const ButtonLook kButtons[] = {
      "Kaydı işaretle"},
     {NavigatorBar::Button::GotoBookmark, "NavGotoBookmark", QStyle::SP_DialogOpenButton, "G",
      "İşaretli kayda git"},
-    {NavigatorBar::Button::Filter, "NavFilter", QStyle::SP_FileDialogContentsView, "F",
-     "Filtre"},
+    {NavigatorBar::Button::Filter, "NavFilter", QStyle::SP_FileDialogContentsView, "F", "Filtre"},
 };
 
 }  // namespace
@@ -79,9 +76,7 @@ void NavigatorBar::setButtonVisible(Button which, bool visible) {
   buttons_.at(which)->setVisible(visible);
 }
 
-bool NavigatorBar::isButtonVisible(Button which) const {
-  return !buttons_.at(which)->isHidden();
-}
+bool NavigatorBar::isButtonVisible(Button which) const { return !buttons_.at(which)->isHidden(); }
 
 int NavigatorBar::pageRows() const {
   QTableView* table = grid_.table();
@@ -100,11 +95,21 @@ void NavigatorBar::trigger(Button which) {
   QTableView* table = grid_.table();
   const int current = table->currentIndex().row();
   switch (which) {
-    case Button::First: moveTo(0); break;
-    case Button::PriorPage: moveTo(current - pageRows()); break;
-    case Button::Prior: moveTo(current - 1); break;
-    case Button::Next: moveTo(current + 1); break;
-    case Button::NextPage: moveTo(current + pageRows()); break;
+    case Button::First:
+      moveTo(0);
+      break;
+    case Button::PriorPage:
+      moveTo(current - pageRows());
+      break;
+    case Button::Prior:
+      moveTo(current - 1);
+      break;
+    case Button::Next:
+      moveTo(current + 1);
+      break;
+    case Button::NextPage:
+      moveTo(current + pageRows());
+      break;
     case Button::Last:
       grid_.fetchAllRows();
       moveTo(grid_.rowCount() - 1);
@@ -115,7 +120,9 @@ void NavigatorBar::trigger(Button which) {
         grid_.appendRow();
       }
       break;
-    case Button::Delete: grid_.deleteSelectedRows(); break;
+    case Button::Delete:
+      grid_.deleteSelectedRows();
+      break;
     case Button::Edit:
       if (table->currentIndex().isValid()) table->edit(table->currentIndex());
       break;
@@ -149,7 +156,9 @@ void NavigatorBar::trigger(Button which) {
         table->scrollTo(table->currentIndex());
       }
       break;
-    case Button::Filter: grid_.showFilterBuilder(); break;
+    case Button::Filter:
+      grid_.showFilterBuilder();
+      break;
   }
 }
 

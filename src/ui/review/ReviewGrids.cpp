@@ -120,7 +120,8 @@ ReviewGrids::ReviewGrids(settings::ModuleContext& module, settings::WindowState&
 ReviewGrids::~ReviewGrids() { Detach(); }
 
 void ReviewGrids::Detach() {
-  for (const QPointer<GridView>& grid : {parcel_grid_, boundary_grid_, parcel_list_, neighbour_grid_})
+  for (const QPointer<GridView>& grid :
+       {parcel_grid_, boundary_grid_, parcel_list_, neighbour_grid_})
     if (grid) grid->setModel(nullptr);
   neighbours_.reset();
   boundaries_.reset();
@@ -170,9 +171,9 @@ void ReviewGrids::BindParcelGrid() {
   grid.addMemoColumn(QStringLiteral("Tutanak"), grid.fieldIndex(QStringLiteral("TUTANAK")));
   const int block = grid.addColumn(QStringLiteral("Ada"), QStringLiteral("ADANO"));
   static const std::pair<const char*, const char*> kReadOnly[] = {
-      {"Parsel", "PARSELNO"},       {"Yüzölçüm", "YUZOLCUM"},    {"Pafta", "PAFTANO"},
-      {"Nitelik", "NITELIK"},       {"Tabaka", "TABAKA"},        {"Mahalle", "MahalleKoyAdi"},
-      {"Eski Ada", "EAda"},         {"Eski Parsel", "EParsel"},  {"Eski Pafta", "EPaftaNo"},
+      {"Parsel", "PARSELNO"},         {"Yüzölçüm", "YUZOLCUM"},    {"Pafta", "PAFTANO"},
+      {"Nitelik", "NITELIK"},         {"Tabaka", "TABAKA"},        {"Mahalle", "MahalleKoyAdi"},
+      {"Eski Ada", "EAda"},           {"Eski Parsel", "EParsel"},  {"Eski Pafta", "EPaftaNo"},
       {"Eski Yüzölçüm", "EYuzolcum"}, {"Eski Nitelik", "ENitelik"}};
   for (const auto& [caption, field] : kReadOnly)
     grid.addColumn(QString::fromUtf8(caption), QString::fromLatin1(field));
@@ -185,9 +186,7 @@ void ReviewGrids::BindParcelGrid() {
   grid.setDeletingAllowed(false);
   grid.table()->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   grid.setRowStyle(
-      [this, onay](int row) {
-        return parcels_ && parcels_->dataset().ValueAt(row, onay).toBool();
-      },
+      [this, onay](int row) { return parcels_ && parcels_->dataset().ValueAt(row, onay).toBool(); },
       ReviewedStyle());
   connect(&grid, &GridView::buttonClicked, this,
           [this](int, int row) { guarded_([this, row] { ZoomToRow(false, row); }); });
@@ -258,11 +257,7 @@ void ReviewGrids::BindNeighbourGrid() {
   grid.addColumn(QStringLiteral("Yön"), QStringLiteral("YON"), false);
   grid.addColumn(QStringLiteral("Tip"), QStringLiteral("TIP"), false);
   grid.setNewItemRowVisible(false);
-  neighbour_nav_ = AddNavigator(grid, [this] {
-    guarded_([this] {
-      neighbours_->reopen();
-    });
-  });
+  neighbour_nav_ = AddNavigator(grid, [this] { guarded_([this] { neighbours_->reopen(); }); });
   using B = NavigatorBar::Button;
   for (B hidden :
        {B::First, B::PriorPage, B::NextPage, B::Last, B::SaveBookmark, B::GotoBookmark, B::Filter})

@@ -7,8 +7,8 @@
 
 #include "cadastre/boundaries/CheckBoundaries.h"
 #include "cadastre/boundaries/ExtractBoundaries.h"
-#include "support/OperationFixture.h"
 #include "host/Host.h"
+#include "support/OperationFixture.h"
 
 namespace parvex::testing {
 
@@ -63,7 +63,8 @@ class BoundaryFixture : public BackendOperationFixture {
   void Attach(bool areas = true) {
     OperationFixture::Attach();
     window.roles.SetValue(QStringLiteral("cbLYRYENIPARSEL"), QStringLiteral("PARSEL"));
-    if (areas) window.roles.SetValue(QStringLiteral("cbLYRKOMSUALAN"), QStringLiteral("KOMSU_ALAN"));
+    if (areas)
+      window.roles.SetValue(QStringLiteral("cbLYRKOMSUALAN"), QStringLiteral("KOMSU_ALAN"));
     context.EnsurePrepared();
   }
 

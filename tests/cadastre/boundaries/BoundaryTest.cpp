@@ -1,7 +1,7 @@
 #include "cadastre/OperationRegistry.h"
 #include "cadastre/RunCheckedOperations.h"
-#include "settings/Controls.h"
 #include "cadastre/boundaries/BoundaryFixture.h"
+#include "settings/Controls.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -33,8 +33,8 @@ TEST_P(BoundaryTest, NeighboursOnFourSidesGetTheirSideWhicheverParcelOwnsThePiec
   }
   Attach();
   cadastre::ExtractBoundaries(context);
-  EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WK", "1|P3WD", "1|P4WG", "1|P5WB",
-                                              "6|P10WG", "7|P10WB", "8|P10WK", "9|P10WD"}));
+  EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WK", "1|P3WD", "1|P4WG", "1|P5WB", "6|P10WG",
+                                              "7|P10WB", "8|P10WK", "9|P10WD"}));
   EXPECT_EQ(context.ParcelCount, 10);
 }
 
@@ -62,10 +62,16 @@ TEST_P(BoundaryTest, PieceRunsAgainstItsParcelAlongTheSharedEdgeAndEveryOtherEdg
 
 TEST_P(BoundaryTest, NeighbourAreasAreNumberedAndCoverTheRest) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
-  const int area = Area(QStringLiteral("MERA"), {{90, 90}, {90, 130}, {100, 130}, {100, 110},
-                                                  {100, 100}, {100, 90}});
-  const int other = Area(QStringLiteral("ORMAN"), {{100, 90}, {100, 100}, {110, 100}, {110, 110},
-                                                    {100, 110}, {100, 130}, {130, 130}, {130, 90}});
+  const int area = Area(QStringLiteral("MERA"),
+                        {{90, 90}, {90, 130}, {100, 130}, {100, 110}, {100, 100}, {100, 90}});
+  const int other = Area(QStringLiteral("ORMAN"), {{100, 90},
+                                                   {100, 100},
+                                                   {110, 100},
+                                                   {110, 110},
+                                                   {100, 110},
+                                                   {100, 130},
+                                                   {130, 130},
+                                                   {130, 90}});
   Attach();
   PressButton("sinirlar", context);
   EXPECT_EQ(TagAt(area), QStringLiteral("KOMSU=N1"));
@@ -80,8 +86,8 @@ TEST_P(BoundaryTest, NeighbourAreasAreNumberedAndCoverTheRest) {
 // the U, and the three shared sides must make one piece whichever outline comes first. Three
 // scenes: the U as a neighbour area, as a parcel drawn first, as a parcel drawn last.
 TEST_P(BoundaryTest, UShapedNeighbourSharesThreeSidesWhateverTheOrder) {
-  const Path u{{100, 90}, {120, 90}, {120, 120}, {100, 120}, {100, 110},
-               {110, 110}, {110, 100}, {100, 100}};
+  const Path u{{100, 90},  {120, 90},  {120, 120}, {100, 120},
+               {100, 110}, {110, 110}, {110, 100}, {100, 100}};
   const Path inner = Box(100, 100, 110, 110);
   Parcel(QStringLiteral("7/1"), inner);
   Area(QStringLiteral("U"), u);
@@ -105,8 +111,16 @@ TEST_P(BoundaryTest, UShapedNeighbourSharesThreeSidesWhateverTheOrder) {
 // parcel is shared; the piece closes on itself.
 TEST_P(BoundaryTest, EnclaveGivesOneClosedPieceAndNoMark) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
-  Area(QStringLiteral("CEVRE"), {{90, 90}, {90, 100}, {100, 100}, {100, 110}, {110, 110},
-                                 {110, 100}, {100, 100}, {90, 100}, {90, 120}, {120, 120},
+  Area(QStringLiteral("CEVRE"), {{90, 90},
+                                 {90, 100},
+                                 {100, 100},
+                                 {100, 110},
+                                 {110, 110},
+                                 {110, 100},
+                                 {100, 100},
+                                 {90, 100},
+                                 {90, 120},
+                                 {120, 120},
                                  {120, 90}});
   Attach();
   PressButton("sinirlar", context);
@@ -147,10 +161,16 @@ TEST_P(BoundaryTest, NeighbourAreaVerticesCloserThanAMillimetreAreSnapped) {
 
 // The north side is shared in two stretches, interrupted by a notch of the neighbour.
 TEST_P(BoundaryTest, InterruptedSideGivesOnePiecePerStretch) {
-  Parcel(QStringLiteral("7/1"), {{100, 100}, {110, 100}, {110, 103}, {110, 107}, {110, 110},
-                                 {100, 110}});
-  Parcel(QStringLiteral("7/2"), {{110, 100}, {120, 100}, {120, 110}, {110, 110}, {110, 107},
-                                 {112, 107}, {112, 103}, {110, 103}});
+  Parcel(QStringLiteral("7/1"),
+         {{100, 100}, {110, 100}, {110, 103}, {110, 107}, {110, 110}, {100, 110}});
+  Parcel(QStringLiteral("7/2"), {{110, 100},
+                                 {120, 100},
+                                 {120, 110},
+                                 {110, 110},
+                                 {110, 107},
+                                 {112, 107},
+                                 {112, 103},
+                                 {110, 103}});
   Attach();
   PressButton("sinirlar", context);
   // The parcel runs east along its north side; its pieces run west.
@@ -193,15 +213,15 @@ TEST_P(BoundaryTest, OnlyTheSameStretchOfTheSamePairIsAnEqualPiece) {
   }
   QStringList codes;
   for (const QString& piece : Pieces(false)) codes << piece.section(QLatin1Char('W'), 0, 0);
-  EXPECT_EQ(codes, (QStringList{"5|P100000", "5|P100001", "6|P10000", "6|P10000", "7|P17",
-                                "8|P17", "7|KN1"}));
+  EXPECT_EQ(codes, (QStringList{"5|P100000", "5|P100001", "6|P10000", "6|P10000", "7|P17", "8|P17",
+                                "7|KN1"}));
 }
 
 TEST_P(BoundaryTest, NoPieceForATouchingCornerAMissingVertexOrAParcelInsideAnother) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
-  Parcel(QStringLiteral("7/2"), Box(110, 110, 120, 120));                      // corner only
+  Parcel(QStringLiteral("7/2"), Box(110, 110, 120, 120));                         // corner only
   Parcel(QStringLiteral("7/3"), {{110, 90}, {110, 105}, {120, 105}, {120, 90}});  // T-vertex
-  Parcel(QStringLiteral("7/4"), Box(103, 103, 106, 106));                      // inside 7/1
+  Parcel(QStringLiteral("7/4"), Box(103, 103, 106, 106));                         // inside 7/1
   Attach();
   PressButton("sinirlar", context);
   EXPECT_EQ(Pieces(), QStringList{});
@@ -211,8 +231,8 @@ TEST_P(BoundaryTest, NoPieceForATouchingCornerAMissingVertexOrAParcelInsideAnoth
 // Degenerate outlines end nothing and lose nothing: a repeated vertex, a zero-length edge, a
 // two-vertex outline.
 TEST_P(BoundaryTest, DegenerateOutlinesAreHandled) {
-  Parcel(QStringLiteral("7/1"), {{100, 100}, {110, 100}, {110, 100}, {110, 110}, {100, 110},
-                                 {100, 110}});
+  Parcel(QStringLiteral("7/1"),
+         {{100, 100}, {110, 100}, {110, 100}, {110, 110}, {100, 110}, {100, 110}});
   Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
   Parcel(QStringLiteral("7/3"), {{200, 200}, {210, 200}});
   Attach();

@@ -18,8 +18,8 @@ struct BearingCase {
 
 TEST(BearingGradsTest, MeasuresFromNorthTowardsEast) {
   const BearingCase cases[] = {
-      {0, 1, 100},  {-1, 0, 200},   {0, -1, 300},  {1, 1, 50},
-      {-1, 1, 150}, {-1, -1, 250},  {1, -1, 350},  {3, 4, 200 * std::atan2(4.0, 3.0) / M_PI},
+      {0, 1, 100},  {-1, 0, 200},  {0, -1, 300}, {1, 1, 50},
+      {-1, 1, 150}, {-1, -1, 250}, {1, -1, 350}, {3, 4, 200 * std::atan2(4.0, 3.0) / M_PI},
   };
   for (const BearingCase& c : cases) {
     EXPECT_NEAR(static_cast<double>(BearingGrads(c.dx, c.dy)), c.grads, 1e-9)
@@ -39,14 +39,34 @@ struct CodeCase {
 TEST(DirectionCodeTest, FollowsBothTablesToTheirBorders) {
   const CodeCase cases[] = {
       // Main directions only.
-      {0, true, "B"},      {50.5, true, "B"},   {51, true, "K"},     {100, true, "K"},
-      {150.5, true, "K"},  {151, true, "D"},    {250.5, true, "D"},  {251, true, "G"},
-      {350, true, "G"},    {350.5, true, "B"},  {399, true, "B"},
+      {0, true, "B"},
+      {50.5, true, "B"},
+      {51, true, "K"},
+      {100, true, "K"},
+      {150.5, true, "K"},
+      {151, true, "D"},
+      {250.5, true, "D"},
+      {251, true, "G"},
+      {350, true, "G"},
+      {350.5, true, "B"},
+      {399, true, "B"},
       // All eight.
-      {25.5, false, "B"},  {26, false, "KB"},   {75.5, false, "KB"}, {76, false, "K"},
-      {125.5, false, "K"}, {126, false, "KD"},  {175.5, false, "KD"}, {176, false, "D"},
-      {225.5, false, "D"}, {226, false, "GD"},  {275.5, false, "GD"}, {276, false, "G"},
-      {325.5, false, "G"}, {326, false, "GB"},  {375, false, "GB"},  {375.5, false, "B"},
+      {25.5, false, "B"},
+      {26, false, "KB"},
+      {75.5, false, "KB"},
+      {76, false, "K"},
+      {125.5, false, "K"},
+      {126, false, "KD"},
+      {175.5, false, "KD"},
+      {176, false, "D"},
+      {225.5, false, "D"},
+      {226, false, "GD"},
+      {275.5, false, "GD"},
+      {276, false, "G"},
+      {325.5, false, "G"},
+      {326, false, "GB"},
+      {375, false, "GB"},
+      {375.5, false, "B"},
       {400, false, "B"},
   };
   for (const CodeCase& c : cases) {

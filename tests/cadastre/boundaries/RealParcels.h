@@ -44,7 +44,8 @@ inline drawing::Path RingOf(const QJsonArray& ring) {
 inline std::vector<RealParcel> LoadRealParcels(const QString& file) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return {};
-  const QJsonArray features = QJsonDocument::fromJson(in.readAll()).object()[QStringLiteral("features")].toArray();
+  const QJsonArray features =
+      QJsonDocument::fromJson(in.readAll()).object()[QStringLiteral("features")].toArray();
   const auto section_of = [](const QJsonObject& properties) {
     return properties[QStringLiteral("id")].toString().mid(5, 3) + QLatin1Char(' ') +
            properties[QStringLiteral("section")].toString();
@@ -59,10 +60,13 @@ inline std::vector<RealParcel> LoadRealParcels(const QString& file) {
     const QJsonObject feature = value.toObject();
     const QJsonObject properties = feature[QStringLiteral("properties")].toObject();
     const QString section = section_of(properties);
-    const int block = static_cast<int>(std::find(ordered.begin(), ordered.end(), section) - ordered.begin()) + 1;
+    const int block =
+        static_cast<int>(std::find(ordered.begin(), ordered.end(), section) - ordered.begin()) + 1;
     RealParcel parcel;
-    parcel.name = QString::number(block) + QLatin1Char('/') + properties[QStringLiteral("numero")].toString();
-    const QJsonArray rings = feature[QStringLiteral("geometry")].toObject()[QStringLiteral("coordinates")].toArray();
+    parcel.name =
+        QString::number(block) + QLatin1Char('/') + properties[QStringLiteral("numero")].toString();
+    const QJsonArray rings =
+        feature[QStringLiteral("geometry")].toObject()[QStringLiteral("coordinates")].toArray();
     parcel.outer = RingOf(rings[0].toArray());
     for (int i = 1; i < rings.size(); ++i) parcel.holes.push_back(RingOf(rings[i].toArray()));
     result.push_back(std::move(parcel));
@@ -152,7 +156,7 @@ inline std::vector<drawing::Path> AreasAround(const std::vector<RealParcel>& par
       if (outer[i].x > max_x) max_x = outer[i].x, top = i;
     }
     const double frame = max_x + 20;
-    drawing::Path ring{{frame, outer[top].y}, {frame, max_y + 20}, {min_x - 20, max_y + 20},
+    drawing::Path ring{{frame, outer[top].y},    {frame, max_y + 20}, {min_x - 20, max_y + 20},
                        {min_x - 20, min_y - 20}, {frame, min_y - 20}, {frame, outer[top].y}};
     // The group's boundary runs the other way round than the frame.
     if ((shoelace(outer) > 0) == (shoelace(drawing::Path(ring.begin(), ring.end() - 1)) > 0)) {

@@ -1,9 +1,9 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <chrono>
-#include <iostream>
 #include <climits>
 #include <cmath>
+#include <iostream>
 
 #include "cadastre/boundaries/BoundaryFixture.h"
 #include "cadastre/boundaries/Direction.h"
@@ -117,7 +117,8 @@ class RealParcelsTest : public BoundaryFixture {
         ++wrong;
         ADD_FAILURE() << piece.owner << " " << piece.code.toStdString() << " "
                       << piece.first.toStdString() << " " << piece.last.toStdString() << " "
-                      << piece.direction.toStdString() << " / " << other->second->direction.toStdString();
+                      << piece.direction.toStdString() << " / "
+                      << other->second->direction.toStdString();
       }
     }
     EXPECT_GT(matched, between_parcels * 9 / 10);
@@ -226,7 +227,8 @@ class RealParcelsTest : public BoundaryFixture {
 };
 
 TEST_P(RealParcelsTest, ExtractHasPiecesForEveryPairAndOppositeSidesFromBothParcels) {
-  const auto parcels = LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  const auto parcels =
+      LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
   ASSERT_EQ(parcels.size(), 70u);
   const auto pairs = ExactNeighbourPairs(parcels);
   ASSERT_EQ(pairs.size(), 153u);
@@ -275,7 +277,8 @@ TEST_P(RealParcelsTest, ExtractHasPiecesForEveryPairAndOppositeSidesFromBothParc
 // The land around the parcels as large neighbour areas: the pieces found through the local
 // edge index are exactly those of the plain vertex-by-vertex comparison.
 TEST_P(RealParcelsTest, LargeNeighbourAreasGiveTheSamePiecesThroughTheEdgeIndex) {
-  const auto parcels = LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  const auto parcels =
+      LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
   const auto areas = AreasAround(parcels);
   std::size_t largest = 0;
   for (const auto& area : areas) largest = std::max(largest, area.size());
@@ -295,8 +298,9 @@ TEST_P(RealParcelsTest, LargeNeighbourAreasGiveTheSamePiecesThroughTheEdgeIndex)
 /// The whole commune (1,990 parcels, 3,849 pairs sharing an exact edge), with the land around
 /// it as large neighbour areas, when the real data set is at hand.
 TEST_P(RealParcelsTest, WholeCommune) {
-  const QString file = qEnvironmentVariable("PARVEX_REAL_DATA", QStringLiteral("/work/shared/data/real")) +
-                       QStringLiteral("/terresdebord/parcelles.geojson");
+  const QString file =
+      qEnvironmentVariable("PARVEX_REAL_DATA", QStringLiteral("/work/shared/data/real")) +
+      QStringLiteral("/terresdebord/parcelles.geojson");
   if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " is not at hand";
   const auto parcels = LoadRealParcels(file);
   const auto pairs = ExactNeighbourPairs(parcels);
@@ -327,7 +331,8 @@ TEST_P(RealParcelsTest, WholeCommune) {
 // "Komşuları Yaz" after extraction on the extract: the neighbour rows are the shared-edge pairs,
 // both ways round with opposite sides, and nothing for parcels meeting at a corner.
 TEST_P(RealParcelsTest, NeighbourRowsAreTheSharedEdgePairsBothWays) {
-  const auto parcels = LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  const auto parcels =
+      LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
   State(parcels, false, AreasAround(parcels));
   const auto rows = WriteNeighbourRows(parcels);
   EXPECT_EQ(ExpectNeighbourRows(parcels, rows), 0);
@@ -336,8 +341,9 @@ TEST_P(RealParcelsTest, NeighbourRowsAreTheSharedEdgePairsBothWays) {
 
 /// The same on the whole commune, when the real data set is at hand.
 TEST_P(RealParcelsTest, WholeCommuneNeighbourRows) {
-  const QString file = qEnvironmentVariable("PARVEX_REAL_DATA", QStringLiteral("/work/shared/data/real")) +
-                       QStringLiteral("/terresdebord/parcelles.geojson");
+  const QString file =
+      qEnvironmentVariable("PARVEX_REAL_DATA", QStringLiteral("/work/shared/data/real")) +
+      QStringLiteral("/terresdebord/parcelles.geojson");
   if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " is not at hand";
   const auto parcels = LoadRealParcels(file);
   State(parcels, false, AreasAround(parcels));

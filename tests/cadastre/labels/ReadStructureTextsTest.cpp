@@ -1,5 +1,5 @@
-#include "cadastre/labels/ReadStructureTexts.h"
 #include "cadastre/labels/LabelsFixture.h"
+#include "cadastre/labels/ReadStructureTexts.h"
 
 namespace parvex::testing {
 namespace {
@@ -47,8 +47,9 @@ class ReadStructureTextsTest : public LabelsFixture {
   }
 
   QStringList Records() {
-    return Rows(QStringLiteral("SELECT MAHID, ADANO, PARSELNO, MALIK, TCKIMLIK, NITELIK, YIL, "
-                               "MEVKII FROM tblParselMuhdesat ORDER BY ID"));
+    return Rows(
+        QStringLiteral("SELECT MAHID, ADANO, PARSELNO, MALIK, TCKIMLIK, NITELIK, YIL, "
+                       "MEVKII FROM tblParselMuhdesat ORDER BY ID"));
   }
 };
 

@@ -1,5 +1,5 @@
-#include "cadastre/labels/WriteLabels.h"
 #include "cadastre/labels/LabelsFixture.h"
+#include "cadastre/labels/WriteLabels.h"
 
 namespace parvex::testing {
 namespace {
@@ -72,8 +72,8 @@ TEST_P(WriteLabelsTest, EveryLabelItemOnEveryParcelWithARow) {
                          " ", "  "}));                              // 101/3: no owner
   EXPECT_EQ(TextsOn("PARSEL_YMALIK"),
             (QStringList{"Ali IŞIK Müşt.", "Ali IŞIK:Veli  Müşt.", "Ali IŞIK:Veli Oğlu  Müşt.",
-                         "Ayşe O'NEİL", "Ayşe O'NEİL ", "Ayşe O'NEİL Kızı ",
-                         "Maliye Hazinesi ", "Maliye Hazinesi  ", "Maliye Hazinesi  "}));
+                         "Ayşe O'NEİL", "Ayşe O'NEİL ", "Ayşe O'NEİL Kızı ", "Maliye Hazinesi ",
+                         "Maliye Hazinesi  ", "Maliye Hazinesi  "}));
   EXPECT_EQ(TextsOn("PARSEL_ENITELIK"), (QStringList{"Tarla", "Bağ", "Mera"}));
   EXPECT_EQ(TextsOn("PARSEL_YNITELIK"), (QStringList{"Tarla", "Zeytinlik", "Mera"}));
   EXPECT_EQ(TextsOn("TAPU_ALAN"),

@@ -1,9 +1,9 @@
 #include <QLocale>
 
 #include "cadastre/labels/LabelNumbers.h"
+#include "cadastre/labels/LabelsFixture.h"
 #include "cadastre/labels/WriteLabels.h"
 #include "cadastre/labels/WriteOwnerAttributes.h"
-#include "cadastre/labels/LabelsFixture.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -128,9 +128,10 @@ TEST_P(OwnerCasingTest, OwnerLabelsInTurkishCase) {
       {"İSMAİL", "ÇAĞLAYAN", "ŞEVKET", 2, "İsmail ÇAĞLAYAN", "İsmail ÇAĞLAYAN:Şevket ",
        "İsmail ÇAĞLAYAN:Şevket Kızı "},
       {"gönül", "güçlü", "ÖMER", 2, "Gönül GÜÇLÜ", "Gönül GÜÇLÜ:Ömer ", "Gönül GÜÇLÜ:Ömer Kızı "},
-      {"AYŞE NUR", "o'neil", "ŞÜKRÜ \"DEDE\"", 0, "Ayşe Nur O'NEİL", "Ayşe Nur O'NEİL:Şükrü \"dede\" ",
-       "Ayşe Nur O'NEİL:Şükrü \"dede\" "},
-      {"IRMAK", "ığdır", "ALİ-VELİ", 1, "Irmak IĞDIR", "Irmak IĞDIR:Ali-veli ", "Irmak IĞDIR:Ali-veli Oğlu "},
+      {"AYŞE NUR", "o'neil", "ŞÜKRÜ \"DEDE\"", 0, "Ayşe Nur O'NEİL",
+       "Ayşe Nur O'NEİL:Şükrü \"dede\" ", "Ayşe Nur O'NEİL:Şükrü \"dede\" "},
+      {"IRMAK", "ığdır", "ALİ-VELİ", 1, "Irmak IĞDIR", "Irmak IĞDIR:Ali-veli ",
+       "Irmak IĞDIR:Ali-veli Oğlu "},
       {"Qasım", "quli", "-", 0, "Qasım QULİ", "Qasım QULİ ", "Qasım QULİ "},
   };
   drawing.Layer(QStringLiteral("PARSEL"));
@@ -140,10 +141,13 @@ TEST_P(OwnerCasingTest, OwnerLabelsInTurkishCase) {
       return v == "-" ? QStringLiteral("NULL") : "'" + QString(v).replace("'", "''") + "'";
     };
     Sql(QStringLiteral("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, PARSELTIP) "
-                       "VALUES (%1, 222, '1', '%1', 3)").arg(i + 1));
+                       "VALUES (%1, 222, '1', '%1', 3)")
+            .arg(i + 1));
     Sql(QStringLiteral("INSERT INTO tblListeKisi (ID, AD, SOYAD, BABAAD, CINSIYET) "
                        "VALUES (%1, %2, %3, %4, %5)")
-            .arg(i + 1).arg(quoted(c.first), quoted(c.surname), quoted(c.father)).arg(c.gender));
+            .arg(i + 1)
+            .arg(quoted(c.first), quoted(c.surname), quoted(c.father))
+            .arg(c.gender));
     Sql(QStringLiteral("INSERT INTO Tblparselmalik (PARSELID, KISIID) VALUES (%1, %1)").arg(i + 1));
     drawing.Outline(QStringLiteral("1/%1").arg(i + 1), Box(0, 10.0 * i, 10, 10.0 * i + 10));
   }

@@ -95,7 +95,6 @@ class NeighbourCallsInFlight
     result.failures = window.Failures();
     return result;
   }
-
 };
 
 TEST_P(NeighbourCallsInFlight, ReportAndWriteWhatOneCallAtATimeDoes) {

@@ -100,11 +100,11 @@ TEST_P(NeighbourWriting, BlocksSeeBlocksAndAreasButNotThemselves) {
             (QStringList{"222|101|102|D|1", "222|101|Mera|B|2", "222|102|101|B|1"}));
   EXPECT_TRUE(window.added_log.isEmpty());
   // The maximum is the count of the (empty) error list; the positions count the blocks.
-  EXPECT_EQ(progress, (QStringList{"0 Ada Komşuları Yazılıyor...",
-                                   "1 1/0Ada 101 Komşuları Yazılıyor...",
-                                   "2 2/0Ada 102 Komşuları Yazılıyor...",
-                                   "3 3/0Ada 101 Komşuları Yazılıyor...",
-                                   "4 4/0Ada 103 Komşuları Yazılıyor..."}));
+  EXPECT_EQ(
+      progress,
+      (QStringList{"0 Ada Komşuları Yazılıyor...", "1 1/0Ada 101 Komşuları Yazılıyor...",
+                   "2 2/0Ada 102 Komşuları Yazılıyor...", "3 3/0Ada 101 Komşuları Yazılıyor...",
+                   "4 4/0Ada 103 Komşuları Yazılıyor..."}));
 }
 
 TEST_P(NeighbourWriting, ButtonAsksAndBatchDoesNot) {
@@ -209,8 +209,9 @@ TEST_P(NeighbourWriting, AFailingBlockCallKeepsTheRowsWrittenBeforeIt) {
 
   cadastre::WriteBlockNeighbours(context);
 
-  const QStringList rows = Rows("SELECT ADANO, KOMSUAD FROM tblAdaKomsu WHERE ADANO = '101' "
-                                "ORDER BY KOMSUAD");
+  const QStringList rows = Rows(
+      "SELECT ADANO, KOMSUAD FROM tblAdaKomsu WHERE ADANO = '101' "
+      "ORDER BY KOMSUAD");
   EXPECT_EQ(rows, (QStringList{"101|102", "101|Mera"}));
   ASSERT_EQ(window.added_log.size(), 1);
   EXPECT_TRUE(window.added_log[0].startsWith(text::kBlockFailure));

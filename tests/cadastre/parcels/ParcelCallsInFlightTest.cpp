@@ -38,8 +38,7 @@ struct Result {
   int failures = 0;
 };
 
-class ParcelCallsInFlight
-    : public BackendOperationFixtureOf<std::tuple<std::string, RefusedCase>> {
+class ParcelCallsInFlight : public BackendOperationFixtureOf<std::tuple<std::string, RefusedCase>> {
  protected:
   // A block of parcels in a row; one outline inside the block is named without "/" (a log line
   // between the parcels' outcomes).
@@ -82,7 +81,6 @@ class ParcelCallsInFlight
     result.failures = window.Failures();
     return result;
   }
-
 };
 
 TEST_P(ParcelCallsInFlight, ReportWriteAndTagWhatOneCallAtATimeDoes) {

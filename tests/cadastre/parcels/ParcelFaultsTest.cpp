@@ -21,7 +21,8 @@ class ParcelFaultsTest : public OperationFixture {
       drawing.Outline(QStringLiteral("101/%1").arg(i + 1), Box(0, 10.0 * i, 10, 10.0 * i + 10));
     }
     drawing.Layer(QStringLiteral("MAHALLE"));
-    drawing.Outline(QStringLiteral("mahalle"), Box(-5, -5, 20, 10.0 * count + 5)).Tag(QString(), QStringLiteral("9"));
+    drawing.Outline(QStringLiteral("mahalle"), Box(-5, -5, 20, 10.0 * count + 5))
+        .Tag(QString(), QStringLiteral("9"));
     Attach();
   }
 
@@ -76,8 +77,8 @@ TEST_F(ParcelFaultsTest, AFullDatabaseIsReportedPerParcelAndNoTagLacksItsRow) {
   ASSERT_TRUE(pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next());
   const int now = pages.value(0).toInt();
   pages.finish();
-  ASSERT_TRUE(QSqlQuery(dm->ConParvex())
-                  .exec(QStringLiteral("PRAGMA max_page_count = %1").arg(now + 2)));
+  ASSERT_TRUE(
+      QSqlQuery(dm->ConParvex()).exec(QStringLiteral("PRAGMA max_page_count = %1").arg(now + 2)));
   ASSERT_TRUE(QSqlQuery(dm->ConParvex()).exec(QStringLiteral("PRAGMA cache_size = 1")));
 
   PressButton("adaparsel", context);

@@ -1,9 +1,9 @@
 #include <QSqlQuery>
 
-#include "support/OperationFixture.h"
 #include "cadastre/parcels/WriteBlocks.h"
 #include "cadastre/parcels/WriteBlocksAndParcels.h"
 #include "drawing/DrawingSession.h"
+#include "support/OperationFixture.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -11,15 +11,16 @@ namespace {
 
 using drawing::Path;
 
-
 /// Two blocks side by side (101 west, 102 east), three parcels, a road piece that is no
 /// parcel, two old-parcel labels and two sheets whose border runs through parcel 101/2.
 class ParcelWritingTest : public OperationFixture {
  protected:
   void SetUp() override {
     OperationFixture::SetUp();
-    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum) VALUES (1001, 111, '5', '12', 190)");
-    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum) VALUES (1002, 111, NULL, '25', 210)");
+    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum) VALUES (1001, 111, '5', "
+        "'12', 190)");
+    Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum) VALUES (1002, 111, NULL, "
+        "'25', 210)");
     window.values.insert(QStringLiteral("cxEmahAdi"), QStringLiteral("111"));
     window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("222"));
   }
@@ -58,10 +59,9 @@ TEST_F(ParcelWritingTest, BlockRouteWritesBlocksParcelsSheetsAndOldParcels) {
   StateDrawing();
   PressButton("adaparsel", context);
 
-  EXPECT_EQ(ParcelRows(),
-            (QStringList{"222|101|1|Karşıyaka 1|200|PARSEL|111|5|12|1001",
-                         "222|101|2|Karşıyaka 1, Iğdır 2|200|PARSEL|111|0|25|1002",
-                         "222|102|1|Iğdır 2|400|PARSEL|111|||NULL"}));
+  EXPECT_EQ(ParcelRows(), (QStringList{"222|101|1|Karşıyaka 1|200|PARSEL|111|5|12|1001",
+                                       "222|101|2|Karşıyaka 1, Iğdır 2|200|PARSEL|111|0|25|1002",
+                                       "222|102|1|Iğdır 2|400|PARSEL|111|||NULL"}));
   EXPECT_EQ(Rows(QStringLiteral("SELECT MAHALLE_ID, EMAHALLE_ID, ADANO, ADAALAN, PAFTANO FROM "
                                 "tblAda ORDER BY ADANO")),
             (QStringList{"222|111|101|400|Karşıyaka 1, Iğdır 2", "222|111|102|400|Iğdır 2"}));
@@ -95,8 +95,9 @@ TEST_F(ParcelWritingTest, CentroidSettingTakesOnlyTheSheetHoldingTheCentroid) {
   row.SetField(QStringLiteral("PAFTAAGIRLIKMERKEZI"), true);
   row.Post();
   PressButton("adaparsel", context);
-  const QStringList rows = Rows(QStringLiteral("SELECT ADANO || '/' || PARSELNO, PAFTANO FROM "
-                                               "tblParsel ORDER BY ADANO, PARSELNO"));
+  const QStringList rows =
+      Rows(QStringLiteral("SELECT ADANO || '/' || PARSELNO, PAFTANO FROM "
+                          "tblParsel ORDER BY ADANO, PARSELNO"));
   EXPECT_EQ(rows, (QStringList{"101/1|Karşıyaka 1", "101/2|Karşıyaka 1", "102/1|Iğdır 2"}));
   // Blocks always take every sheet their region meets.
   EXPECT_EQ(Rows(QStringLiteral("SELECT PAFTANO FROM tblAda WHERE ADANO = '101'")),
@@ -105,9 +106,11 @@ TEST_F(ParcelWritingTest, CentroidSettingTakesOnlyTheSheetHoldingTheCentroid) {
 
 TEST_F(ParcelWritingTest, NeighbourhoodsFromTheDrawingKeepTheirLastValue) {
   drawing.Layer(QStringLiteral("EMAH"));
-  drawing.Outline(QStringLiteral("eski"), Box(-1, -1, 21, 21)).Tag(QString(), QStringLiteral("333"));
+  drawing.Outline(QStringLiteral("eski"), Box(-1, -1, 21, 21))
+      .Tag(QString(), QStringLiteral("333"));
   drawing.Layer(QStringLiteral("YMAH"));
-  drawing.Outline(QStringLiteral("yeni"), Box(-1, -1, 21, 21)).Tag(QString(), QStringLiteral("444"));
+  drawing.Outline(QStringLiteral("yeni"), Box(-1, -1, 21, 21))
+      .Tag(QString(), QStringLiteral("444"));
   Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel) VALUES (1003, 333, '5', '12')");
   StateDrawing();
   Role(QStringLiteral("ESKIMAHALLE"), {QStringLiteral("EMAH")});
@@ -117,8 +120,9 @@ TEST_F(ParcelWritingTest, NeighbourhoodsFromTheDrawingKeepTheirLastValue) {
   PressButton("adaparsel", context);
 
   // Block 102's centroid lies in no neighbourhood: it keeps the ids of block 101.
-  EXPECT_EQ(Rows(QStringLiteral("SELECT MAHALLE_ID, EMAHALLE_ID, ADANO FROM tblAda ORDER BY ADANO")),
-            (QStringList{"444|333|101", "444|333|102"}));
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT MAHALLE_ID, EMAHALLE_ID, ADANO FROM tblAda ORDER BY ADANO")),
+      (QStringList{"444|333|101", "444|333|102"}));
   EXPECT_EQ(Rows(QStringLiteral("SELECT MAHID, EMAHID, ZEMINID FROM tblParsel WHERE PARSELNO = '1' "
                                 "AND ADANO = '101'")),
             QStringList{"444|333|1003"});
@@ -132,8 +136,10 @@ TEST_F(ParcelWritingTest, ABlockThatFailsIsLoggedAndStillUsesASequenceNumber) {
   EXPECT_TRUE(ParcelRows().isEmpty());
   EXPECT_EQ(window.Failures(), 2);
   ASSERT_EQ(window.log.size(), 3);
-  EXPECT_TRUE(window.log[1].startsWith("101 Ada da Hata Oluştu!!!...")) << window.log[1].toStdString();
-  EXPECT_TRUE(window.log[2].startsWith("102 Ada da Hata Oluştu!!!...")) << window.log[2].toStdString();
+  EXPECT_TRUE(window.log[1].startsWith("101 Ada da Hata Oluştu!!!..."))
+      << window.log[1].toStdString();
+  EXPECT_TRUE(window.log[2].startsWith("102 Ada da Hata Oluştu!!!..."))
+      << window.log[2].toStdString();
   EXPECT_EQ(TagAt(block101), "=");
   EXPECT_EQ(window.messages, QStringList{"ada/parsel bilgileri yazıldı..."});
 }
@@ -230,10 +236,10 @@ TEST_F(OldAreaRouteTest, WritesParcelsFromOldAreasAndDerivesTheBlocks) {
   EXPECT_EQ(TagAt(a2), "YPARSEL=2");
   EXPECT_EQ(window.log, (QStringList{"Kontrol", "---MERA--- Bu alan Parsel Değil!!!"}));
   // The area without "/" counts in the maximum, so the positions end below it.
-  EXPECT_EQ(progress, (QStringList{"begin 3  Eski Parsel Bilgileri Eşleştiriliyor",
-                                   "1 1/3 Parseller Eşleştiriliyor..",
-                                   "2 2/3 Parseller Eşleştiriliyor..", "end",
-                                   "begin 0 Bilgiler Düzenleniyor Lütfen Bekleyiniz...", "end"}));
+  EXPECT_EQ(progress,
+            (QStringList{"begin 3  Eski Parsel Bilgileri Eşleştiriliyor",
+                         "1 1/3 Parseller Eşleştiriliyor..", "2 2/3 Parseller Eşleştiriliyor..",
+                         "end", "begin 0 Bilgiler Düzenleniyor Lütfen Bekleyiniz...", "end"}));
   EXPECT_EQ(window.messages, QStringList{"ada/parsel bilgileri yazıldı..."});
 
   // A second run numbers its areas from 1 again.
@@ -255,7 +261,8 @@ TEST_F(OldAreaRouteTest, EmptiesTheTablesEvenWhenNothingIsWritten) {
 
 TEST_F(OldAreaRouteTest, NeighbourhoodOutlineSetsBothIds) {
   drawing.Layer(QStringLiteral("EMAH"));
-  drawing.Outline(QStringLiteral("eski"), Box(-1, -1, 21, 11)).Tag(QString(), QStringLiteral("333"));
+  drawing.Outline(QStringLiteral("eski"), Box(-1, -1, 21, 11))
+      .Tag(QString(), QStringLiteral("333"));
   StateOldAreas();
   Role(QStringLiteral("ESKIMAHALLE"), {QStringLiteral("EMAH")});
   window.checks.insert(QStringLiteral("cxMahGeo"), true);

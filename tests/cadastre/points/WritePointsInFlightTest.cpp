@@ -68,7 +68,6 @@ class WritePointsInFlightTest
             .arg(table));
   }
 
-
   /// Blocks 101 (two parcels) and 102 (one parcel, a corner without its point), detail points
   /// of both blocks, a control point near block 101 and one outside every block.
   void StateDrawing(bool too_long) {

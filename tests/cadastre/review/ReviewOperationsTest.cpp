@@ -33,8 +33,8 @@ class ReviewOperations : public testing::BackendOperationFixture {
     drawing.Layer(QStringLiteral("BOS")).Outline(QString(), Box(30, 0, 40, 10));
     Attach();
     Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL"), QStringLiteral("ORTAK")});
-    Role(QStringLiteral("KOMSUALAN"), {QStringLiteral("KOMSU"), QStringLiteral("ORTAK"),
-                                       QStringLiteral("BOS")});
+    Role(QStringLiteral("KOMSUALAN"),
+         {QStringLiteral("KOMSU"), QStringLiteral("ORTAK"), QStringLiteral("BOS")});
     session->Viewer().pick = [this](const QString& prompt, const host::EnumSetVariant& kinds) {
       prompts << prompt;
       EXPECT_EQ(kinds, host::EnumSetVariant{host::kPolylineKind});
@@ -52,7 +52,8 @@ class ReviewOperations : public testing::BackendOperationFixture {
   }
 
   void AddParcels() {
-    Sql(QStringLiteral("INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA) VALUES "
+    Sql(
+        QStringLiteral("INSERT INTO tblParsel (ID, ADANO, PARSELNO, TABAKA) VALUES "
                        "(5, '101', '1', 'PARSEL'), (6, '101', '2', 'PARSEL')"));
   }
 
@@ -107,10 +108,13 @@ TEST_P(ReviewOperations, PicksThatWriteNothing) {
   };
   const Case cases[] = {
       {"cancelled at once", true, {}, {}, {}, 1},
-      {"no parcel in the project", false, {}, {{"PARSEL", "101/1"}},
-       {txt::kChooseParcelFirst}, 0},
-      {"a parcel the list does not hold", true, QStringLiteral("999/9"), {{"PARSEL", "101/1"}},
-       {txt::kParcelNotListed.arg("999/9")}, 0},
+      {"no parcel in the project", false, {}, {{"PARSEL", "101/1"}}, {txt::kChooseParcelFirst}, 0},
+      {"a parcel the list does not hold",
+       true,
+       QStringLiteral("999/9"),
+       {{"PARSEL", "101/1"}},
+       {txt::kParcelNotListed.arg("999/9")},
+       0},
       {"an outline without a name", true, {}, {{"BOS", ""}}, {txt::kPickedWithoutName}, 2},
   };
   for (const Case& c : cases) {

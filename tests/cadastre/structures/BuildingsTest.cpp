@@ -1,5 +1,5 @@
-#include "cadastre/structures/WriteBuildings.h"
 #include "StructureFixture.h"
+#include "cadastre/structures/WriteBuildings.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -16,8 +16,8 @@ class BuildingsTest : public StructureFixture {
     drawing.Outline(QStringLiteral("101/1"), Box(0, 0, 10, 10));
     drawing.Outline(QStringLiteral("101/2"), Box(0, 10, 10, 20));
     drawing.Outline(QStringLiteral("102/1"), Box(0, 20, 10, 30));
-    drawing.Outline(QStringLiteral("103/1"), {{0, 40}, {10, 40}, {10, 50}, {0, 50}, {0, 47},
-                                              {8, 47}, {8, 43}, {0, 43}});
+    drawing.Outline(QStringLiteral("103/1"),
+                    {{0, 40}, {10, 40}, {10, 50}, {0, 50}, {0, 47}, {8, 47}, {8, 43}, {0, 43}});
     drawing.Layer(QStringLiteral("BINA"));
   }
   void Roles() {
@@ -32,8 +32,9 @@ class BuildingsTest : public StructureFixture {
         "COALESCE(NITELIK, ''), COALESCE(YIL, '') FROM tblBina ORDER BY BINANO, PARSELICIALAN"));
   }
   QStringList OverlapRows() {
-    return Rows(QStringLiteral("SELECT MAHID, ADANO, PARSELNO, BINANO, KOMSUAD, ALAN, TIP FROM "
-                               "tblBinaOverlap ORDER BY TIP, KOMSUAD"));
+    return Rows(
+        QStringLiteral("SELECT MAHID, ADANO, PARSELNO, BINANO, KOMSUAD, ALAN, TIP FROM "
+                       "tblBinaOverlap ORDER BY TIP, KOMSUAD"));
   }
 };
 
@@ -58,12 +59,10 @@ TEST_P(BuildingsTest, RecordsEachBuildingWithItsPartInItsOwnParcel) {
 
   PressButton("bina", context);
 
-  EXPECT_EQ(BuildingRows(), (QStringList{"222|101|1|A|BINA|4|4|Betonarme|1990",
-                                         "222|101|1|B|BINA|8|4||",
-                                         "222|101|2|C|BINA|4|0||",
-                                         "222|101|1|D|BINA|4|4||",
-                                         "222|103|1|F|BINA|18|2||",
-                                         "222|103|1|F|BINA|18|2||"}));
+  EXPECT_EQ(BuildingRows(),
+            (QStringList{"222|101|1|A|BINA|4|4|Betonarme|1990", "222|101|1|B|BINA|8|4||",
+                         "222|101|2|C|BINA|4|0||", "222|101|1|D|BINA|4|4||",
+                         "222|103|1|F|BINA|18|2||", "222|103|1|F|BINA|18|2||"}));
   ASSERT_EQ(window.log.size(), 3);
   EXPECT_EQ(window.log[1], "101/2/C Bina Parselin DIŞINDA....");
   EXPECT_TRUE(window.log[2].startsWith("101/3: Bina Bilgisi Yazılamadı.ad \"ada/parsel/bina no\""))
@@ -98,8 +97,9 @@ TEST_P(BuildingsTest, WithoutBuildingLayersTheButtonRefusesAndEmptiesNothing) {
 TEST_P(BuildingsTest, NeighbourhoodComesOnlyFromOutlinesHoldingTheCentroid) {
   drawing.Layer(QStringLiteral("MAH"));
   drawing.Outline(QStringLiteral("12"), Box(0, 0, 10, 12)).Tag(QString(), QStringLiteral("12"));
-  drawing.Outline(QStringLiteral("13"), {{0, 12}, {10, 12}, {10, 30}, {-5, 30}, {-5, -5},
-                                         {-1, -5}, {-1, 12}})
+  drawing
+      .Outline(QStringLiteral("13"),
+               {{0, 12}, {10, 12}, {10, 30}, {-5, 30}, {-5, -5}, {-1, -5}, {-1, 12}})
       .Tag(QString(), QStringLiteral("13"));
   StateParcels();
   drawing.Outline(QStringLiteral("101/1/Z"), Box(11, 2, 12, 3));  // in no neighbourhood, first

@@ -1,5 +1,5 @@
-#include "cadastre/RunCheckedOperations.h"
 #include "StructureFixture.h"
+#include "cadastre/RunCheckedOperations.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -29,8 +29,9 @@ class EasementsTest : public OnParcels {
     row.Post();
   }
   QStringList EasementRows() {
-    return Rows(QStringLiteral("SELECT MAHID, ADANO, PARSELNO, IRTIFAKNO, TABAKA, IRTIFAKALAN, "
-                               "YUKLUALAN FROM TblParselIrtifak ORDER BY IRTIFAKNO"));
+    return Rows(
+        QStringLiteral("SELECT MAHID, ADANO, PARSELNO, IRTIFAKNO, TABAKA, IRTIFAKALAN, "
+                       "YUKLUALAN FROM TblParselIrtifak ORDER BY IRTIFAKNO"));
   }
 };
 
@@ -68,12 +69,13 @@ TEST_P(EasementsTest, ByGeometryEachPieceIsDrawnAndRecordedAndARunReplacesTheLas
 
   for (int run = 0; run < 2; ++run) {
     PressButton("irtifak", context);
-    EXPECT_EQ(EasementRows(), (QStringList{"222|101|1|101/1/I2|IRT|20|10",
-                                           "222|101|2|101/2/I3|IRT|20|10"}));
+    EXPECT_EQ(EasementRows(),
+              (QStringList{"222|101|1|101/1/I2|IRT|20|10", "222|101|2|101/2/I3|IRT|20|10"}));
     EXPECT_EQ(ObjectsOn(QStringLiteral("PGIRTIFAK_ALN")),
               (QStringList{"IR_1|E1|101/1|10", "IR_2|E1|101/2|10"}));
   }
-  EXPECT_TRUE(progress.contains("3   İrtifak Bilgileri Yazılıyor..")) << progress.join("\n").toStdString();
+  EXPECT_TRUE(progress.contains("3   İrtifak Bilgileri Yazılıyor.."))
+      << progress.join("\n").toStdString();
   EXPECT_EQ(window.messages,
             (QStringList{"İrtifak bilgileri yazıldı...", "İrtifak bilgileri yazıldı..."}));
 }
@@ -110,8 +112,9 @@ PARVEX_ON_EVERY_BACKEND(EasementsTest);
 class WaysTest : public OnParcels {
  protected:
   QStringList WayRows() {
-    return Rows(QStringLiteral("SELECT MAHID, ADANO, PARSELNO, TABAKA, TUR FROM "
-                               "tblParselTescilsiz ORDER BY TABAKA, ADANO, PARSELNO"));
+    return Rows(
+        QStringLiteral("SELECT MAHID, ADANO, PARSELNO, TABAKA, TUR FROM "
+                       "tblParselTescilsiz ORDER BY TABAKA, ADANO, PARSELNO"));
   }
 };
 
@@ -133,9 +136,9 @@ TEST_P(WaysTest, EachParcelAWayCrossesIsRecordedWithTheWordOfItsLayer) {
 
   PressButton("tescilsiz", context);
 
-  EXPECT_EQ(WayRows(), (QStringList{"222|101|1|SU|Ark", "222|101|2|SU|Ark", "222|102|1|SU|Ark",
-                                    "222|101|1|YOLLAR|Yol", "222|101|2|YOLLAR|Yol",
-                                    "222|102|1|YOLLAR|Yol"}));
+  EXPECT_EQ(WayRows(),
+            (QStringList{"222|101|1|SU|Ark", "222|101|2|SU|Ark", "222|102|1|SU|Ark",
+                         "222|101|1|YOLLAR|Yol", "222|101|2|YOLLAR|Yol", "222|102|1|YOLLAR|Yol"}));
   EXPECT_EQ(TagAt(road), "TESCILSIZ=");
   EXPECT_EQ(TagAt(along), "=");
   EXPECT_EQ(TagAt(outside), "=");
@@ -186,8 +189,9 @@ PARVEX_ON_EVERY_BACKEND(WaysTest);
 class DuplicatesTest : public OnParcels {
  protected:
   QStringList DuplicateRows() {
-    return Rows(QStringLiteral("SELECT EMAHID, EADA, EPARSEL, MAHID, ADANO, PARSELNO, MKRAD, "
-                               "PARSELALAN, MKRALAN, TAMAMI FROM TblParselMukerrer ORDER BY MKRAD"));
+    return Rows(
+        QStringLiteral("SELECT EMAHID, EADA, EPARSEL, MAHID, ADANO, PARSELNO, MKRAD, "
+                       "PARSELALAN, MKRALAN, TAMAMI FROM TblParselMukerrer ORDER BY MKRAD"));
   }
 };
 
@@ -265,10 +269,10 @@ TEST_P(OnParcels, BatchStepsRunInOrderWithTheirLines) {
 
   cadastre::RunCheckedOperations(context);
 
-  EXPECT_EQ(window.log, (QStringList{"Kontrol", "Bina bilgileri yazıldı", "4",
-                                     "Bina Tecavüz bilgileri yazıldı.BINA_TECAVUZ Tabakasına Eklendi",
-                                     "İrtifak bilgileri yazıldı",
-                                     "Tescilsiz yol/dere/ark bilgileri yazıldı"}));
+  EXPECT_EQ(window.log,
+            (QStringList{"Kontrol", "Bina bilgileri yazıldı", "4",
+                         "Bina Tecavüz bilgileri yazıldı.BINA_TECAVUZ Tabakasına Eklendi",
+                         "İrtifak bilgileri yazıldı", "Tescilsiz yol/dere/ark bilgileri yazıldı"}));
   EXPECT_EQ(window.messages, QStringList{"İşaretli işlemler  Tamamlandı"});
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblBina")), QStringList{"1"});
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblBinaOverlap")), QStringList{"1"});

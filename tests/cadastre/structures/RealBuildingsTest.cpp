@@ -27,9 +27,8 @@ struct Feature {
 std::vector<Feature> ReadFeatures(const QString& path) {
   std::vector<Feature> features;
   GDALAllRegister();
-  std::unique_ptr<GDALDataset> dataset(static_cast<GDALDataset*>(
-      GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr,
-                 nullptr)));
+  std::unique_ptr<GDALDataset> dataset(static_cast<GDALDataset*>(GDALOpenEx(
+      path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
   if (!dataset) {
     ADD_FAILURE() << "cannot read " << path.toStdString();
     return features;
@@ -82,12 +81,12 @@ class RealBuildingsTest : public StructureFixture {};
 
 TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOverlay) {
   const QString folder = qEnvironmentVariable("PARVEX_REAL_TERRESDEBORD");
-  const QString parcels_file = folder.isEmpty()
-                                   ? QStringLiteral(PARVEX_FIXTURES "/terresdebord_bina_parselleri.geojson")
-                                   : folder + QStringLiteral("/parcelles.geojson");
-  const QString buildings_file = folder.isEmpty()
-                                     ? QStringLiteral(PARVEX_FIXTURES "/terresdebord_binalar.geojson")
-                                     : folder + QStringLiteral("/batiments.geojson");
+  const QString parcels_file =
+      folder.isEmpty() ? QStringLiteral(PARVEX_FIXTURES "/terresdebord_bina_parselleri.geojson")
+                       : folder + QStringLiteral("/parcelles.geojson");
+  const QString buildings_file =
+      folder.isEmpty() ? QStringLiteral(PARVEX_FIXTURES "/terresdebord_binalar.geojson")
+                       : folder + QStringLiteral("/batiments.geojson");
   std::vector<Feature> parcels = ReadFeatures(parcels_file);
   std::vector<Feature> buildings = ReadFeatures(buildings_file);
   ASSERT_FALSE(parcels.empty());
@@ -143,8 +142,9 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
       ++outside_every_parcel;
       e.own = QStringLiteral("0/0");
     } else {
-      auto most = std::max_element(areas.begin(), areas.end(),
-                                   [](const auto& a, const auto& c) { return a.second < c.second; });
+      auto most = std::max_element(areas.begin(), areas.end(), [](const auto& a, const auto& c) {
+        return a.second < c.second;
+      });
       e.own = most->first;
       e.inside = most->second;
       areas.erase(most);
@@ -195,9 +195,10 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
       ++encroachments;
       over_a_square_metre += area > 1.0 ? 1 : 0;
       auto it = found.find({number, parcel});
-      ASSERT_NE(it, found.end()) << number.toStdString() << " over " << parcel.toStdString()
-                                 << ": " << area << " m² not recorded";
-      EXPECT_NEAR(it->second, area, kOnGridAgreement) << number.toStdString() << " " << parcel.toStdString();
+      ASSERT_NE(it, found.end()) << number.toStdString() << " over " << parcel.toStdString() << ": "
+                                 << area << " m² not recorded";
+      EXPECT_NEAR(it->second, area, kOnGridAgreement)
+          << number.toStdString() << " " << parcel.toStdString();
       worst_encroachment = std::max(worst_encroachment, std::abs(it->second - area));
     }
   }

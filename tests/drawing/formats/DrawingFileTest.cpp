@@ -192,7 +192,8 @@ StoredGeometries ReadStoredGeometries(const QString& path) {
   sqlite3_finalize(query);
   sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &query, nullptr);
   if (query && sqlite3_step(query) == SQLITE_ROW)
-    stored.integrity = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+    stored.integrity =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
   sqlite3_finalize(query);
   sqlite3_close(db);
   return stored;
@@ -239,8 +240,8 @@ TEST_F(DrawingFileTest, SavedGeoPackageIsWhatGdalWouldHaveWritten) {
       ASSERT_TRUE(dataset);
       const auto srs = formats::SpatialReferenceOf(crs);
       const char* const options[] = {"SPATIAL_INDEX=NO", "GEOMETRY_NAME=geom", nullptr};
-      OGRLayer* layer = dataset->CreateLayer("objects", srs.get(), wkbUnknown,
-                                             const_cast<char**>(options));
+      OGRLayer* layer =
+          dataset->CreateLayer("objects", srs.get(), wkbUnknown, const_cast<char**>(options));
       ASSERT_NE(layer, nullptr);
       for (const auto& entry : document.Objects()) {
         if (!entry) continue;
@@ -262,8 +263,8 @@ TEST_F(DrawingFileTest, SavedGeoPackageIsWhatGdalWouldHaveWritten) {
     for (size_t i = 0; i < written.blobs.size(); ++i)
       EXPECT_EQ(written.blobs[i].toHex(), gdal.blobs[i].toHex()) << "row " << i + 1;
 
-    GDALDatasetUniquePtr dataset(GDALDataset::Open(ours.toUtf8().constData(),
-                                                   GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    GDALDatasetUniquePtr dataset(
+        GDALDataset::Open(ours.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     ASSERT_TRUE(dataset);
     OGRLayer* objects = dataset->GetLayerByName("objects");
     ASSERT_NE(objects, nullptr);

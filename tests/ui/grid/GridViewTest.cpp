@@ -345,12 +345,15 @@ class HeldBackRows : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : shown_;
   }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : 3;
+  }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const int id = index.row() + 1;
-    return index.column() == 0 ? QVariant(id)
-                               : index.column() == 1 ? QVariant(1000 + id) : QVariant(id % 5 == 0);
+    return index.column() == 0   ? QVariant(id)
+           : index.column() == 1 ? QVariant(1000 + id)
+                                 : QVariant(id % 5 == 0);
   }
   QVariant headerData(int section, Qt::Orientation, int role) const override {
     if (role != Qt::DisplayRole) return {};
@@ -387,9 +390,7 @@ TEST_F(GridViewTest, RowsTheModelHoldsBackAreTakenInBeforeTheGridActsOnAllRows) 
        },
        HeldBackRows::kAll / 5},
       {"listing the values of a column",
-       [](GridView& g, int ada) {
-         EXPECT_EQ(g.distinctValues(ada).size(), HeldBackRows::kAll);
-       },
+       [](GridView& g, int ada) { EXPECT_EQ(g.distinctValues(ada).size(), HeldBackRows::kAll); },
        HeldBackRows::kAll},
       {"exporting",
        [&dir](GridView& g, int) {
