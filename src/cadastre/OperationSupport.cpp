@@ -176,6 +176,19 @@ BlockParcel ParseBlockParcel(const QString& name) {
 
 bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set) { return set && set->Count() > 0; }
 
+int RenewLayer(settings::ModuleContext& context, const QString& name, int colour) {
+  host::CadLayerManagerMC& layers = context.Layers();
+  const int old_index = layers.FindLayer(name);
+  bool held = false;
+  if (old_index > 0) {
+    held = context.sets.HoldsLayer(old_index);
+    layers.DeleteLayer(old_index, -1);
+  }
+  const int index = layers.AddLayer(name, colour);
+  if (held) context.BuildLayerSets();
+  return index;
+}
+
 void StampTag(host::CadSObj& host, int position, host::ICadObj& object, const QString& tag_name,
               const QString& tag_value) {
   object.SetTagName(tag_name);

@@ -190,6 +190,11 @@ BlockParcel ParseBlockParcel(const QString& name);
 /// selects none (only a set left empty on purpose, an empty Ref, means every layer in a scan).
 bool SelectsLayers(const host::Ref<host::ICadEnumSet>& set);
 
+/// Removes the layer `name` with its objects when the drawing has it (never layer 0), adds it
+/// again empty with `colour` and returns its index. When a layer set held the removed layer,
+/// the sets are built again, so that none keeps an index that no longer exists.
+int RenewLayer(settings::ModuleContext& context, const QString& name, int colour);
+
 /// Sets an object's tag and writes it back at its drawing position.
 void StampTag(host::CadSObj& host, int position, host::ICadObj& object, const QString& tag_name,
               const QString& tag_value);

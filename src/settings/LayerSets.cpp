@@ -1,5 +1,7 @@
 #include "settings/LayerSets.h"
 
+#include <array>
+
 #include "host/CadLayerManagerMC.h"
 #include "host/CadSObj.h"
 #include "host/ICadEnumSet.h"
@@ -70,23 +72,41 @@ void LayerSets::Build(host::CadSObj& host, const host::CadLayerManagerMC& layers
   PreparedFlag = true;
 }
 
+/// The role sets with their role names, one list for every lookup by role.
+static std::array<std::pair<const host::Ref<host::ICadEnumSet>*, const char*>, 11> RoleSets(
+    const LayerSets& s) {
+  return {{{&s.YeniAda, "YENIADA"},
+           {&s.EskiParselAlan, "ESKIPARSELALAN"},
+           {&s.YeniParsel, "YENIPARSEL"},
+           {&s.KomsuAlan, "KOMSUALAN"},
+           {&s.Yapi, "YAPI"},
+           {&s.Irtifak, "IRTIFAK"},
+           {&s.EskiMahalle, "ESKIMAHALLE"},
+           {&s.YeniMahalle, "YENIMAHALLE"},
+           {&s.EskiParsel, "ESKIPARSEL"},
+           {&s.Say, "SAY"},
+           {&s.Olc, "OLC"}}};
+}
+
 host::Ref<host::ICadEnumSet> LayerSets::LayerSet(const QString& role) const {
-  const std::pair<const host::Ref<host::ICadEnumSet>*, const char*> sets[] = {
-      {&YeniAda, "YENIADA"},
-      {&EskiParselAlan, "ESKIPARSELALAN"},
-      {&YeniParsel, "YENIPARSEL"},
-      {&KomsuAlan, "KOMSUALAN"},
-      {&Yapi, "YAPI"},
-      {&Irtifak, "IRTIFAK"},
-      {&EskiMahalle, "ESKIMAHALLE"},
-      {&YeniMahalle, "YENIMAHALLE"},
-      {&EskiParsel, "ESKIPARSEL"},
-      {&Say, "SAY"},
-      {&Olc, "OLC"}};
-  for (const auto& [set, name] : sets) {
+  for (const auto& [set, name] : RoleSets(*this)) {
     if (role == QLatin1String(name)) return *set;
   }
   return {};
+}
+
+bool LayerSets::HoldsLayer(int index) const {
+  auto holds = [index](const host::Ref<host::ICadEnumSet>& set) {
+    if (!set) return false;
+    for (int i = 0; i < set->Count(); ++i) {
+      if (set->Item(i) == index) return true;
+    }
+    return false;
+  };
+  for (const auto& entry : RoleSets(*this)) {
+    if (holds(*entry.first)) return true;
+  }
+  return holds(SheetLayerSet);
 }
 
 host::EnumSetVariant LayerSets::Variant(const host::Ref<host::ICadEnumSet>& set) {

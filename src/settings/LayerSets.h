@@ -63,6 +63,10 @@ struct LayerSets {
   /// the two point sets. Empty Ref for any other name.
   host::Ref<host::ICadEnumSet> LayerSet(const QString& role) const;
 
+  /// True when a role set or the sheet layer set holds the layer `index`: such a set must be
+  /// built again when that layer is removed.
+  bool HoldsLayer(int index) const;
+
   /// The set in the value form scans take. A set that holds no layer (a role that names no
   /// layer) selects no layer: its value is {-1}, which matches nothing. An empty Ref (such as
   /// `AllLayers`) gives the empty value, which the host reads as every layer.

@@ -103,7 +103,7 @@ void CheckBoundaries(settings::ModuleContext& context) {
       ScopedScan scan(host, nullptr, parcels, kinds);
       while (scan.Next(*outline)) ++context.ParcelCount;
     }
-    RenewLayer(context, text::kCheckLayer, text::kCheckLayerColour, 0);
+    RenewLayer(context, text::kCheckLayer, text::kCheckLayerColour);
     ScopedProgress progress(host, context.ParcelCount, text::kCheckCaption);
     if (!has_parcels) return;
 

@@ -429,31 +429,7 @@ bool HasHoles(const host::ICadObj& object) {
   return object.GetComplexPoly()->HoleRings()->Count() > 0;
 }
 
-bool HeldBySet(const host::Ref<host::ICadEnumSet>& set, int layer) {
-  if (!set) return false;
-  for (int i = 0; i < set->Count(); ++i) {
-    if (set->Item(i) == layer) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-int RenewLayer(settings::ModuleContext& context, const QString& name, int colour, int remove_from) {
-  host::CadLayerManagerMC& layers = context.Layers();
-  const int old_index = layers.FindLayer(name);
-  bool held = false;
-  if (old_index >= remove_from && old_index >= 0) {
-    for (const char* role : {"YENIADA", "ESKIPARSELALAN", "YENIPARSEL", "KOMSUALAN", "YAPI",
-                             "IRTIFAK", "ESKIMAHALLE", "YENIMAHALLE", "ESKIPARSEL", "SAY", "OLC"}) {
-      held = held || HeldBySet(context.sets.LayerSet(QString::fromLatin1(role)), old_index);
-    }
-    layers.DeleteLayer(old_index, -1);
-  }
-  const int index = layers.AddLayer(name, colour);
-  if (held) context.BuildLayerSets();
-  return index;
-}
 
 void SnapToOutline(const host::ICadPline& a, host::ICadPline& b) {
   try {
@@ -532,7 +508,7 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
   settings::WindowState& window = context.Window();
   window.ProcessMessages();
 
-  const int layer = RenewLayer(context, text::kBoundaryLayer, text::kBoundaryLayerColour, 1);
+  const int layer = RenewLayer(context, text::kBoundaryLayer, text::kBoundaryLayerColour);
   const LayerSets& sets = context.sets;
   const bool has_areas = SelectsLayers(sets.KomsuAlan);
   const bool has_parcels = SelectsLayers(sets.YeniParsel);

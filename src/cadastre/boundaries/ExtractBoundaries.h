@@ -51,9 +51,4 @@ void ExtractSharedBoundary(settings::ModuleContext& context, const host::ICadPli
 void EmitBoundaryPiece(settings::ModuleContext& context, const host::ICadPline& piece, int layer,
                        const QString& owner, const QString& code);
 
-/// Removes the layer `name` when it exists (when its index is at least `remove_from`), adds it
-/// anew with `colour` and returns the new index. When a layer set held the removed layer, the
-/// layer sets are built anew.
-int RenewLayer(settings::ModuleContext& context, const QString& name, int colour, int remove_from);
-
 }  // namespace parvex::cadastre

@@ -110,14 +110,8 @@ void PointRegistry::Prepare() {
   query_.Close();
   query_.Execute(QStringLiteral("DeleteTblKoorParsel"));
 
+  error_layer_ = RenewLayer(context_, text::kErrorLayer, text::kErrorLayerColour);
   host::CadLayerManagerMC& layers = context_.Layers();
-  const int old_error_layer = layers.FindLayer(text::kErrorLayer);
-  if (old_error_layer >= 1) layers.DeleteLayer(old_error_layer, -1);
-  error_layer_ = layers.AddLayer(text::kErrorLayer, text::kErrorLayerColour);
-  if (old_error_layer >= 1) {
-    // A role may have named the error layer: its sets must not keep the removed index.
-    context_.BuildLayerSets();
-  }
 
   areas_ = host_.CreateEnumSet();
   for (const auto& set : {context_.sets.YeniParsel, context_.sets.YeniAda}) {

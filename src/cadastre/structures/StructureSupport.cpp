@@ -65,33 +65,6 @@ BlockParcel RequireBlockParcel(const QString& name) {
   return {parts[0], parts[1]};
 }
 
-static bool HoldsIndex(const host::Ref<host::ICadEnumSet>& set, int index) {
-  if (!set) return false;
-  for (int i = 0; i < set->Count(); ++i) {
-    if (set->Item(i) == index) return true;
-  }
-  return false;
-}
-
-int RenewLayer(settings::ModuleContext& context, const QString& name, int colour) {
-  host::CadLayerManagerMC& layers = context.Layers();
-  const int old_index = layers.FindLayer(name);
-  bool held = false;
-  if (old_index > 0) {
-    const LayerSets& sets = context.sets;
-    for (const auto* set : {&sets.YeniAda, &sets.EskiParselAlan, &sets.YeniParsel, &sets.KomsuAlan,
-                            &sets.Yapi, &sets.Irtifak, &sets.EskiMahalle, &sets.YeniMahalle,
-                            &sets.EskiParsel, &sets.Say, &sets.Olc, &sets.SheetLayerSet}) {
-      held = held || HoldsIndex(*set, old_index);
-    }
-    layers.DeleteLayer(old_index, -1);
-  }
-  layers.AddLayer(name, colour);
-  const int index = layers.FindLayer(name);
-  if (held) context.BuildLayerSets();
-  return index;
-}
-
 int FindOrAddLayer(settings::ModuleContext& context, const QString& name, int colour) {
   const int index = context.Layers().FindLayer(name);
   if (index > 0) return index;

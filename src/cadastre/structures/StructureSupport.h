@@ -59,11 +59,6 @@ BuildingName ParseBuildingName(const QString& name);
 /// Block and parcel number of a name "ada/parsel". \throws BadInput without a second field.
 BlockParcel RequireBlockParcel(const QString& name);
 
-/// Removes the layer of that name with its objects when it exists, adds it again empty and
-/// returns its index. When one of the prepared layer sets held the old index, the sets are
-/// built again so that no set keeps an index that no longer exists.
-int RenewLayer(settings::ModuleContext& context, const QString& name, int colour);
-
 /// The layer of that name, added when the drawing has none; returns its index.
 int FindOrAddLayer(settings::ModuleContext& context, const QString& name, int colour);
 

@@ -36,7 +36,7 @@ void WriteDuplicateAreas(settings::ModuleContext& context) {
       return;
     }
     const auto duplicate_layers = structures::SetOf(host, {duplicate_layer});
-    const int overlap_layer = structures::RenewLayer(context, text::kDuplicateLayer, 30);
+    const int overlap_layer = RenewLayer(context, text::kDuplicateLayer, 30);
     const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
 
     structures::NeighbourhoodLookup neighbourhood(context);

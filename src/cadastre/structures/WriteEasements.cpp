@@ -48,7 +48,7 @@ void WriteEasements(settings::ModuleContext& context) {
     context.EnsurePrepared();
     const bool by_name = EasementsByName(context);
     progress.Begin(500, text::kEasementsProgress);
-    const int piece_layer = structures::RenewLayer(context, text::kEasementLayer, 35);
+    const int piece_layer = RenewLayer(context, text::kEasementLayer, 35);
     const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
 
     structures::NeighbourhoodLookup neighbourhood(context);

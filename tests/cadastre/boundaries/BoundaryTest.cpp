@@ -1,4 +1,5 @@
 #include "cadastre/OperationRegistry.h"
+#include "cadastre/OperationSupport.h"
 #include "cadastre/RunCheckedOperations.h"
 #include "cadastre/boundaries/BoundaryFixture.h"
 #include "settings/Controls.h"
@@ -184,7 +185,7 @@ TEST_P(BoundaryTest, InterruptedSideGivesOnePiecePerStretch) {
 // meet are pieces of their own.
 TEST_P(BoundaryTest, OnlyTheSameStretchOfTheSamePairIsAnEqualPiece) {
   Attach();
-  const int layer = cadastre::RenewLayer(context, QStringLiteral("SINIRLAR"), 5, 1);
+  const int layer = cadastre::RenewLayer(context, QStringLiteral("SINIRLAR"), 5);
   struct Emitted {
     QString owner;
     QString code;
