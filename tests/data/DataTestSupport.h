@@ -16,7 +16,7 @@
 namespace parvex::data::test {
 
 /// "sqlite" or "postgresql": the backend a contract test runs on.
-inline std::string BackendName(const testing::TestParamInfo<std::string>& info) {
+inline std::string BackendName(const ::testing::TestParamInfo<std::string>& info) {
   return info.param;
 }
 
@@ -62,7 +62,7 @@ class TestInstance {
 };
 
 /// A fixture holding a new project of the backend, connected through a TDM.
-class ProjectFixture : public testing::TestWithParam<std::string> {
+class ProjectFixture : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     instance_ = std::make_unique<TestInstance>(GetParam());
