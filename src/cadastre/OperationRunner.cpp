@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "cadastre/OperationSupport.h"
+#include "data/TDM.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
 
@@ -48,21 +49,42 @@ void PrepareSets(const Guard& guard, settings::ModuleContext& context) {
   }
 }
 
+/// Runs `work` within the writes and the failure policy of the guard. A failure shown by the
+/// policy ends the run without its closing line.
+Outcome Guarded(const Guard& guard, settings::ModuleContext& context,
+                const std::function<Outcome()>& work) {
+  auto caught = [&] {
+    if (guard.failure.prefix.isEmpty()) return work();
+    try {
+      return work();
+    } catch (const std::exception& error) {
+      context.Window().ReportFailure(guard.failure.shown,
+                                     guard.failure.prefix + ErrorMessage(error));
+      return Outcome::NoLine;
+    }
+  };
+  if (guard.writes == Writes::AsMade) return caught();
+  Outcome outcome = Outcome::NoLine;
+  KeepingWrites(context.DM(), [&] { outcome = caught(); });
+  return outcome;
+}
+
 void RunButton(const OperationWork& work, const Guard& guard, const OperationTexts& texts,
                settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   if (guard.clears_log) window.ClearLog();
   if (!texts.started.isEmpty()) window.AddLog(texts.started + TimeOfDay());
   const BusyCursor busy(window, guard.busy_cursor);
-  PrepareSets(guard, context);
-  if (!RolesSelectLayers(guard, context)) {
-    if (!guard.refusal.isEmpty()) {
+  const Outcome outcome = Guarded(guard, context, [&] {
+    PrepareSets(guard, context);
+    if (!RolesSelectLayers(guard, context) && !guard.refusal.isEmpty()) {
       window.ShowMessage(guard.refusal);
-      return;
+      return Outcome::NoLine;
     }
-  }
-  if (!guard.question.isEmpty() && !window.AskYesNo(guard.question)) return;
-  if (work(context, RunMode::Button) == Outcome::NoLine) return;
+    if (!guard.question.isEmpty() && !window.AskYesNo(guard.question)) return Outcome::NoLine;
+    return work(context, RunMode::Button);
+  });
+  if (outcome == Outcome::NoLine) return;
   if (!texts.finished.isEmpty()) window.AddLog(texts.finished + TimeOfDay());
   if (!texts.done.isEmpty()) window.ShowMessage(texts.done);
 }
@@ -70,7 +92,8 @@ void RunButton(const OperationWork& work, const Guard& guard, const OperationTex
 void RunBatchStep(const OperationWork& work, const Guard& guard, const OperationTexts& texts,
                   settings::ModuleContext& context) {
   if (!RolesSelectLayers(guard, context)) return;
-  if (work(context, RunMode::Batch) == Outcome::NoLine) return;
+  const Outcome outcome = Guarded(guard, context, [&] { return work(context, RunMode::Batch); });
+  if (outcome == Outcome::NoLine) return;
   if (!texts.batch_done.isEmpty()) context.Window().AddLog(texts.batch_done);
 }
 
@@ -96,6 +119,22 @@ OperationWork WhenDone(std::function<bool(settings::ModuleContext&)> work) {
   return [work = std::move(work)](settings::ModuleContext& context, RunMode) {
     return work(context) ? Outcome::Done : Outcome::NoLine;
   };
+}
+
+void KeepingWrites(data::TDM& dm, const std::function<void()>& work) {
+  data::WriteBatch batch(dm);
+  try {
+    work();
+  } catch (...) {
+    try {
+      batch.Commit();
+    } catch (...) {
+      // The work's own error is the one to show; rows that did not reach the database are
+      // counted as lost by the data module.
+    }
+    throw;
+  }
+  batch.Commit();
 }
 
 QString TimeOfDay() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }

@@ -6,16 +6,22 @@
 
 #include "host/HostTypes.h"
 #include "settings/LayerSets.h"
+#include "settings/WindowState.h"
 
 namespace parvex::settings {
 struct ModuleContext;
+}
+namespace parvex::data {
+class TDM;
 }
 
 /// \file
 /// One runner for every operation. An operation gives its work; its registry line gives the
 /// guard and the texts around it. The runner owns, once for all of them: preparing the layer
 /// sets, refusing when a role it needs selects no layer, the question before it starts, the busy
-/// cursor, the closing message of the button and the closing log line of the batch step.
+/// cursor, the write transactions, the failure of the work as a whole, the closing message of
+/// the button and the closing log line of the batch step. What fails for one object of a scan
+/// is the scan's (`ForEachObject`, `ForOneObject`).
 namespace parvex::cadastre {
 
 /// How an operation was started.
@@ -40,6 +46,23 @@ enum class Prepare {
   Own,       ///< the work prepares them itself (inside its own error handling)
 };
 
+/// How the writes of the work reach the database.
+enum class Writes {
+  AsMade,  ///< as the work makes them (a work that groups its writes does so itself)
+  /// Grouped into transactions; what was written before an error is committed all the same
+  /// (rows written before an error stay, as they do when each row is committed on its own).
+  Kept,
+};
+
+/// How a failure of the work as a whole is shown. With a prefix, `prefix` + the error's message
+/// is shown as `shown` says, counted as a failure of the run, and the run ends there without its
+/// closing line; preparing the sets counts as part of the work. Without one, the error goes on
+/// to the caller (the window's error box, the batch's "Hata Oluştu...", the CLI's summary).
+struct Failure {
+  QString prefix{};
+  settings::WindowState::Shown shown = settings::WindowState::Shown::Message;
+};
+
 /// A role layer set an operation cannot work without.
 using RoleSet = host::Ref<host::ICadEnumSet> settings::LayerSets::*;
 
@@ -56,6 +79,8 @@ struct Guard {
   QString question{};
   bool clears_log = false;
   bool busy_cursor = false;
+  Writes writes = Writes::AsMade;
+  Failure failure{};
 };
 
 /// The texts the runner shows around the work.
@@ -76,6 +101,10 @@ void RunOperation(const OperationWork& work, const Guard& guard, const Operation
 OperationWork Always(std::function<void(settings::ModuleContext&)> work);
 /// Adapts work that says whether it did its work (the closing line follows only then).
 OperationWork WhenDone(std::function<bool(settings::ModuleContext&)> work);
+
+/// Runs `work` with its writes grouped into transactions, and commits what it wrote also when it
+/// ends in an error, which then goes on to the caller (`Writes::Kept`).
+void KeepingWrites(data::TDM& dm, const std::function<void()>& work);
 
 /// The time of day as the log shows it ("HH:mm:ss").
 QString TimeOfDay();

@@ -106,14 +106,39 @@ int ForEachObject(host::CadSObj& host, const host::Region* region,
                   const ObjectFailure& failure, CallsInOrder& calls,
                   const std::function<void(ScannedObject&)>& act) {
   return ForEachObject(host, region, layers, kinds, window, failure, [&](ScannedObject& object) {
-    try {
-      act(object);
-    } catch (const data::CommitError&) {
-      throw;
-    } catch (const std::exception& error) {
-      calls.Report(window, failure, object.Name(), error);
-    }
+    ForOneObject(calls, window, failure, object.Name(), [&] { act(object); });
   });
+}
+
+void ForOneObject(CallsInOrder& calls, settings::WindowState& window, const ObjectFailure& failure,
+                  const QString& name, const std::function<void()>& act) {
+  try {
+    act();
+  } catch (const data::CommitError&) {
+    throw;  // rows did not reach the database: the operation stops here
+  } catch (const std::exception& error) {
+    calls.Report(window, failure, name, error);
+  }
+}
+
+void CallThenTag(CallsInOrder& calls, settings::ModuleContext& context, const QString& procedure,
+                 const QVariantList& values, const CalledFor& target, const QString& tag,
+                 const ObjectFailure& failure, const std::optional<QString>& value,
+                 bool after_previous) {
+  context.DM().qrExec().Close();
+  calls.Call(
+      procedure, values,
+      [&host = context.Host(), &window = context.Window(), target, tag, failure,
+       value](const data::DataError* error) {
+        if (error) {
+          failure.ReportTo(window, target.name, *error);
+          return;
+        }
+        target.object->SetTagName(tag);
+        if (value) target.object->SetTagValue(*value);
+        host.UpdateObject(target.position, *target.object);
+      },
+      after_previous);
 }
 
 CallsInOrder::~CallsInOrder() {

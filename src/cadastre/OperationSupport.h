@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "common/Error.h"
@@ -157,6 +158,29 @@ class CallsInOrder {
   long long settled_ = 0;
   std::deque<std::pair<long long, std::function<void()>>> waiting_;
 };
+
+/// Runs `act` for the object `name` of a scan whose calls travel through `calls`: an error of it
+/// is reported as `failure` says, in order after the outcomes of the calls made before, and the
+/// scan goes on with its next object.
+/// \throws data::CommitError: rows that did not reach the database are never one object's
+/// failure, the operation stops there.
+void ForOneObject(CallsInOrder& calls, settings::WindowState& window, const ObjectFailure& failure,
+                  const QString& name, const std::function<void()>& act);
+
+/// An object of the drawing that a call is made for: tagged once its call is answered.
+struct CalledFor {
+  host::Ref<host::ICadObj> object;  ///< kept beyond the scan (`ScannedObject::Keep`)
+  int position;                     ///< its drawing position
+  QString name;                     ///< its name, for the failure report
+};
+
+/// Call, then tag or report: makes the call for `target`; when it is answered, the object gets
+/// the tag name `tag` (and the value `value` when one is given) and is written back, or its
+/// failure is reported as `failure` says. `after_previous` as `CallsInOrder::Call`.
+void CallThenTag(CallsInOrder& calls, settings::ModuleContext& context, const QString& procedure,
+                 const QVariantList& values, const CalledFor& target, const QString& tag,
+                 const ObjectFailure& failure, const std::optional<QString>& value = std::nullopt,
+                 bool after_previous = false);
 
 /// Scan, act, report each object: scans the objects of `layers` and `kinds` (in `region` when
 /// one is given; a layer set that holds no layer selects none, an empty Ref every layer), reads

@@ -1,7 +1,6 @@
 #include "cadastre/labels/ReadStructureTexts.h"
 
-#include <optional>
-
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/labels/LabelTexts.h"
 #include "data/DataError.h"
@@ -89,74 +88,46 @@ QVariant YearOf(const QString& year_text, const QString& parcel_name) {
   return year;
 }
 
+/// The parcel outline holding the point, left in `parcel`; false when none does.
+bool ParcelHolding(settings::ModuleContext& context, const host::ICadCoor& point,
+                   host::ICadObj& parcel) {
+  host::CadSObj& host = context.Host();
+  auto at_point = host.RegionAtPoint(point);
+  ScopedScan parcels(host, at_point.get(), settings::LayerSets::Variant(context.sets.YeniParsel),
+                     context.sets.OutlineKinds->AsVariant());
+  while (parcels.Next(parcel)) {
+    if (parcel.ContainsPoint(point)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ReadStructureTexts(settings::ModuleContext& context) {
-  settings::WindowState& window = context.Window();
-  std::optional<data::WriteBatch> batch;
-  try {
-    context.EnsurePrepared();
-    host::CadSObj& host = context.Host();
-    data::TDM& dm = context.DM();
-    const StructureLayers layers = StructureLayers::Of(context);
-    if (layers.quality > 0) {
-      const auto other_set = layers.OtherSet(host);
-      auto quality_set = host.CreateEnumSet();
-      quality_set->Add(layers.quality);
-      const bool from_drawing = window.IsChecked(settings::ctl::cxMahGeo);
-      QString neighbourhood = from_drawing ? QString() : window.Value(settings::ctl::cxYmahAdi);
-      batch.emplace(dm);
-      auto quality = host.CreateObjectHolder();
-      auto parcel = host.CreateObjectHolder();
-      auto area = host.CreateObjectHolder();
-      ScopedScan qualities(host, nullptr, quality_set->AsVariant(),
-                           context.sets.TextKinds->AsVariant());
-      while (qualities.Next(*quality)) {
-        const QString quality_text = quality->GetText();
-        auto point = host.GetTextPoint(*quality);
-        auto at_point = host.RegionAtPoint(*point);
-        bool found = false;
-        {
-          ScopedScan parcels(host, at_point.get(),
-                             settings::LayerSets::Variant(context.sets.YeniParsel),
-                             context.sets.OutlineKinds->AsVariant());
-          while (!found && parcels.Next(*parcel)) found = parcel->ContainsPoint(*point);
-        }
-        if (!found || quality_text.isEmpty()) continue;
-
-        const QString name = parcel->GetName();
-        if (!name.contains(QLatin1Char('/'))) throw BadInput(text::kParcelNameWithoutSlash + name);
-        const BlockParcel number = ParseBlockParcel(name);
-        if (from_drawing) {
-          ScopedScan areas(host, at_point.get(),
-                           settings::LayerSets::Variant(context.sets.YeniMahalle),
-                           context.sets.OutlineKinds->AsVariant());
-          while (areas.Next(*area)) {
-            if (area->ContainsPoint(*point)) neighbourhood = area->GetTagValue();
-          }
-        }
-        StructureRecord record = ReadParcelTexts(context, *parcel, layers, other_set);
-        if (record.year_found) {
-          record.year = YearOf(record.year_text, name);
-        }
-        dm.CallProcedure(QStringLiteral("spMuhdesatYaz"),
-                         {neighbourhood, number.block, number.parcel, record.owner, record.identity,
-                          quality_text, record.year, record.locality});
-      }
-      qualities.End();
-      batch->Commit();
-    }
-    window.ShowMessage(text::kStructuresDone);
-  } catch (const std::exception& error) {
-    // The records written before the error stay (a refused commit is already known as lost).
-    if (batch && dynamic_cast<const data::CommitError*>(&error) == nullptr) {
-      try {
-        batch->Commit();
-      } catch (const std::exception&) {
-      }
-    }
-    window.ReportFailure(settings::WindowState::Shown::Message,
-                         text::kStructuresFailure + ErrorMessage(error));
+  host::CadSObj& host = context.Host();
+  const StructureLayers layers = StructureLayers::Of(context);
+  if (layers.quality <= 0) return;
+  const auto other_set = layers.OtherSet(host);
+  auto quality_set = host.CreateEnumSet();
+  quality_set->Add(layers.quality);
+  NeighbourhoodLookup neighbourhood(context);
+  auto quality = host.CreateObjectHolder();
+  auto parcel = host.CreateObjectHolder();
+  ScopedScan qualities(host, nullptr, quality_set->AsVariant(),
+                       context.sets.TextKinds->AsVariant());
+  while (qualities.Next(*quality)) {
+    const QString quality_text = quality->GetText();
+    auto point = host.GetTextPoint(*quality);
+    if (!ParcelHolding(context, *point, *parcel) || quality_text.isEmpty()) continue;
+    const QString name = parcel->GetName();
+    if (!name.contains(QLatin1Char('/'))) throw BadInput(text::kParcelNameWithoutSlash + name);
+    const BlockParcel number = ParseBlockParcel(name);
+    const QString& id = neighbourhood.At(*point);
+    StructureRecord record = ReadParcelTexts(context, *parcel, layers, other_set);
+    if (record.year_found) record.year = YearOf(record.year_text, name);
+    context.DM().CallProcedure(QStringLiteral("spMuhdesatYaz"),
+                               {id, number.block, number.parcel, record.owner, record.identity,
+                                quality_text, record.year, record.locality});
   }
 }
 

@@ -185,6 +185,93 @@ double LabelHeight(settings::ModuleContext& context) {
   return height == 0.0 ? 1.0 : height;
 }
 
+/// What the labels of one run share.
+struct LabelRun {
+  host::CadSObj& host;
+  const LabelItems& items;
+  const QHash<QString, int>& layers;  ///< the renewed label layers by name
+  double height;
+  bool title_twice;
+};
+
+/// One text on the label layer `layer` at the parcel's centroid.
+void WriteLabel(const LabelRun& run, const host::ICadCoor& centroid, const QString& layer,
+                const QString& label) {
+  auto entity = run.host.CreateText(centroid, label, 0.0, run.height, 0.0, text::kLabelCentre,
+                                    run.layers.value(layer));
+  run.host.AddObject(*entity);
+}
+
+/// The texts of the chosen items for the parcel whose land-register row `rows` stands on.
+void WriteParcelLabels(const LabelRun& run, labels::LabelRows& rows,
+                       const host::ICadCoor& centroid) {
+  const LabelItems& items = run.items;
+  auto write_item = [&](int item, const QString& label, bool condition) {
+    if (items[item] && condition) WriteLabel(run, centroid, text::kItemLayers[item], label);
+  };
+  const Owner owner = Owner::Of(rows);
+  write_item(kOldOwner, owner.Short(), true);
+  write_item(kOldOwnerFather, owner.WithFather(QStringLiteral(" ")), true);
+  if (items[kNewOwner] || items[kNewOwnerFather] || items[kNewOwnerGender]) {
+    const QString short_name = owner.Short();
+    const QString with_father = owner.WithFather(QStringLiteral(" "));
+    const QString with_gender = owner.WithFather(owner.GenderWord());
+    write_item(kNewOwner, short_name, AtLeastTwo(short_name));
+    write_item(kNewOwnerFather, with_father, AtLeastTwo(with_father));
+    write_item(kNewOwnerGender, with_gender, AtLeastTwo(with_gender));
+  }
+  const QString old_quality = TurkishTitleCase(rows.Text(QStringLiteral("Nitelik")));
+  write_item(kOldQuality, old_quality, AtLeastTwo(old_quality));
+  if (items[kNewQuality]) {
+    const QString new_quality = rows.Text(QStringLiteral("YNITELIK"));
+    const QString label = new_quality.isEmpty() ? old_quality : TurkishTitleCase(new_quality);
+    write_item(kNewQuality, label, NotEmpty(label));
+  }
+  const QString area = FixedTwoDecimals(rows.Value(QStringLiteral("Yuzolcum")));
+  write_item(kLandRegisterArea, area, NotEmpty(area));
+  const QString difference = FixedTwoDecimals(rows.Value(QStringLiteral("Fark")));
+  write_item(kAreaDifference, difference, NotEmpty(difference));
+  if (items[kLocality]) {
+    QString locality = TurkishTitleCase(rows.Text(QStringLiteral("Mevkii")));
+    if (run.title_twice) locality = TurkishTitleCase(locality);
+    write_item(kLocality, locality, NotEmpty(locality));
+  }
+  const QString old_number = rows.Text(QStringLiteral("ADAPARSEL"));
+  write_item(kOldNumber, old_number, NotEmpty(old_number));
+  const QString new_number = rows.Text(QStringLiteral("YPARSEL"));
+  write_item(kNewNumber, new_number, NotEmpty(new_number));
+  if (items[kTolerance]) {
+    const QString verdict = rows.Text(QStringLiteral("tecvizdurum"));
+    if (NotEmpty(verdict)) WriteLabel(run, centroid, text::kToleranceVerdictLayer, verdict);
+    WriteLabel(run, centroid, text::kItemLayers[kTolerance],
+               text::kToleranceBefore + NumberAsText(rows.Value(QStringLiteral("tecviz"))) +
+                   text::kToleranceAfter);
+  }
+}
+
+/// The texts of every parcel outline that has its land-register row.
+void WriteParcelsLabels(settings::ModuleContext& context, const LabelRun& run) {
+  data::TDM& dm = context.DM();
+  // The label data is read once: the owner columns of the new-owner items are those of the
+  // old-owner items (qrYetiket is qrEtiket without its tolerance columns).
+  dm.qrEtiket().Close();
+  dm.qrEtiket().Open();
+  labels::LabelRows old_rows(dm.qrEtiket(), QStringLiteral("YADAPARSEL"));
+  ScopedProgress progress(run.host, 0, text::kLabelsProgress);
+  auto outline = run.host.CreateObjectHolder();
+  ScopedScan scan(run.host, nullptr, settings::LayerSets::Variant(context.sets.YeniParsel),
+                  settings::LayerSets::Variant(context.sets.OutlineKinds));
+  int delivered = 0;
+  while (scan.Next(*outline)) {
+    if (++delivered % 256 == 0) run.host.SetProgressPosition(delivered);
+    auto centroid = outline->GetPline()->Centroid();
+    QString name = outline->GetName();
+    if (!name.contains(QLatin1Char('/'))) name.prepend(QStringLiteral("0/"));
+    if (!old_rows.Locate(name)) continue;
+    WriteParcelLabels(run, old_rows, *centroid);
+  }
+}
+
 }  // namespace
 
 LabelItems ParseLabelItems(const QString& value) {
@@ -206,92 +293,18 @@ LabelItems ParseLabelItems(const QString& value) {
 
 void WriteLabels(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  try {
-    host::CadSObj& host = context.Host();
-    data::TDM& dm = context.DM();
-    const LabelItems items = ParseLabelItems(window.Value(settings::ctl::cbEtiket));
-    context.BuildLayerSets();
-    const double height = LabelHeight(context);
-
-    bool removed = false;
-    const QHash<QString, int> label_layers = RenewLabelLayers(context.Layers(), items, removed);
-    if (removed) context.BuildLayerSets();
-
-    if (!label_layers.isEmpty()) {
-      // The label data is read once: the owner columns of the new-owner items are those of
-      // the old-owner items (qrYetiket is qrEtiket without its tolerance columns).
-      dm.qrEtiket().Close();
-      dm.qrEtiket().Open();
-      labels::LabelRows old_rows(dm.qrEtiket(), QStringLiteral("YADAPARSEL"));
-      const bool title_twice = window.IsChecked(settings::ctl::cxMalikLCase);
-      ScopedProgress progress(host, 0, text::kLabelsProgress);
-      auto outline = host.CreateObjectHolder();
-      ScopedScan scan(host, nullptr, settings::LayerSets::Variant(context.sets.YeniParsel),
-                      settings::LayerSets::Variant(context.sets.OutlineKinds));
-      int delivered = 0;
-      while (scan.Next(*outline)) {
-        if (++delivered % 256 == 0) host.SetProgressPosition(delivered);
-        auto centroid = outline->GetPline()->Centroid();
-        QString name = outline->GetName();
-        if (!name.contains(QLatin1Char('/'))) name.prepend(QStringLiteral("0/"));
-        if (!old_rows.Locate(name)) continue;
-
-        auto write = [&](const QString& layer, const QString& label) {
-          auto entity = host.CreateText(*centroid, label, 0.0, height, 0.0, text::kLabelCentre,
-                                        label_layers.value(layer));
-          host.AddObject(*entity);
-        };
-        auto write_item = [&](int item, const QString& label, bool condition) {
-          if (items[item] && condition) write(text::kItemLayers[item], label);
-        };
-
-        const Owner owner = Owner::Of(old_rows);
-        write_item(kOldOwner, owner.Short(), true);
-        write_item(kOldOwnerFather, owner.WithFather(QStringLiteral(" ")), true);
-        if (items[kNewOwner] || items[kNewOwnerFather] || items[kNewOwnerGender]) {
-          const QString short_name = owner.Short();
-          const QString with_father = owner.WithFather(QStringLiteral(" "));
-          const QString with_gender = owner.WithFather(owner.GenderWord());
-          write_item(kNewOwner, short_name, AtLeastTwo(short_name));
-          write_item(kNewOwnerFather, with_father, AtLeastTwo(with_father));
-          write_item(kNewOwnerGender, with_gender, AtLeastTwo(with_gender));
-        }
-        const QString old_quality = TurkishTitleCase(old_rows.Text(QStringLiteral("Nitelik")));
-        write_item(kOldQuality, old_quality, AtLeastTwo(old_quality));
-        if (items[kNewQuality]) {
-          const QString new_quality = old_rows.Text(QStringLiteral("YNITELIK"));
-          const QString label = new_quality.isEmpty() ? old_quality : TurkishTitleCase(new_quality);
-          write_item(kNewQuality, label, NotEmpty(label));
-        }
-        const QString area = FixedTwoDecimals(old_rows.Value(QStringLiteral("Yuzolcum")));
-        write_item(kLandRegisterArea, area, NotEmpty(area));
-        const QString difference = FixedTwoDecimals(old_rows.Value(QStringLiteral("Fark")));
-        write_item(kAreaDifference, difference, NotEmpty(difference));
-        if (items[kLocality]) {
-          QString locality = TurkishTitleCase(old_rows.Text(QStringLiteral("Mevkii")));
-          if (title_twice) locality = TurkishTitleCase(locality);
-          write_item(kLocality, locality, NotEmpty(locality));
-        }
-        const QString old_number = old_rows.Text(QStringLiteral("ADAPARSEL"));
-        write_item(kOldNumber, old_number, NotEmpty(old_number));
-        const QString new_number = old_rows.Text(QStringLiteral("YPARSEL"));
-        write_item(kNewNumber, new_number, NotEmpty(new_number));
-        if (items[kTolerance]) {
-          const QString verdict = old_rows.Text(QStringLiteral("tecvizdurum"));
-          if (NotEmpty(verdict)) write(text::kToleranceVerdictLayer, verdict);
-          write(text::kItemLayers[kTolerance],
-                text::kToleranceBefore + NumberAsText(old_rows.Value(QStringLiteral("tecviz"))) +
-                    text::kToleranceAfter);
-        }
-      }
-    }
-    if (items[kRenumberPoints]) RenumberPoints(context);
-    if (items[kRenameBuildings]) RenameBuildings(context);
-    window.ShowMessage(text::kLabelsDone);
-  } catch (const std::exception& error) {
-    window.ReportFailure(settings::WindowState::Shown::Message,
-                         text::kLabelsFailure + ErrorMessage(error));
+  const LabelItems items = ParseLabelItems(window.Value(settings::ctl::cbEtiket));
+  context.BuildLayerSets();
+  const double height = LabelHeight(context);
+  bool removed = false;
+  const QHash<QString, int> label_layers = RenewLabelLayers(context.Layers(), items, removed);
+  if (removed) context.BuildLayerSets();
+  if (!label_layers.isEmpty()) {
+    WriteParcelsLabels(context, {context.Host(), items, label_layers, height,
+                                 window.IsChecked(settings::ctl::cxMalikLCase)});
   }
+  if (items[kRenumberPoints]) RenumberPoints(context);
+  if (items[kRenameBuildings]) RenameBuildings(context);
 }
 
 }  // namespace parvex::cadastre

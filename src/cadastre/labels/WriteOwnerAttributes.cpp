@@ -17,55 +17,49 @@ namespace text = labels::text;
 
 void WriteOwnerAttributes(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  try {
-    host::CadSObj& host = context.Host();
-    host::CadLayerManagerMC& layers = context.Layers();
-    data::TDM& dm = context.DM();
-    dm.qrMalik().Close();
-    dm.qrMalik().Open();
-    data::Dataset& settings_row = dm.tblListeLayer();
-    const double h = settings_row.Active() && !settings_row.IsEmpty()
-                         ? settings_row.FieldByName(QStringLiteral("MALIKYAZIBOYU")).toDouble()
-                         : 0.0;
+  host::CadSObj& host = context.Host();
+  host::CadLayerManagerMC& layers = context.Layers();
+  data::TDM& dm = context.DM();
+  dm.qrMalik().Close();
+  dm.qrMalik().Open();
+  data::Dataset& settings_row = dm.tblListeLayer();
+  const double h = settings_row.Active() && !settings_row.IsEmpty()
+                       ? settings_row.FieldByName(QStringLiteral("MALIKYAZIBOYU")).toDouble()
+                       : 0.0;
 
-    // Every label layer the drawing lacks is made, in this order, so that no label is lost.
-    for (const QString& name :
-         {text::kOwnerLayer, text::kQualityLayer, text::kAreaLayer, text::kPointNameLayer}) {
-      if (layers.FindLayer(name) < 0) host.AddLayer(name, 5);
+  // Every label layer the drawing lacks is made, in this order, so that no label is lost.
+  for (const QString& name :
+       {text::kOwnerLayer, text::kQualityLayer, text::kAreaLayer, text::kPointNameLayer}) {
+    if (layers.FindLayer(name) < 0) host.AddLayer(name, 5);
+  }
+
+  labels::LabelRows records(dm.qrMalik(), QStringLiteral("ADAPARSEL"));
+  const bool title_case = window.IsChecked(settings::ctl::cxMalikLCase);
+  auto cased = [&](const QString& label) {
+    return title_case ? geometry::TurkishTitleCase(label) : label;
+  };
+  auto point = host.CreateObjectHolder();
+  ScopedScan scan(host, nullptr, settings::LayerSets::Variant(context.sets.EskiParsel),
+                  settings::LayerSets::Variant(context.sets.PointKinds));
+  while (scan.Next(*point)) {
+    const QString name = point->GetName();
+    const QString key = name.contains(QLatin1Char('/')) ? name : QStringLiteral("0/") + name;
+    if (!records.Locate(key)) {
+      window.ReportFailure(settings::WindowState::Shown::Message, text::kNoLandRegisterRow + key);
+      continue;
     }
-
-    labels::LabelRows records(dm.qrMalik(), QStringLiteral("ADAPARSEL"));
-    const bool title_case = window.IsChecked(settings::ctl::cxMalikLCase);
-    auto cased = [&](const QString& label) {
-      return title_case ? geometry::TurkishTitleCase(label) : label;
+    auto at = point->GetCoor();
+    auto write = [&](double below, const QString& layer, const QString& label) {
+      auto position = host.CreateCoor(at->GetY(), at->GetX() - below, 0.0);
+      auto entity = host.CreateText(*position, label, 0.0, h, 0.0, text::kLabelCentre,
+                                    layers.FindLayer(layer));
+      host.AddObject(*entity);
     };
-    auto point = host.CreateObjectHolder();
-    ScopedScan scan(host, nullptr, settings::LayerSets::Variant(context.sets.EskiParsel),
-                    settings::LayerSets::Variant(context.sets.PointKinds));
-    while (scan.Next(*point)) {
-      const QString name = point->GetName();
-      const QString key = name.contains(QLatin1Char('/')) ? name : QStringLiteral("0/") + name;
-      if (!records.Locate(key)) {
-        window.ReportFailure(settings::WindowState::Shown::Message, text::kNoLandRegisterRow + key);
-        continue;
-      }
-      auto at = point->GetCoor();
-      auto write = [&](double below, const QString& layer, const QString& label) {
-        auto position = host.CreateCoor(at->GetY(), at->GetX() - below, 0.0);
-        auto entity = host.CreateText(*position, label, 0.0, h, 0.0, text::kLabelCentre,
-                                      layers.FindLayer(layer));
-        host.AddObject(*entity);
-      };
-      write(0.0, text::kPointNameLayer, QLatin1Char('(') + name + QLatin1Char(')'));
-      write(1.5 * h, text::kOwnerLayer,
-            cased(records.Text(QStringLiteral("KISI")) + records.Text(QStringLiteral("MUST"))));
-      write(3 * h, text::kQualityLayer, cased(records.Text(QStringLiteral("Nitelik"))));
-      write(5 * h, text::kAreaLayer,
-            labels::NumberAsText(records.Value(QStringLiteral("Yuzolcum"))));
-    }
-  } catch (const std::exception& error) {
-    window.ReportFailure(settings::WindowState::Shown::Message,
-                         text::kOwnersFailure + ErrorMessage(error));
+    write(0.0, text::kPointNameLayer, QLatin1Char('(') + name + QLatin1Char(')'));
+    write(1.5 * h, text::kOwnerLayer,
+          cased(records.Text(QStringLiteral("KISI")) + records.Text(QStringLiteral("MUST"))));
+    write(3 * h, text::kQualityLayer, cased(records.Text(QStringLiteral("Nitelik"))));
+    write(5 * h, text::kAreaLayer, labels::NumberAsText(records.Value(QStringLiteral("Yuzolcum"))));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "cadastre/parcels/ParcelLookups.h"
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/parcels/ParcelTexts.h"
 #include "geometry/TextHelpers.h"
@@ -25,22 +26,6 @@ QString SheetNumbersInRegion(settings::ModuleContext& context, const host::Regio
   return names.join(QStringLiteral(", "));
 }
 
-static QString NeighbourhoodAt(settings::ModuleContext& context, const host::ICadCoor& point,
-                               bool* found) {
-  host::CadSObj& host = context.Host();
-  auto outline = host.CreateObjectHolder();
-  ScopedScan scan(host, nullptr, LayerSets::Variant(context.sets.EskiMahalle),
-                  LayerSets::Variant(context.sets.OutlineKinds));
-  while (scan.Next(*outline)) {
-    if (outline->ContainsPoint(point)) {
-      *found = true;
-      return outline->GetTagValue();
-    }
-  }
-  *found = false;
-  return {};
-}
-
 OldParcel FindOldParcel(settings::ModuleContext& context, const host::ICadObj& outline,
                         QString& old_id, QString* new_id, const QString& error_infix,
                         CallsInOrder* calls) {
@@ -62,11 +47,11 @@ OldParcel FindOldParcel(settings::ModuleContext& context, const host::ICadObj& o
       old.parcel = parts.parcel;
     }
     if (from_drawing) {
-      bool found = false;
-      QString id = NeighbourhoodAt(context, *point, &found);
-      if (found) {
-        old_id = id;
-        if (new_id) *new_id = id;
+      // The first old-neighbourhood outline holding the label names both neighbourhoods.
+      const auto outlines = OutlinesHolding(context, context.sets.EskiMahalle, *point);
+      if (!outlines.empty()) {
+        old_id = outlines.front()->GetTagValue();
+        if (new_id) *new_id = old_id;
       }
     }
     label.Stop();

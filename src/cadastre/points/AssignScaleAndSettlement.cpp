@@ -1,3 +1,4 @@
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/points/PointOperations.h"
 #include "cadastre/points/PointSupport.h"
@@ -30,35 +31,27 @@ qlonglong ScaleOf(const QString& value) {
 
 void AssignScaleAndSettlement(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  try {
-    context.EnsurePrepared();
-    host::CadSObj& host = context.Host();
-    data::Dataset& query = context.DM().qrSorgu();
-    const int settled = window.IsChecked(settings::ctl::cbMeskun) ? 1 : 0;
-    auto selection = host.CreateSelection();
-    auto point = host.CreateObjectHolder();
-    if (selection->PromptSelect(text::kSelectPrompt, {host::kPointKind})) {
-      const auto& old_points = context.sets.EskiParsel;
-      const int old_layer = SelectsLayers(old_points) ? old_points->Item(0) : -1;
-      QString old_id;
-      for (int i = 0; i < selection->Count(); ++i) {
-        selection->GetItem(i, *point);
-        if (old_layer < 0 || point->GetLayerIndex() != old_layer) continue;
-        const QString name = point->GetName();
-        const QStringList fields = geometry::SplitDelimited(QLatin1Char('/'), name);
-        if (fields.size() < 2) throw BadInput(text::kNoParcelField.arg(name));
-        points::OldNeighbourhoodAt(context, *point->GetCoor(), old_id);
-        const qlonglong scale = ScaleOf(window.Value(settings::ctl::editOlcek));
-        query.Close();
-        query.Execute(QStringLiteral("UpdateParselOlcekMeskun"),
-                      {scale, settled, fields[0], fields[1], points::NeighbourhoodCode(old_id)});
-        window.AddLog(name + text::kScaleFilled);
-      }
-    }
-    window.ShowMessage(text::kScaleDone);
-  } catch (const std::exception& error) {
-    window.ReportFailure(settings::WindowState::Shown::Message,
-                         text::kScaleFailure + ErrorMessage(error));
+  host::CadSObj& host = context.Host();
+  data::Dataset& query = context.DM().qrSorgu();
+  const int settled = window.IsChecked(settings::ctl::cbMeskun) ? 1 : 0;
+  auto selection = host.CreateSelection();
+  auto point = host.CreateObjectHolder();
+  if (!selection->PromptSelect(text::kSelectPrompt, {host::kPointKind})) return;
+  const auto& old_points = context.sets.EskiParsel;
+  const int old_layer = SelectsLayers(old_points) ? old_points->Item(0) : -1;
+  NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old);
+  for (int i = 0; i < selection->Count(); ++i) {
+    selection->GetItem(i, *point);
+    if (old_layer < 0 || point->GetLayerIndex() != old_layer) continue;
+    const QString name = point->GetName();
+    const QStringList fields = geometry::SplitDelimited(QLatin1Char('/'), name);
+    if (fields.size() < 2) throw BadInput(text::kNoParcelField.arg(name));
+    const QString& old_id = old_neighbourhood.At(*point->GetCoor());
+    const qlonglong scale = ScaleOf(window.Value(settings::ctl::editOlcek));
+    query.Close();
+    query.Execute(QStringLiteral("UpdateParselOlcekMeskun"),
+                  {scale, settled, fields[0], fields[1], points::NeighbourhoodCode(old_id)});
+    window.AddLog(name + text::kScaleFilled);
   }
 }
 

@@ -35,67 +35,59 @@ double TransformationError(data::TDM& dm) {
 
 void DrawPositionErrorCircles(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  try {
-    data::TDM& dm = context.DM();
-    const double t = TransformationError(dm);
-    context.EnsurePrepared();
-    host::CadSObj& host = context.Host();
-    host::CadLayerManagerMC& layers = context.Layers();
-    auto point = host.CreateObjectHolder();
-    auto set = host.CreateEnumSet();
-    const bool use_readings = window.IsChecked(settings::ctl::cxCbMirkullan);
+  data::TDM& dm = context.DM();
+  const double t = TransformationError(dm);
+  host::CadSObj& host = context.Host();
+  host::CadLayerManagerMC& layers = context.Layers();
+  auto point = host.CreateObjectHolder();
+  auto set = host.CreateEnumSet();
+  const bool use_readings = window.IsChecked(settings::ctl::cxCbMirkullan);
 
-    data::Dataset& roles = dm.qrExec();
-    roles.Close();
-    roles.Open(QStringLiteral("SelectSayLayerHT"));
-    if (!roles.IsEmpty()) {
-      roles.First();
-      struct Role {
-        QString layer;
-        double mk;
-      };
-      std::vector<Role> role_values;
-      for (int i = 0; i < kRoleCount; ++i) {
-        role_values.push_back(
-            {roles.FieldText(2 * i).trimmed(), roles.FieldValue(2 * i + 1).toDouble()});
-      }
-      roles.Close();
-      const QString& tacheometric_name = role_values[kTacheometricPosition / 2].layer;
-      const int tacheometric =
-          tacheometric_name.isEmpty() ? -1 : layers.FindLayer(tacheometric_name);
-
-      for (const Role& role : role_values) {
-        if (role.layer.isEmpty()) continue;
-        set->Clear();
-        set->Add(layers.FindLayer(role.layer));
-        if (!(role.mk > 0)) continue;
-        ScopedScan scan(host, nullptr, LayerSets::Variant(set),
-                        LayerSets::Variant(context.sets.PointKinds));
-        while (scan.Next(*point)) {
-          auto centre = point->GetCoor();
-          double radius = role.mk;
-          if (use_readings && tacheometric >= 0 && point->GetLayerIndex() == tacheometric) {
-            data::Dataset& reading = dm.qrSorgu();
-            reading.Close();
-            reading.Open(QStringLiteral("SelectMiraMesafe"), {point->GetName()});
-            if (!reading.IsEmpty()) {
-              reading.First();
-              const double staff = reading.FieldValue(0).toDouble() > kLongReading ? 1.0 : 0.5;
-              radius = std::sqrt(t * t + staff * staff);
-            }
-            reading.Close();
-          }
-          auto circle = host.CreateCircle(*centre, radius, point->GetLayerIndex(), 0, 0.0);
-          host.AddObject(*circle);
-        }
-      }
+  data::Dataset& roles = dm.qrExec();
+  roles.Close();
+  roles.Open(QStringLiteral("SelectSayLayerHT"));
+  if (!roles.IsEmpty()) {
+    roles.First();
+    struct Role {
+      QString layer;
+      double mk;
+    };
+    std::vector<Role> role_values;
+    for (int i = 0; i < kRoleCount; ++i) {
+      role_values.push_back(
+          {roles.FieldText(2 * i).trimmed(), roles.FieldValue(2 * i + 1).toDouble()});
     }
     roles.Close();
-    window.ShowMessage(text::kCirclesDone);
-  } catch (const std::exception& error) {
-    window.ReportFailure(settings::WindowState::Shown::Message,
-                         text::kCirclesFailure + ErrorMessage(error));
+    const QString& tacheometric_name = role_values[kTacheometricPosition / 2].layer;
+    const int tacheometric = tacheometric_name.isEmpty() ? -1 : layers.FindLayer(tacheometric_name);
+
+    for (const Role& role : role_values) {
+      if (role.layer.isEmpty()) continue;
+      set->Clear();
+      set->Add(layers.FindLayer(role.layer));
+      if (!(role.mk > 0)) continue;
+      ScopedScan scan(host, nullptr, LayerSets::Variant(set),
+                      LayerSets::Variant(context.sets.PointKinds));
+      while (scan.Next(*point)) {
+        auto centre = point->GetCoor();
+        double radius = role.mk;
+        if (use_readings && tacheometric >= 0 && point->GetLayerIndex() == tacheometric) {
+          data::Dataset& reading = dm.qrSorgu();
+          reading.Close();
+          reading.Open(QStringLiteral("SelectMiraMesafe"), {point->GetName()});
+          if (!reading.IsEmpty()) {
+            reading.First();
+            const double staff = reading.FieldValue(0).toDouble() > kLongReading ? 1.0 : 0.5;
+            radius = std::sqrt(t * t + staff * staff);
+          }
+          reading.Close();
+        }
+        auto circle = host.CreateCircle(*centre, radius, point->GetLayerIndex(), 0, 0.0);
+        host.AddObject(*circle);
+      }
+    }
   }
+  roles.Close();
 }
 
 }  // namespace parvex::cadastre

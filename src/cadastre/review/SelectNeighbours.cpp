@@ -62,7 +62,6 @@ bool SettleCurrentParcel(settings::ModuleContext& context) {
 }  // namespace
 
 void SelectNeighbours(settings::ModuleContext& context) {
-  context.EnsurePrepared();
   if (!SettleCurrentParcel(context)) return;
   settings::WindowState& window = context.Window();
   data::Dataset& parcels = context.DM().qrParselListe();

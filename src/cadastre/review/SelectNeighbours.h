@@ -16,6 +16,7 @@ namespace parvex::cadastre::review {
 /// parcel in the list between two picks); at the start the control `GridManuelParsel`
 /// ("ada/parsel") names it when that differs. Without a parcel nothing is picked or written.
 /// A host or database failure ends the loop (the error escapes); rows written before stay.
+/// \pre the layer sets are prepared.
 void SelectNeighbours(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre::review

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
@@ -81,202 +82,219 @@ std::vector<double> PiecesInside(host::CadSObj& host, const host::ICadPline& bui
   return areas;
 }
 
-void MarkBuilding(host::CadSObj& host, int position, host::ICadObj& building) {
-  building.SetTagName(text::kBuildingTag);
-  host.UpdateObject(position, building);
+/// What the buildings of one run share: the lookups made once, the texts read per building.
+struct BuildingRun {
+  settings::ModuleContext& context;
+  CallsInOrder& calls;
+  NeighbourhoodLookup neighbourhood;
+  bool parcels_chosen;
+  int quality_layer;
+  int year_layer;
+  host::Ref<host::ICadObj> parcel;
+};
+
+/// The row of one building: what every piece of it is written with.
+struct BuildingRow {
+  CalledFor target;
+  BuildingName name;
+  QString id;
+  QString layer;
+  double area;
+  QString quality{};
+  QString year{};
+};
+
+/// Writes one piece of a building (`overlap` its area inside its parcel); a refused row is
+/// reported as `failure` says. With `after_previous` the row is written only when the
+/// building's previous row was.
+void WritePiece(BuildingRun& run, const BuildingRow& row, double overlap,
+                const ObjectFailure& failure, bool after_previous) {
+  CallThenTag(run.calls, run.context, QStringLiteral("spBinaYaz"),
+              {row.id, row.name.block, row.name.parcel, row.name.number, row.layer, row.area,
+               overlap, row.quality, row.year},
+              row.target, text::kBuildingTag, failure, std::nullopt, after_previous);
+}
+
+/// Writes the pieces of a building inside its own parcel, one row each; false when no piece of
+/// it lies in its own parcel. A refused piece ends the pieces of that parcel.
+bool WritePiecesInOwnParcel(BuildingRun& run, const BuildingRow& row, host::ICadObj& building) {
+  host::CadSObj& host = run.context.Host();
+  const auto failure = ObjectFailure::Message({}, text::kBuildingFailure);
+  const QString own_name = row.name.Parcel();
+  auto outline = building.GetPline();
+  auto region = building.GetRegion();
+  bool own_parcel = false;
+  ScopedScan scan(host, region.get(), LayerSets::Variant(run.context.sets.YeniParsel),
+                  LayerSets::Variant(run.context.sets.OutlineKinds));
+  while (scan.Next(*run.parcel)) {
+    ForOneObject(run.calls, run.context.Window(), failure, row.target.name, [&] {
+      // Other parcels met by the region take no part; only the own one is clipped.
+      if (run.parcel->GetName() != own_name) return;
+      bool first_piece = true;
+      for (double overlap : PiecesInside(host, *outline, *run.parcel->GetComplexPoly())) {
+        // Set before the write: a refused write is reported, never repeated outside.
+        own_parcel = true;
+        WritePiece(run, row, overlap, failure, !first_piece);
+        first_piece = false;
+      }
+    });
+  }
+  return own_parcel;
+}
+
+void WriteBuilding(BuildingRun& run, ScannedObject& building) {
+  BuildingRow row{.target = {building.Keep(), building.Position(), building.Name()},
+                  .name = structures::ParseBuildingName(building.Name()),
+                  .id = run.neighbourhood.At(*building->GetPline()->Centroid()),
+                  .layer = LayerNameOf(run.context, *building),
+                  .area = std::abs(building->GetArea())};
+  ReadBuildingTexts(run.context, *building, run.quality_layer, run.year_layer, row.quality,
+                    row.year);
+  if (run.parcels_chosen && WritePiecesInOwnParcel(run, row, *building)) return;
+  run.calls.Show([&window = run.context.Window(), line = building.Name() + text::kBuildingOutside] {
+    window.AddLog(line);
+  });
+  WritePiece(run, row, 0.0, ObjectFailure::Log({}, text::kBuildingFailure), false);
 }
 
 }  // namespace
 
-static void RunWriteBuildings(settings::ModuleContext& context) {
-  settings::WindowState& window = context.Window();
+void WriteBuildings(settings::ModuleContext& context) {
   host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
-
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblBinaOverlap"));
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblBina"));
 
-  auto parcel = host.CreateObjectHolder();
-  structures::NeighbourhoodLookup neighbourhood(context);
-  const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
-  const int quality_layer = RoleLayer(context, QStringLiteral("YAPINITELIK"));
-  const int year_layer = RoleLayer(context, QStringLiteral("YAPIYIL"));
-  QString quality, year;
-  int counter = 0;
   CallsInOrder calls(dm);
-
+  BuildingRun run{context,
+                  calls,
+                  NeighbourhoodLookup(context),
+                  SelectsLayers(context.sets.YeniParsel),
+                  RoleLayer(context, QStringLiteral("YAPINITELIK")),
+                  RoleLayer(context, QStringLiteral("YAPIYIL")),
+                  host.CreateObjectHolder()};
   // The display's maximum is a fixed 500 whatever the number of buildings; past it the host
   // shows a full display (the terminal adds the count, "600/500").
   ScopedProgress progress(host, 500, text::kBuildingsProgress);
-  ForEachObject(
-      host, nullptr, context.sets.Yapi, context.sets.OutlineKinds, window,
-      ObjectFailure::Log({}, text::kBuildingFailure), calls, [&](ScannedObject& building) {
-        host.SetProgressPosition(++counter);
-        bool own_parcel = false;
-        const int position = building.Position();
-        const BuildingName name = structures::ParseBuildingName(building.Name());
-        auto outline = building->GetPline();
-        const QString id = neighbourhood.At(*outline->Centroid());
-        ReadBuildingTexts(context, *building, quality_layer, year_layer, quality, year);
-        const QString layer_name = LayerNameOf(context, *building);
-        const double area = std::abs(building->GetArea());
-        const QString own_name = name.Parcel();
-        const auto object = building.Keep();
-
-        // A refused row is reported as `shown` says; with `after_previous` the row is written
-        // only when the building's previous row was.
-        auto write = [&](double overlap, settings::WindowState::Shown shown, bool after_previous) {
-          dm.qrExec().Close();
-          calls.Call(
-              QStringLiteral("spBinaYaz"),
-              {id, name.block, name.parcel, name.number, layer_name, area, overlap, quality, year},
-              [&host, &window, position, object, shown,
-               prefix = building.Name() + text::kBuildingFailure](const data::DataError* error) {
-                if (error) {
-                  structures::ReportObjectFailure(window, shown, prefix + ErrorMessage(*error));
-                  return;
-                }
-                MarkBuilding(host, position, *object);
-              },
-              after_previous);
-        };
-
-        if (parcels_chosen) {
-          auto region = building->GetRegion();
-          ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
-                          LayerSets::Variant(context.sets.OutlineKinds));
-          while (scan.Next(*parcel)) {
-            try {
-              // Other parcels met by the region take no part; only the own one is clipped.
-              if (parcel->GetName() != own_name) continue;
-              // A refused piece ends the pieces of this parcel.
-              bool first_piece = true;
-              for (double overlap : PiecesInside(host, *outline, *parcel->GetComplexPoly())) {
-                // Set before the write: a refused write is reported, never repeated below.
-                own_parcel = true;
-                write(overlap, settings::WindowState::Shown::Message, !first_piece);
-                first_piece = false;
-              }
-            } catch (const data::CommitError&) {
-              throw;  // rows did not reach the database: the operation stops here
-            } catch (const std::exception& error) {
-              calls.Show(
-                  [&window, line = building.Name() + text::kBuildingFailure + ErrorMessage(error)] {
-                    structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
-                                                    line);
-                  });
-            }
-          }
-        }
-        if (!own_parcel) {
-          calls.Show(
-              [&window, line = building.Name() + text::kBuildingOutside] { window.AddLog(line); });
-          write(0.0, settings::WindowState::Shown::Log, false);
-        }
-      });
+  int counter = 0;
+  ForEachObject(host, nullptr, context.sets.Yapi, context.sets.OutlineKinds, context.Window(),
+                ObjectFailure::Log({}, text::kBuildingFailure), calls,
+                [&](ScannedObject& building) {
+                  host.SetProgressPosition(++counter);
+                  WriteBuilding(run, building);
+                });
   calls.Flush();
 }
 
-void WriteBuildings(settings::ModuleContext& context) {
-  structures::KeepingWrites(context.DM(), [&] { RunWriteBuildings(context); });
+namespace {
+
+/// The other parcels (kind 1) and the neighbour areas (kind 2) a building may encroach on.
+struct EncroachedLayers {
+  host::Ref<host::ICadEnumSet> layers;
+  int kind;
+};
+
+/// What the encroachments of one run share.
+struct EncroachmentRun {
+  settings::ModuleContext& context;
+  CallsInOrder& calls;
+  NeighbourhoodLookup neighbourhood;
+  int layer;
+  host::Ref<host::ICadObj> other;
+};
+
+int CountBuildings(settings::ModuleContext& context, host::ICadObj& holder) {
+  int count = 0;
+  ScopedScan scan(context.Host(), nullptr, LayerSets::Variant(context.sets.Yapi),
+                  LayerSets::Variant(context.sets.OutlineKinds));
+  while (scan.Next(holder)) ++count;
+  return count;
 }
 
-static void RunWriteBuildingEncroachments(settings::ModuleContext& context) {
+/// Draws the part of `building` on `other` as the building's next encroachment (numbered by
+/// `k`, counted up first) and records it; nothing when they share no area.
+void RecordEncroachment(EncroachmentRun& run, host::ICadObj& building, const QString& building_name,
+                        const QString& id, const QString& other_name, int kind, int& k) {
+  host::CadSObj& host = run.context.Host();
+  auto common = geometry::IntersectAreas(host, building, *run.other);
+  // Rings of either orientation count; an empty intersection has area 0.
+  if (!(std::abs(structures::FirstOuterRingArea(common)) > 0)) return;
+  ++k;
+  auto empty = host.CreatePline();
+  auto polygon =
+      host.CreatePolylineObject(QString::number(k) + text::kEncroachmentInfix + building_name, 1,
+                                0.0, run.layer, 0, 0.0, *empty);
+  host.AddComplexPolyObject(*polygon, *common);
+  // The polygon just drawn, not a namesake an earlier run left on the layer.
+  const double area = polygon->GetArea();
+  run.calls.Show(
+      [&window = run.context.Window(),
+       line = QString::number(std::round(area * 1e6) / 1e6, 'g', 15)] { window.AddLog(line); });
+  if (!(std::abs(area) > 0)) return;
+  const BuildingName name = structures::ParseBuildingName(building_name);
+  run.context.DM().qrExec().Close();
+  run.calls.Call(QStringLiteral("spBinaOverlay"),
+                 {id, name.block, name.parcel, name.number, other_name, std::abs(area), kind},
+                 [&window = run.context.Window(), building_name](const data::DataError* error) {
+                   if (error) {
+                     ObjectFailure::Message({}, text::kEncroachmentFailure)
+                         .ReportTo(window, building_name, *error);
+                   }
+                 });
+}
+
+void FindEncroachments(EncroachmentRun& run, const EncroachedLayers (&passes)[2],
+                       host::ICadObj& building) {
+  const QString building_name = building.GetName();
+  const QString own_name = structures::ParseBuildingName(building_name).Parcel();
+  const QString id = run.neighbourhood.At(*building.GetPline()->Centroid());
+  auto region = building.GetRegion();
+  const auto failure = ObjectFailure::Message({}, text::kEncroachmentFailure);
+  int k = 0;
+  for (const EncroachedLayers& pass : passes) {
+    if (!SelectsLayers(pass.layers)) continue;
+    ScopedScan scan(run.context.Host(), region.get(), LayerSets::Variant(pass.layers),
+                    LayerSets::Variant(run.context.sets.OutlineKinds));
+    while (scan.Next(*run.other)) {
+      ForOneObject(run.calls, run.context.Window(), failure, building_name, [&] {
+        const QString other_name = run.other->GetName();
+        if (other_name == own_name) return;
+        RecordEncroachment(run, building, building_name, id, other_name, pass.kind, k);
+      });
+    }
+  }
+}
+
+}  // namespace
+
+void WriteBuildingEncroachments(settings::ModuleContext& context) {
   context.BuildLayerSets();
   settings::WindowState& window = context.Window();
   host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
-
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblBinaOverlap"));
 
-  const int layer = structures::FindOrAddLayer(context, text::kEncroachmentLayer, 125);
-  auto building = host.CreateObjectHolder();
-  auto other = host.CreateObjectHolder();
-  structures::NeighbourhoodLookup neighbourhood(context);
-
-  int count = 0;
-  {
-    ScopedScan scan(host, nullptr, LayerSets::Variant(context.sets.Yapi),
-                    LayerSets::Variant(context.sets.OutlineKinds));
-    while (scan.Next(*building)) ++count;
-  }
-  ScopedProgress progress(host, count, text::kEncroachmentsProgress);
-
-  struct Pass {
-    host::Ref<host::ICadEnumSet> layers;
-    int kind;
-  };
-  const Pass passes[] = {{context.sets.YeniParsel, 1}, {context.sets.KomsuAlan, 2}};
-
   CallsInOrder calls(dm);
+  EncroachmentRun run{context, calls, NeighbourhoodLookup(context),
+                      structures::FindOrAddLayer(context, text::kEncroachmentLayer, 125),
+                      host.CreateObjectHolder()};
+  auto building = host.CreateObjectHolder();
+  const int count = CountBuildings(context, *building);
+  ScopedProgress progress(host, count, text::kEncroachmentsProgress);
+  const EncroachedLayers passes[] = {{context.sets.YeniParsel, 1}, {context.sets.KomsuAlan, 2}};
+
   ScopedScan buildings(host, nullptr, LayerSets::Variant(context.sets.Yapi),
                        LayerSets::Variant(context.sets.OutlineKinds));
-  int i = 0;
-  while (buildings.Next(*building)) {
-    ++i;
-    int k = 0;
+  for (int i = 1; buildings.Next(*building); ++i) {
     window.ProcessMessages();
     host.SetProgress(i, text::kEncroachmentStep.arg(i).arg(count));
-    const QString building_name = building->GetName();
-    const BuildingName name = structures::ParseBuildingName(building_name);
-    const QString own_name = name.Parcel();
-    const QString id = neighbourhood.At(*building->GetPline()->Centroid());
-    auto region = building->GetRegion();
-
-    for (const Pass& pass : passes) {
-      if (!SelectsLayers(pass.layers)) continue;
-      ScopedScan scan(host, region.get(), LayerSets::Variant(pass.layers),
-                      LayerSets::Variant(context.sets.OutlineKinds));
-      while (scan.Next(*other)) {
-        try {
-          const QString other_name = other->GetName();
-          if (other_name == own_name) continue;
-          auto common = geometry::IntersectAreas(host, *building, *other);
-          // Rings of either orientation count; an empty intersection has area 0.
-          if (!(std::abs(structures::FirstOuterRingArea(common)) > 0)) continue;
-          ++k;
-          auto empty = host.CreatePline();
-          auto polygon = host.CreatePolylineObject(
-              QString::number(k) + text::kEncroachmentInfix + building_name, 1, 0.0, layer, 0, 0.0,
-              *empty);
-          host.AddComplexPolyObject(*polygon, *common);
-          // The polygon just drawn, not a namesake an earlier run left on the layer.
-          const double area = polygon->GetArea();
-          calls.Show([&window, line = QString::number(std::round(area * 1e6) / 1e6, 'g', 15)] {
-            window.AddLog(line);
-          });
-          if (std::abs(area) > 0) {
-            dm.qrExec().Close();
-            calls.Call(
-                QStringLiteral("spBinaOverlay"),
-                {id, name.block, name.parcel, name.number, other_name, std::abs(area), pass.kind},
-                [&window, prefix = building_name +
-                                   text::kEncroachmentFailure](const data::DataError* error) {
-                  if (!error) return;
-                  structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
-                                                  prefix + ErrorMessage(*error));
-                });
-          }
-        } catch (const data::CommitError&) {
-          throw;  // rows did not reach the database: the operation stops here
-        } catch (const std::exception& error) {
-          calls.Show([&window,
-                      line = building_name + text::kEncroachmentFailure + ErrorMessage(error)] {
-            structures::ReportObjectFailure(window, settings::WindowState::Shown::Message, line);
-          });
-        }
-      }
-    }
+    FindEncroachments(run, passes, *building);
   }
   buildings.End();
   calls.Flush();
-}
-
-void WriteBuildingEncroachments(settings::ModuleContext& context) {
-  structures::KeepingWrites(context.DM(), [&] { RunWriteBuildingEncroachments(context); });
 }
 
 }  // namespace parvex::cadastre

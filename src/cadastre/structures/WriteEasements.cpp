@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
@@ -35,96 +36,89 @@ static bool EasementsByName(settings::ModuleContext& context) {
   return settings_row.FieldByName(QStringLiteral("TECAVUZALANEKLE")).toBool();
 }
 
+namespace {
+
+/// What the easements of one run share.
+struct EasementRun {
+  settings::ModuleContext& context;
+  CallsInOrder& calls;
+  NeighbourhoodLookup neighbourhood;
+  int piece_layer;
+  host::Ref<host::ICadObj> parcel;
+  int counter = 1;
+};
+
+/// Draws the part of the easement on the parcel `run.parcel` on the piece layer, tagged with both
+/// names, and records it; nothing stays when the easement only touches the parcel. The row waits
+/// for its answer: a refused piece ends the easement before its next piece is drawn.
+void WriteEasementPiece(EasementRun& run, host::ICadObj& easement, const QString& easement_name,
+                        const QString& layer_name, double easement_area) {
+  host::CadSObj& host = run.context.Host();
+  host::ICadObj& parcel = *run.parcel;
+  const QString id = run.neighbourhood.At(*parcel.GetPline()->Centroid());
+  auto common = geometry::IntersectAreas(host, easement, parcel);
+  if (!common) common = host.CreateComplexPoly();
+  auto empty = host.CreatePline();
+  auto piece = host.CreatePolylineObject(text::kEasementPiecePrefix + QString::number(run.counter),
+                                         1, 0.0, run.piece_layer, 0, 0.0, *empty);
+  const int piece_position = host.AddComplexPolyObject(*piece, *common);
+  if (!(std::abs(RoundedToThreeDecimals(piece->GetArea())) > 0)) {
+    host.DeleteObject(piece_position, *piece);
+    return;
+  }
+  const QString parcel_name = parcel.GetName();
+  StampTag(host, piece_position, *piece, easement_name, parcel_name);
+  ++run.counter;
+  const BlockParcel number = structures::RequireBlockParcel(parcel_name);
+  host.SetProgress(run.counter, text::kEasementPieceProgress);
+  run.context.DM().qrExec().Close();
+  run.context.DM().CallProcedure(
+      QStringLiteral("spIrtifakYaz"),
+      {id, number.block, number.parcel,
+       parcel_name + text::kEasementSuffix + QString::number(run.counter), layer_name,
+       easement_area, std::abs(piece->GetArea())});
+}
+
+}  // namespace
+
 void WriteEasements(settings::ModuleContext& context) {
-  settings::WindowState& window = context.Window();
   host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
-  data::WriteBatch batch(dm);
+  dm.qrExec().Close();
+  dm.qrExec().Execute(QStringLiteral("DeleteTblParselIrtifak"));
+  const bool by_name = EasementsByName(context);
+  ScopedProgress progress(host, 500, text::kEasementsProgress);
   CallsInOrder calls(dm);
-  ScopedProgress progress(host);
-  try {
-    dm.qrExec().Close();
-    dm.qrExec().Execute(QStringLiteral("DeleteTblParselIrtifak"));
-    context.EnsurePrepared();
-    const bool by_name = EasementsByName(context);
-    progress.Begin(500, text::kEasementsProgress);
-    const int piece_layer = RenewLayer(context, text::kEasementLayer, 35);
-    const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
+  EasementRun run{context, calls, NeighbourhoodLookup(context),
+                  RenewLayer(context, text::kEasementLayer, 35), host.CreateObjectHolder()};
+  const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
+  const auto failure = ObjectFailure::Message({}, text::kEasementFailure);
 
-    structures::NeighbourhoodLookup neighbourhood(context);
-    auto parcel = host.CreateObjectHolder();
-    auto empty = host.CreatePline();
-    int counter = 1;
-
-    ForEachObject(
-        host, nullptr, context.sets.Irtifak, context.sets.OutlineKinds, window,
-        ObjectFailure::Message({}, text::kEasementFailure), calls, [&](ScannedObject& easement) {
-          const int position = easement.Position();
-          const QString& easement_name = easement.Name();
-          QString id = neighbourhood.At(*easement->GetPline()->Centroid());
-          const QString layer_name = LayerNameOf(context, *easement);
-          const double easement_area = std::abs(easement->GetArea());
-
-          if (by_name) {
-            const BlockParcel number = structures::RequireBlockParcel(easement_name);
-            dm.qrExec().Close();
-            calls.Call(QStringLiteral("spIrtifakYaz"),
-                       {id, number.block, number.parcel, easement_name, layer_name, easement_area,
-                        easement_area},
-                       [&host, &window, position, object = easement.Keep(),
-                        name = easement_name](const data::DataError* error) {
-                         if (error) {
-                           ObjectFailure::Message({}, text::kEasementFailure)
-                               .ReportTo(window, name, *error);
-                           return;
-                         }
-                         object->SetTagName(text::kEasementTag);
-                         host.UpdateObject(position, *object);
-                       });
-            return;
-          }
-
-          if (!parcels_chosen) return;
-          auto region = easement->GetRegion();
-          ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
-                          LayerSets::Variant(context.sets.OutlineKinds));
-          while (scan.Next(*parcel)) {
-            id = neighbourhood.At(*parcel->GetPline()->Centroid());
-            auto common = geometry::IntersectAreas(host, *easement, *parcel);
-            if (!common) common = host.CreateComplexPoly();
-            auto piece =
-                host.CreatePolylineObject(text::kEasementPiecePrefix + QString::number(counter), 1,
-                                          0.0, piece_layer, 0, 0.0, *empty);
-            const int piece_position = host.AddComplexPolyObject(*piece, *common);
-            const double piece_area = RoundedToThreeDecimals(piece->GetArea());
-            if (!(std::abs(piece_area) > 0)) {
-              // The easement only touches the parcel: no piece stays.
-              host.DeleteObject(piece_position, *piece);
-              continue;
-            }
-            const QString parcel_name = parcel->GetName();
-            piece->SetTagName(easement_name);
-            piece->SetTagValue(parcel_name);
-            host.UpdateObject(piece_position, *piece);
-            ++counter;
-            const BlockParcel number = structures::RequireBlockParcel(parcel_name);
-            host.SetProgress(counter, text::kEasementPieceProgress);
-            dm.qrExec().Close();
-            // A refused piece ends the easement before its next piece is drawn: this call
-            // waits for its answer (and for the calls still in flight).
-            dm.CallProcedure(QStringLiteral("spIrtifakYaz"),
-                             {id, number.block, number.parcel,
-                              parcel_name + text::kEasementSuffix + QString::number(counter),
-                              layer_name, easement_area, std::abs(piece->GetArea())});
-          }
-        });
-    calls.Flush();
-  } catch (const std::exception& error) {
-    if (dynamic_cast<const data::CommitError*>(&error) == nullptr) calls.Flush();
-    window.ReportFailure(settings::WindowState::Shown::Message,
-                         text::kEasementsFailure + ErrorMessage(error));
-  }
-  batch.Commit();
+  ForEachObject(host, nullptr, context.sets.Irtifak, context.sets.OutlineKinds, context.Window(),
+                failure, calls, [&](ScannedObject& easement) {
+                  const int position = easement.Position();
+                  const QString& easement_name = easement.Name();
+                  const QString id = run.neighbourhood.At(*easement->GetPline()->Centroid());
+                  const QString layer_name = LayerNameOf(context, *easement);
+                  const double easement_area = std::abs(easement->GetArea());
+                  if (by_name) {
+                    const BlockParcel number = structures::RequireBlockParcel(easement_name);
+                    CallThenTag(calls, context, QStringLiteral("spIrtifakYaz"),
+                                {id, number.block, number.parcel, easement_name, layer_name,
+                                 easement_area, easement_area},
+                                {easement.Keep(), position, easement_name}, text::kEasementTag,
+                                failure);
+                    return;
+                  }
+                  if (!parcels_chosen) return;
+                  auto region = easement->GetRegion();
+                  ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
+                                  LayerSets::Variant(context.sets.OutlineKinds));
+                  while (scan.Next(*run.parcel)) {
+                    WriteEasementPiece(run, *easement, easement_name, layer_name, easement_area);
+                  }
+                });
+  calls.Flush();
 }
 
 }  // namespace parvex::cadastre

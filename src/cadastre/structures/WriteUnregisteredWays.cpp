@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
@@ -17,99 +18,94 @@ namespace parvex::cadastre {
 using settings::LayerSets;
 namespace text = structures::text;
 
-static bool RunWriteUnregisteredWays(settings::ModuleContext& context) {
-  context.BuildLayerSets();
-  settings::WindowState& window = context.Window();
-  host::CadSObj& host = context.Host();
-  data::TDM& dm = context.DM();
+namespace {
 
-  // A layer named for several roles takes the word of the later one.
+/// The way layers the roles name, each with the word its rows carry. A layer named for several
+/// roles takes the word of the later one.
+struct WayLayers {
+  host::Ref<host::ICadEnumSet> set;
+  QHash<int, QString> word_of_layer;
+};
+
+WayLayers WayLayersOf(settings::ModuleContext& context) {
   const std::pair<const char*, QString> roles[] = {{"cxLYRTESCILSIZYOL", text::kRoad},
                                                    {"cxLYRDERE", text::kStream},
                                                    {"cxLYRARK", text::kChannel}};
-  auto way_layers = host.CreateEnumSet();
-  QHash<int, QString> word_of_layer;
+  WayLayers ways{context.Host().CreateEnumSet(), {}};
   for (const auto& [control, word] : roles) {
     const QString name = context.Roles().Text(QString::fromLatin1(control));
     const int index = name.isEmpty() ? -1 : context.Layers().FindLayer(name);
     if (index <= 0) continue;
-    word_of_layer.insert(index, word);
-    way_layers->Add(index);
+    ways.word_of_layer.insert(index, word);
+    ways.set->Add(index);
   }
-  if (way_layers->Count() < 1) {
-    window.ShowMessage(text::kSelectWayLayers);
+  return ways;
+}
+
+/// Records the way `way` (at `position`) for every parcel its region meets that the way's line
+/// crosses; the way is tagged once a row of it is written.
+void WriteWayOnParcels(settings::ModuleContext& context, CallsInOrder& calls,
+                       const host::Ref<host::ICadObj>& way, int position, const QString& id,
+                       const QString& word) {
+  host::CadSObj& host = context.Host();
+  const CalledFor target{way, position, way->GetName()};
+  const QString layer_name = host.GetLayerName(way->GetLayerIndex());
+  const auto failure = ObjectFailure::Message({}, text::kWayFailure);
+  auto line = way->GetPline();
+  auto parcel = host.CreateObjectHolder();
+  auto piece = host.CreatePline();
+  auto region = way->GetRegion();
+  ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
+                  LayerSets::Variant(context.sets.OutlineKinds));
+  while (scan.Next(*parcel)) {
+    ForOneObject(calls, context.Window(), failure, target.name, [&] {
+      const BlockParcel number = structures::RequireBlockParcel(parcel->GetName());
+      auto ring = parcel->GetComplexPoly()->OuterRings()->Item(0);
+      auto pieces = line->ClipByPolygon(*ring, 0);
+      if (pieces->Count() == 0) return;
+      pieces->GetPiece(0, *piece);
+      if (piece->VertexCount() < 2) return;
+      CallThenTag(calls, context, QStringLiteral("spTescilsizYaz"),
+                  {id, number.block, number.parcel, layer_name, word}, target, text::kWayTag,
+                  failure);
+    });
+  }
+}
+
+}  // namespace
+
+bool WriteUnregisteredWays(settings::ModuleContext& context) {
+  context.BuildLayerSets();
+  host::CadSObj& host = context.Host();
+  data::TDM& dm = context.DM();
+  const WayLayers way_layers = WayLayersOf(context);
+  if (way_layers.set->Count() < 1) {
+    context.Window().ShowMessage(text::kSelectWayLayers);
     return false;
   }
-
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblParselTescilsiz"));
 
   const auto kinds = structures::SetOf(host, {host::kLineKind, host::kPolylineKind});
   const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
-  structures::NeighbourhoodLookup neighbourhood(context);
-  auto way = host.CreateObjectHolder();
-  auto parcel = host.CreateObjectHolder();
-  auto piece = host.CreatePline();
+  NeighbourhoodLookup neighbourhood(context);
   ScopedProgress progress(host, 500, text::kWaysProgress);
-
   CallsInOrder calls(dm);
-  ScopedScan ways(host, nullptr, way_layers->AsVariant(), kinds->AsVariant());
+  ScopedScan ways(host, nullptr, way_layers.set->AsVariant(), kinds->AsVariant());
   int counter = 0;
   // Each way in a holder of its own: it is tagged when a call made for it is answered.
-  for (; ways.Next(*way); way = host.CreateObjectHolder()) {
+  for (auto way = host.CreateObjectHolder(); ways.Next(*way); way = host.CreateObjectHolder()) {
     const int position = host.GetScanPosition();
-    auto line = way->GetPline();
-    auto centroid = line->Centroid();
+    auto centroid = way->GetPline()->Centroid();
     host.SetProgressPosition(++counter);
-    const int layer = way->GetLayerIndex();
-    const QString word = word_of_layer.value(layer);
+    const QString word = way_layers.word_of_layer.value(way->GetLayerIndex());
     const QString id = neighbourhood.At(*centroid);
     if (!parcels_chosen) continue;
-    const QString way_name = way->GetName();
-    const QString layer_name = host.GetLayerName(layer);
-
-    auto region = way->GetRegion();
-    ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
-                    LayerSets::Variant(context.sets.OutlineKinds));
-    while (scan.Next(*parcel)) {
-      try {
-        const BlockParcel number = structures::RequireBlockParcel(parcel->GetName());
-        auto ring = parcel->GetComplexPoly()->OuterRings()->Item(0);
-        auto pieces = line->ClipByPolygon(*ring, 0);
-        if (pieces->Count() == 0) continue;
-        pieces->GetPiece(0, *piece);
-        if (piece->VertexCount() < 2) continue;
-        dm.qrExec().Close();
-        calls.Call(
-            QStringLiteral("spTescilsizYaz"), {id, number.block, number.parcel, layer_name, word},
-            [&host, &window, position, object = way,
-             prefix = way_name + text::kWayFailure](const data::DataError* error) {
-              if (error) {
-                structures::ReportObjectFailure(window, settings::WindowState::Shown::Message,
-                                                prefix + ErrorMessage(*error));
-                return;
-              }
-              object->SetTagName(text::kWayTag);
-              host.UpdateObject(position, *object);
-            });
-      } catch (const data::CommitError&) {
-        throw;  // rows did not reach the database: the operation stops here
-      } catch (const std::exception& error) {
-        calls.Show([&window, line = way_name + text::kWayFailure + ErrorMessage(error)] {
-          structures::ReportObjectFailure(window, settings::WindowState::Shown::Message, line);
-        });
-      }
-    }
+    WriteWayOnParcels(context, calls, way, position, id, word);
   }
   ways.End();
   calls.Flush();
   return true;
-}
-
-bool WriteUnregisteredWays(settings::ModuleContext& context) {
-  bool ran = false;
-  structures::KeepingWrites(context.DM(), [&] { ran = RunWriteUnregisteredWays(context); });
-  return ran;
 }
 
 }  // namespace parvex::cadastre

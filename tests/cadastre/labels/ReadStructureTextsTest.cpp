@@ -1,5 +1,6 @@
 #include "cadastre/labels/LabelsFixture.h"
 #include "cadastre/labels/ReadStructureTexts.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -56,7 +57,7 @@ class ReadStructureTextsTest : public LabelsFixture {
 TEST_P(ReadStructureTextsTest, EveryQualityTextIsOneStructureOfTheParcelHoldingIt) {
   StateDrawing();
   CheckAll();
-  cadastre::ReadStructureTexts(context);
+  PressButton("muhdesat", context);
 
   EXPECT_EQ(Records(),
             (QStringList{"222|101|1|Şükrü Öztürk : İsmail|12345678901|Ev|1985|Çayırlık",
@@ -69,7 +70,7 @@ TEST_P(ReadStructureTextsTest, EveryQualityTextIsOneStructureOfTheParcelHoldingI
 TEST_P(ReadStructureTextsTest, OnlyTheCheckedKindsAreRead) {
   StateDrawing();
   window.checks.insert(QStringLiteral("cbMuhMalik"), true);  // "Nitelik" checked by default
-  cadastre::ReadStructureTexts(context);
+  PressButton("muhdesat", context);
   EXPECT_EQ(Records(), (QStringList{"222|101|1|Şükrü Öztürk : İsmail||Ev|NULL|",
                                     "222|101|1|Şükrü Öztürk : İsmail||Ahır|NULL|",
                                     "222|101|2|||Kulübe|NULL|"}));
@@ -77,7 +78,7 @@ TEST_P(ReadStructureTextsTest, OnlyTheCheckedKindsAreRead) {
   window.checks.insert(QStringLiteral("cbMuhNitelik"), false);
   window.messages.clear();
   Sql("DELETE FROM tblParselMuhdesat");
-  cadastre::ReadStructureTexts(context);
+  PressButton("muhdesat", context);
   EXPECT_EQ(Records(), QStringList{});
   EXPECT_EQ(window.messages, QStringList{"Muhdesat Bilgileri Parsellere İşlendi."});
 }
@@ -86,7 +87,7 @@ TEST_P(ReadStructureTextsTest, TwoBoxesOnOneLayerBothTakeItsText) {
   StateDrawing();
   CheckAll();
   Role(QStringLiteral("MUHMEVKI"), {QStringLiteral("MUH_MALIK")});
-  cadastre::ReadStructureTexts(context);
+  PressButton("muhdesat", context);
   EXPECT_EQ(Records().value(0),
             "222|101|1|Şükrü Öztürk : İsmail|12345678901|Ev|1985|Şükrü Öztürk : İsmail");
 }
@@ -98,7 +99,7 @@ TEST_P(ReadStructureTextsTest, TheNeighbourhoodFromTheDrawing) {
   StateDrawing();
   Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
   window.checks.insert(QStringLiteral("cxMahGeo"), true);
-  cadastre::ReadStructureTexts(context);
+  PressButton("muhdesat", context);
   // Each structure takes the neighbourhood outline holding its quality text.
   EXPECT_EQ(Rows("SELECT MAHID, NITELIK FROM tblParselMuhdesat ORDER BY ID"),
             (QStringList{"333|Ev", "444|Ahır", "444|Kulübe"}));
@@ -111,7 +112,7 @@ TEST_P(ReadStructureTextsTest, AYearThatIsNoNumberEndsTheRunKeepingEarlierRecord
   drawing.Text(QStringLiteral("Depo"), -15, -15);  // delivered first
   StateDrawing(QStringLiteral("1985 yılı"));
   CheckAll();
-  cadastre::ReadStructureTexts(context);
+  PressButton("muhdesat", context);
   EXPECT_EQ(Records(), QStringList{"222|100|5|||Depo|NULL|"});
   EXPECT_EQ(window.messages, QStringList{"Muhdesat Bilgileri Okunurken Hata Oluştu...Yıl "
                                          "bilgisi sayı değil: 1985 yılı (parsel 101/1)"});
@@ -121,7 +122,7 @@ TEST_P(ReadStructureTextsTest, AYearThatIsNoNumberEndsTheRunKeepingEarlierRecord
 TEST_P(ReadStructureTextsTest, AMissingNeighbourhoodEndsTheRun) {
   StateDrawing();
   window.values.insert(QStringLiteral("cxYmahAdi"), QString());
-  cadastre::ReadStructureTexts(context);
+  PressButton("muhdesat", context);
   EXPECT_EQ(Records(), QStringList{});
   ASSERT_EQ(window.messages.size(), 1);
   EXPECT_TRUE(window.messages[0].startsWith("Muhdesat Bilgileri Okunurken Hata Oluştu..."));

@@ -1,5 +1,6 @@
 #include "cadastre/labels/LabelsFixture.h"
 #include "cadastre/labels/WriteLabels.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::testing {
 namespace {
@@ -54,7 +55,7 @@ class WriteLabelsTest : public LabelsFixture {
 
   void Run(const QString& items) {
     window.values.insert(QStringLiteral("cbEtiket"), items);
-    cadastre::WriteLabels(context);
+    PressButton("etiket", context);
   }
 };
 

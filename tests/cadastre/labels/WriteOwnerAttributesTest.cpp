@@ -72,7 +72,7 @@ TEST_P(WriteOwnerAttributesTest, MissingLabelLayersAreMadeAndExistingLabelsStay)
   dm->tblListeLayer().Open();
   window.checks.insert(QStringLiteral("cxMalikLCase"), true);
   StateDrawing();
-  cadastre::WriteOwnerAttributes(context);
+  PressButton("malik", context);
 
   EXPECT_EQ(TextsOn("PARSEL_MALIK"),
             (QStringList{"önceki", "Ali Işık: Veli Müşt.", "Şükrü Öz: Gül"}));
@@ -103,7 +103,7 @@ TEST_P(WriteOwnerAttributesTest, AFailureEndsTheRunWithItsMessage) {
   StateDrawing();
   Sql("DROP VIEW IF EXISTS vwParselTapu");
   Sql("DROP TABLE ZeminHisse");
-  cadastre::WriteOwnerAttributes(context);
+  PressButton("malik", context);
   ASSERT_EQ(window.messages.size(), 1);
   EXPECT_TRUE(window.messages[0].startsWith("Tapu Malik/nitelik Bilgisi Yazılamadı..."))
       << window.messages[0];
@@ -154,7 +154,7 @@ TEST_P(OwnerCasingTest, OwnerLabelsInTurkishCase) {
   Attach();
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
   window.values.insert(QStringLiteral("cbEtiket"), QStringLiteral("2,3,4"));
-  cadastre::WriteLabels(context);
+  PressButton("etiket", context);
 
   const QStringList labels = TextsOn("PARSEL_YMALIK");
   ASSERT_EQ(labels.size(), 3 * static_cast<int>(cases.size())) << labels.join(" | ");

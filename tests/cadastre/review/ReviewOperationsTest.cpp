@@ -9,11 +9,13 @@
 #include "drawing/Document.h"
 #include "settings/Controls.h"
 #include "support/OperationFixture.h"
+#include "support/OperationRuns.h"
 
 namespace parvex::cadastre::review {
 namespace {
 
 using testing::Box;
+using testing::PressButton;
 namespace txt = review::text;
 
 /// Two parcels of block 101 in the project, their outlines on "PARSEL", a neighbour area on
@@ -84,7 +86,7 @@ TEST_P(ReviewOperations, EachPickBecomesANeighbourRowByTheLayerItLiesOn) {
   dm->qrParselListe().MoveTo(1);  // 101/2
   picks = {At("PARSEL", "101/1"), At("KOMSU", "N7"), At("ORTAK", "102/4"), At("YOL", "Y1"),
            At("KOMSU", "N7")};
-  SelectNeighbours(context);
+  PressButton("komsusec", context);
 
   // Layer of both roles: a parcel neighbour. The same area twice: two rows. Wrong layer: nothing.
   EXPECT_EQ(Neighbours(), (QStringList{"6|101/1|1|NULL|NULL", "6|N7|2|NULL|NULL",
@@ -127,7 +129,7 @@ TEST_P(ReviewOperations, PicksThatWriteNothing) {
     prompts.clear();
     picks.clear();
     for (const auto& [layer, name] : c.picks) picks.push_back(At(layer, name));
-    SelectNeighbours(context);
+    PressButton("komsusec", context);
     EXPECT_TRUE(Neighbours().isEmpty());
     EXPECT_EQ(window.messages, c.messages);
     EXPECT_EQ(prompts.size(), c.prompts);
@@ -139,7 +141,7 @@ TEST_P(ReviewOperations, TheParcelNamedByTheControlGetsTheNeighbours) {
   dm->qrParselListe().Open();  // its current row is 101/1
   window.values[settings::ctl::GridManuelParsel] = QStringLiteral("101/2");
   picks = {At("KOMSU", "N7")};
-  SelectNeighbours(context);
+  PressButton("komsusec", context);
   EXPECT_EQ(Neighbours(), QStringList{"6|N7|2|NULL|NULL"});
   EXPECT_EQ(dm->qrParselListe().FieldText(QStringLiteral("PARSELNO")), QStringLiteral("2"));
   EXPECT_EQ(window.Failures(), 0);
@@ -157,7 +159,7 @@ TEST_P(ReviewOperations, EachPickGoesToTheParcelTheListShowsThen) {
     if (!picks.empty()) next = picks.front(), picks.pop_front();
     return next;
   };
-  SelectNeighbours(context);
+  PressButton("komsusec", context);
   EXPECT_EQ(Neighbours(), (QStringList{"6|N7|2|NULL|NULL", "5|101/2|1|NULL|NULL"}));
 }
 
