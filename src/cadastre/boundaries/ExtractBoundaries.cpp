@@ -51,6 +51,30 @@ Chain VerticesOf(const host::ICadPline& line) {
 
 double Distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+/// A rectangle of the map, sides along the axes.
+struct Box {
+  double min_x = 0;
+  double min_y = 0;
+  double max_x = 0;
+  double max_y = 0;
+
+  bool Holds(Pt p) const { return p.x >= min_x && p.x <= max_x && p.y >= min_y && p.y <= max_y; }
+  /// The box grown by `margin` on every side.
+  Box Widened(double margin) const {
+    return {min_x - margin, min_y - margin, max_x + margin, max_y + margin};
+  }
+};
+
+/// The smallest box holding every vertex of a chain that has one.
+Box ExtentOf(const Chain& v) {
+  Box box{v[0].x, v[0].y, v[0].x, v[0].y};
+  for (const Pt& p : v) {
+    box.min_x = std::min(box.min_x, p.x), box.max_x = std::max(box.max_x, p.x);
+    box.min_y = std::min(box.min_y, p.y), box.max_y = std::max(box.max_y, p.y);
+  }
+  return box;
+}
+
 /// A distance that is 0 when taken to two decimal places (a tie goes to the even digit, so
 /// 0.005 still counts).
 bool ZeroAtTwoDecimals(Pt a, Pt b) {
@@ -221,14 +245,10 @@ class EdgeIndex {
     for (std::size_t i = 0; i < n; ++i) {
       if (i == 0 || !probe.Equal(v_[i - 1], v_[i])) ++distinct_;
     }
-    double min_x = v_[0].x, max_x = v_[0].x, min_y = v_[0].y, max_y = v_[0].y;
-    for (const Pt& p : v_) {
-      min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
-      min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
-    }
-    origin_ = {min_x, min_y};
+    const Box box = ExtentOf(v_);
+    origin_ = {box.min_x, box.min_y};
     // About one edge per cell on average, never finer than a metre.
-    const double extent = std::max(max_x - min_x, max_y - min_y);
+    const double extent = std::max(box.max_x - box.min_x, box.max_y - box.min_y);
     cell_ = std::max(1.0, extent / std::sqrt(static_cast<double>(n)));
     for (std::size_t e = 0; e < n; ++e) {
       const Pt p = v_[e];
@@ -247,11 +267,11 @@ class EdgeIndex {
   /// Vertex count once repeated vertices are merged.
   std::size_t DistinctCount() const { return distinct_; }
 
-  /// The edges (by their first vertex) whose cells meet the rectangle, ascending.
-  std::vector<int> EdgesNear(double min_x, double min_y, double max_x, double max_y) const {
+  /// The edges (by their first vertex) whose cells meet the box, ascending.
+  std::vector<int> EdgesNear(const Box& box) const {
     std::vector<int> result;
-    for (long cx = Cell(min_x - origin_.x); cx <= Cell(max_x - origin_.x); ++cx) {
-      for (long cy = Cell(min_y - origin_.y); cy <= Cell(max_y - origin_.y); ++cy) {
+    for (long cx = Cell(box.min_x - origin_.x); cx <= Cell(box.max_x - origin_.x); ++cx) {
+      for (long cy = Cell(box.min_y - origin_.y); cy <= Cell(box.max_y - origin_.y); ++cy) {
         const auto found = cells_.find(Key(cx, cy));
         if (found != cells_.end())
           result.insert(result.end(), found->second.begin(), found->second.end());
@@ -274,84 +294,87 @@ class EdgeIndex {
   std::unordered_map<long long, std::vector<int>> cells_;
 };
 
+/// Where the rotated copy of a large area `b` begins, as `Rotated` finds it: at its first vertex
+/// off the parcel `a` (snapped onto the parcel's vertices; a vertex outside `near` is off it), at
+/// 0 when that is the last vertex; `b.size()` when every vertex lies on the parcel.
+template <typename OnA>
+std::size_t NearRotationStart(const Chain& b, const Chain& a, const Box& near, OnA on_a) {
+  const std::size_t n = b.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!near.Holds(b[k]) || !on_a(Snapped(b[k], a))) return k == n - 1 ? 0 : k;
+  }
+  return n;
+}
+
+/// The edges of a large area near a parcel, in runs of consecutive edges, their vertices snapped
+/// onto the parcel's vertices `a`: all of them as lines for the on-line test, and those of the
+/// rotated copy (without `left_out`, the edge closing it) as chains for the matching.
+struct NearRuns {
+  std::vector<host::Ref<host::ICadPline>> lines;
+  std::vector<Chain> chains;
+
+  NearRuns(host::CadSObj& host, const std::vector<int>& near, const Chain& b, const Chain& a,
+           int left_out, Probe& probe) {
+    const std::size_t n = b.size();
+    Chain line_run;
+    Chain match_run;
+    const auto flush_line = [&] {
+      if (line_run.size() > 1) lines.push_back(LineOf(host, line_run));
+      line_run.clear();
+    };
+    const auto flush_match = [&] {
+      if (match_run.size() > 1) chains.push_back(std::move(match_run));
+      match_run.clear();
+    };
+    int previous = -2;
+    for (const int e : near) {
+      const Pt p = Snapped(b[static_cast<std::size_t>(e)], a);
+      const Pt q = Snapped(b[(static_cast<std::size_t>(e) + 1) % n], a);
+      if (e != previous + 1) {
+        flush_line();
+        flush_match();
+      }
+      if (line_run.empty()) line_run.push_back(p);
+      line_run.push_back(q);
+      if (e == left_out) {
+        flush_match();
+      } else {
+        AppendUnlessRepeated(match_run, p, probe);
+        AppendUnlessRepeated(match_run, q, probe);
+      }
+      previous = e;
+    }
+    flush_line();
+    flush_match();
+  }
+};
+
 /// `ExtractSharedBoundary` for a parcel and a large neighbour area held in an edge index: the
 /// same comparisons over the area's edges near the parcel only. Returns false (having done
 /// nothing) when every vertex of the area lies on the parcel; the plain comparison then runs.
 bool ExtractNearBoundary(settings::ModuleContext& context, const host::ICadPline& pa,
                          const EdgeIndex& index, int layer, const QString& owner,
                          const QString& code, Probe& probe) {
-  host::CadSObj& host = context.Host();
   const Chain a = VerticesOf(pa);
   if (a.empty()) return true;
-  double min_x = a[0].x, max_x = a[0].x, min_y = a[0].y, max_y = a[0].y;
-  for (const Pt& p : a) {
-    min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
-    min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
-  }
-  min_x -= kNearMargin, min_y -= kNearMargin, max_x += kNearMargin, max_y += kNearMargin;
-  const auto inside = [&](Pt p) {
-    return p.x >= min_x && p.x <= max_x && p.y >= min_y && p.y <= max_y;
-  };
+  const Box near = ExtentOf(a).Widened(kNearMargin);
   const auto on_a = [&](Pt p) { return probe.OnLine(pa, -1, p); };
 
-  // Where the area's rotated copy begins: its first vertex off the parcel.
   const Chain& b = index.Vertices();
   const std::size_t n = b.size();
-  std::size_t start = n;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (!inside(b[k]) || !on_a(Snapped(b[k], a))) {
-      start = k;
-      break;
-    }
-  }
+  const std::size_t start = NearRotationStart(b, a, near, on_a);
   if (start == n) return false;
-  if (start == n - 1) start = 0;
   const int left_out = static_cast<int>((start + n - 1) % n);
-
-  // The near edges in runs of consecutive edges: all of them for the on-line test, those
-  // of the rotated copy (without the edge closing it) for the matching.
-  const std::vector<int> near = index.EdgesNear(min_x, min_y, max_x, max_y);
-  std::vector<host::Ref<host::ICadPline>> lines;
-  std::vector<Chain> runs;
-  Chain line_run;
-  Chain match_run;
-  const auto flush_line = [&] {
-    if (line_run.size() > 1) lines.push_back(LineOf(host, line_run));
-    line_run.clear();
-  };
-  const auto flush_match = [&] {
-    if (match_run.size() > 1) runs.push_back(std::move(match_run));
-    match_run.clear();
-  };
-  int previous = -2;
-  for (const int e : near) {
-    const Pt p = Snapped(b[static_cast<std::size_t>(e)], a);
-    const Pt q = Snapped(b[(static_cast<std::size_t>(e) + 1) % n], a);
-    if (e != previous + 1) {
-      flush_line();
-      flush_match();
-    }
-    if (line_run.empty()) line_run.push_back(p);
-    line_run.push_back(q);
-    if (e == left_out) {
-      flush_match();
-    } else {
-      AppendUnlessRepeated(match_run, p, probe);
-      AppendUnlessRepeated(match_run, q, probe);
-    }
-    previous = e;
-  }
-  flush_line();
-  flush_match();
+  NearRuns runs(context.Host(), index.EdgesNear(near), b, a, left_out, probe);
 
   const auto on_b = [&](Pt p) {
-    for (const auto& line : lines) {
+    for (const auto& line : runs.lines) {
       if (probe.OnLine(*line, 0, p)) return true;
     }
     return false;
   };
-  MatchAndEmit(context, Rotated(a, on_b, probe), std::move(runs), index.DistinctCount(), on_a, on_b,
-               probe, layer, owner, code);
+  MatchAndEmit(context, Rotated(a, on_b, probe), std::move(runs.chains), index.DistinctCount(),
+               on_a, on_b, probe, layer, owner, code);
   return true;
 }
 
@@ -503,6 +526,179 @@ void EmitBoundaryPiece(settings::ModuleContext& context, const host::ICadPline& 
   if (!equal) host.AddObject(*object);
 }
 
+namespace {
+
+/// The outlines a parcel is compared with: the layers they lie on (neighbour areas, then
+/// parcels), which of those hold parcels, and the outlines with holes by drawing position (a
+/// parcel lying in another's hole shares its whole outline with that hole, which the outer rings
+/// alone never show). A role that names no layer is never added: an empty set would select every
+/// outline of the drawing.
+class Candidates {
+ public:
+  explicit Candidates(host::CadSObj& host) : host_(host), layers_(host.CreateEnumSet()) {}
+
+  /// Adds the neighbour areas, numbered "N1", "N2", ... in "KOMSU".
+  void AddAreas(const host::Ref<host::ICadEnumSet>& areas, const host::EnumSetVariant& kinds) {
+    Number(areas, kinds, text::kNeighbourTag, text::kNeighbourAreaNumber);
+  }
+  /// Adds the parcels, numbered 1, 2, ... in "YPARSEL"; returns their number.
+  int AddParcels(const host::Ref<host::ICadEnumSet>& parcels, const host::EnumSetVariant& kinds) {
+    for (int i = 0; i < parcels->Count(); ++i) parcel_layers_.push_back(parcels->Item(i));
+    return Number(parcels, kinds, text::kParcelTag, QString());
+  }
+
+  const host::Ref<host::ICadEnumSet>& Layers() const { return layers_; }
+  bool IsParcel(const host::ICadObj& object) const {
+    return std::find(parcel_layers_.begin(), parcel_layers_.end(), object.GetLayerIndex()) !=
+           parcel_layers_.end();
+  }
+  bool Holed(int position) const { return holed_.count(position) > 0; }
+
+ private:
+  /// Adds the layers of `set` and tags its outlines in drawing order with `tag_name` = `prefix`
+  /// + 1, 2, ..., noting those with holes. Returns how many it tagged.
+  int Number(const host::Ref<host::ICadEnumSet>& set, const host::EnumSetVariant& kinds,
+             const QString& tag_name, const QString& prefix) {
+    for (int i = 0; i < set->Count(); ++i) layers_->Add(set->Item(i));
+    auto holder = host_.CreateObjectHolder();
+    ScopedScan scan(host_, nullptr, LayerSets::Variant(set), kinds);
+    int k = 0;
+    while (scan.Next(*holder)) {
+      const int position = host_.GetScanPosition();
+      if (HasHoles(*holder)) holed_.insert(position);
+      StampTag(host_, position, *holder, tag_name, prefix + QString::number(++k));
+    }
+    return k;
+  }
+
+  host::CadSObj& host_;
+  host::Ref<host::ICadEnumSet> layers_;
+  std::vector<int> parcel_layers_;
+  std::unordered_set<int> holed_;
+};
+
+/// Compares parcel after parcel with the candidates around it and draws on `layer` the pieces
+/// they share. A large neighbour area's edge index is built the first time a parcel meets it.
+class PairComparison {
+ public:
+  PairComparison(settings::ModuleContext& context, const ExtractOptions& options,
+                 const Candidates& candidates, host::EnumSetVariant kinds, int layer)
+      : context_(context),
+        options_(options),
+        candidates_(candidates),
+        kinds_(std::move(kinds)),
+        layer_(layer),
+        probe_(context.Host()),
+        other_(context.Host().CreateObjectHolder()) {}
+
+  /// Draws the pieces the parcel at drawing position `position` shares with the neighbour areas
+  /// around it and the parcels after it. A failure of one pair is shown as a message box and
+  /// the next pair goes on.
+  void Around(const host::ICadObj& parcel, int position) {
+    host::CadSObj& host = context_.Host();
+    Owner a;
+    a.outline = parcel.GetPline();
+    a.number = parcel.GetTagValue();
+    if (current_book != nullptr) current_book->Begin(a.number);
+    if (candidates_.Holed(position)) a.holes = HolesOf(parcel);
+    auto region = parcel.GetRegion();
+    region->Inflate(kCandidateMargin, kCandidateMargin);
+    ScopedScan around(host, region.get(), candidates_.Layers()->AsVariant(), kinds_);
+    while (around.Next(*other_)) {
+      if (other_->GetFlags() % 2 == 0) continue;
+      host.MarkObject(*other_, 3);
+      const int position_b = host.GetScanPosition();
+      const bool is_parcel = candidates_.IsParcel(*other_);
+      // The parcel itself, and pairs already handled from the other side.
+      if (is_parcel && position_b <= position) continue;
+      auto pb = other_->GetPline();
+      a.outline->SetOrientation(-1);
+      pb->SetOrientation(-1);
+      try {
+        if (is_parcel) {
+          WithParcel(a, *other_, *pb, position_b);
+        } else {
+          WithArea(a, *other_, *pb, position_b);
+        }
+      } catch (const data::CommitError&) {
+        throw;  // rows did not reach the database: the operation stops here
+      } catch (const std::exception& error) {
+        ReportPairFailure(context_, error);
+      }
+    }
+  }
+
+ private:
+  /// The parcel in hand: its outer ring, its holes (when it has any) and its number.
+  struct Owner {
+    host::Ref<host::ICadPline> outline;
+    std::vector<host::Ref<host::ICadPline>> holes;
+    QString number;
+  };
+
+  /// A later parcel `b`: ring with ring, each hole of the parcel in hand with `b`'s ring, and
+  /// the ring with each hole of `b`.
+  void WithParcel(const Owner& a, const host::ICadObj& b, const host::ICadPline& pb,
+                  int position_b) {
+    const QString code = text::kParcelCode + b.GetTagValue();
+    ExtractSharedBoundary(context_, *a.outline, pb, layer_, a.number, code);
+    for (const auto& hole : a.holes) {
+      ExtractSharedBoundary(context_, *hole, pb, layer_, a.number, code);
+    }
+    if (candidates_.Holed(position_b)) {
+      for (const auto& hole : HolesOf(b)) {
+        ExtractSharedBoundary(context_, *a.outline, *hole, layer_, a.number, code);
+      }
+    }
+  }
+
+  /// A neighbour area `b`, snapped onto the parcel before each comparison: each hole of the
+  /// parcel with `b`'s ring, the ring with each hole of `b`, then ring with ring (a large area
+  /// along its edges near the parcel when that finds an edge off it).
+  void WithArea(const Owner& a, const host::ICadObj& b, host::ICadPline& pb, int position_b) {
+    const QString code = text::kNeighbourAreaCode + b.GetTagValue().left(5);
+    for (const auto& hole : a.holes) {
+      auto area = b.GetPline();
+      area->SetOrientation(-1);
+      SnapToOutline(*hole, *area);
+      ExtractSharedBoundary(context_, *hole, *area, layer_, a.number, code);
+    }
+    if (candidates_.Holed(position_b)) {
+      for (const auto& hole : HolesOf(b)) {
+        SnapToOutline(*a.outline, *hole);
+        ExtractSharedBoundary(context_, *a.outline, *hole, layer_, a.number, code);
+      }
+    }
+    if (pb.VertexCount() >= options_.indexed_from_vertices &&
+        ExtractNearBoundary(context_, *a.outline, IndexOf(position_b, pb), layer_, a.number, code,
+                            probe_)) {
+      return;
+    }
+    SnapToOutline(*a.outline, pb);
+    ExtractSharedBoundary(context_, *a.outline, pb, layer_, a.number, code);
+  }
+
+  /// The edge index of the large area at drawing position `position`, built on first use.
+  const EdgeIndex& IndexOf(int position, const host::ICadPline& area) {
+    auto found = indexes_.find(position);
+    if (found == indexes_.end()) {
+      found = indexes_.try_emplace(position, VerticesOf(area), probe_).first;
+    }
+    return found->second;
+  }
+
+  settings::ModuleContext& context_;
+  const ExtractOptions& options_;
+  const Candidates& candidates_;
+  const host::EnumSetVariant kinds_;
+  const int layer_;
+  Probe probe_;
+  std::map<int, EdgeIndex> indexes_;  // large neighbour areas by drawing position
+  host::Ref<host::ICadObj> other_;
+};
+
+}  // namespace
+
 void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& options) {
   host::CadSObj& host = context.Host();
   settings::WindowState& window = context.Window();
@@ -514,49 +710,16 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
   const bool has_parcels = SelectsLayers(sets.YeniParsel);
   const auto kinds = LayerSets::Variant(sets.OutlineKinds);
 
-  // Candidates of a parcel: neighbour-area and parcel layers. A role that names no layer
-  // adds nothing (an empty set would select every outline of the drawing).
-  auto candidates = host.CreateEnumSet();
-  std::vector<int> parcel_layers;
-  auto holder = host.CreateObjectHolder();
-  // Outlines with holes, by drawing position: a parcel lying in another's hole shares its
-  // whole outline with that hole, which the outer rings alone never show.
-  std::unordered_set<int> holed;
-  if (has_areas) {
-    for (int i = 0; i < sets.KomsuAlan->Count(); ++i) candidates->Add(sets.KomsuAlan->Item(i));
-    ScopedScan scan(host, nullptr, LayerSets::Variant(sets.KomsuAlan), kinds);
-    int k = 0;
-    while (scan.Next(*holder)) {
-      const int position = host.GetScanPosition();
-      if (HasHoles(*holder)) holed.insert(position);
-      StampTag(host, position, *holder, text::kNeighbourTag,
-               text::kNeighbourAreaNumber + QString::number(++k));
-    }
-  }
+  Candidates candidates(host);
+  if (has_areas) candidates.AddAreas(sets.KomsuAlan, kinds);
   context.ParcelCount = 0;
   if (!has_parcels) return;
-  for (int i = 0; i < sets.YeniParsel->Count(); ++i) {
-    candidates->Add(sets.YeniParsel->Item(i));
-    parcel_layers.push_back(sets.YeniParsel->Item(i));
-  }
-  {
-    ScopedScan scan(host, nullptr, LayerSets::Variant(sets.YeniParsel), kinds);
-    int k = 0;
-    while (scan.Next(*holder)) {
-      const int position = host.GetScanPosition();
-      if (HasHoles(*holder)) holed.insert(position);
-      StampTag(host, position, *holder, text::kParcelTag, QString::number(++k));
-    }
-    context.ParcelCount = k;
-  }
+  context.ParcelCount = candidates.AddParcels(sets.YeniParsel, kinds);
 
   ScopedProgress progress(host, context.ParcelCount, text::kExtractCaption);
   OpenBook book(layer);
-  Probe probe(host);
-  std::map<int, EdgeIndex> indexes;  // large neighbour areas by drawing position
-  const auto candidate_kinds = kinds;
+  PairComparison pairs(context, options, candidates, kinds, layer);
   auto parcel = host.CreateObjectHolder();
-  auto other = host.CreateObjectHolder();
   ScopedScan parcels(host, nullptr, LayerSets::Variant(sets.YeniParsel), kinds);
   int i = 0;
   const QString total = QString::number(context.ParcelCount);
@@ -565,71 +728,7 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     window.ProcessMessages();
     host.SetProgress(i, text::kExtractStep.arg(i).arg(total));
     if (parcel->GetFlags() % 2 == 0) continue;
-    const int position_a = host.GetScanPosition();
-    auto pa = parcel->GetPline();
-    const QString owner = parcel->GetTagValue();
-    if (current_book != nullptr) current_book->Begin(owner);
-    const std::vector<host::Ref<host::ICadPline>> holes_a =
-        holed.count(position_a) ? HolesOf(*parcel) : std::vector<host::Ref<host::ICadPline>>{};
-    auto region = parcel->GetRegion();
-    region->Inflate(kCandidateMargin, kCandidateMargin);
-    ScopedScan around(host, region.get(), candidates->AsVariant(), candidate_kinds);
-    while (around.Next(*other)) {
-      if (other->GetFlags() % 2 == 0) continue;
-      host.MarkObject(*other, 3);
-      const int position_b = host.GetScanPosition();
-      const bool is_parcel = std::find(parcel_layers.begin(), parcel_layers.end(),
-                                       other->GetLayerIndex()) != parcel_layers.end();
-      // The parcel itself, and pairs already handled from the other side.
-      if (is_parcel && position_b <= position_a) continue;
-      auto pb = other->GetPline();
-      pa->SetOrientation(-1);
-      pb->SetOrientation(-1);
-      try {
-        const bool b_holed = holed.count(position_b) > 0;
-        if (is_parcel) {
-          const QString code = text::kParcelCode + other->GetTagValue();
-          ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
-          for (const auto& hole : holes_a) {
-            ExtractSharedBoundary(context, *hole, *pb, layer, owner, code);
-          }
-          if (b_holed) {
-            for (const auto& hole : HolesOf(*other)) {
-              ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
-            }
-          }
-          continue;
-        }
-        const QString code = text::kNeighbourAreaCode + other->GetTagValue().left(5);
-        for (const auto& hole : holes_a) {
-          auto area = other->GetPline();
-          area->SetOrientation(-1);
-          SnapToOutline(*hole, *area);
-          ExtractSharedBoundary(context, *hole, *area, layer, owner, code);
-        }
-        if (b_holed) {
-          for (const auto& hole : HolesOf(*other)) {
-            SnapToOutline(*pa, *hole);
-            ExtractSharedBoundary(context, *pa, *hole, layer, owner, code);
-          }
-        }
-        if (pb->VertexCount() >= options.indexed_from_vertices) {
-          auto found = indexes.find(position_b);
-          if (found == indexes.end()) {
-            found = indexes.try_emplace(position_b, VerticesOf(*pb), probe).first;
-          }
-          if (ExtractNearBoundary(context, *pa, found->second, layer, owner, code, probe)) {
-            continue;
-          }
-        }
-        SnapToOutline(*pa, *pb);
-        ExtractSharedBoundary(context, *pa, *pb, layer, owner, code);
-      } catch (const data::CommitError&) {
-        throw;  // rows did not reach the database: the operation stops here
-      } catch (const std::exception& error) {
-        ReportPairFailure(context, error);
-      }
-    }
+    pairs.Around(*parcel, host.GetScanPosition());
   }
 }
 

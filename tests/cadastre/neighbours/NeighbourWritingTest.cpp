@@ -2,6 +2,7 @@
 #include "cadastre/neighbours/NeighbourTexts.h"
 #include "cadastre/neighbours/NeighboursFixture.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
+#include "support/FaultyHost.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -256,6 +257,54 @@ TEST_P(NeighbourWriting, NeighbourhoodFromTheDrawingComesFromOutlinesHoldingTheP
   EXPECT_EQ(Rows("SELECT MAHALLE_ID, ADANO, KOMSUAD FROM tblAdaKomsu ORDER BY ADANO, KOMSUAD"),
             (QStringList{"222|101|102", "222|101|Mera", "333|102|101"}));
   EXPECT_EQ(window.Failures(), 0);
+}
+
+TEST_P(NeighbourWriting, AnObjectInNoNeighbourhoodKeepsTheIdBeforeIt) {
+  // One neighbourhood holding block 101's centroid and the first piece's midpoint only: block
+  // 102 and the piece between 101/2 and 102/1 lie in none and keep the id met before them.
+  drawing.Layer(QStringLiteral("MAHALLE"));
+  drawing.Outline(QStringLiteral("Bir"), Box(-20, -20, 40, 12)).Tag("", "333");
+  StateBlocksAndParcels();
+  Piece("P2WD", "1", "1", {{20, 10}, {0, 10}});
+  Piece("P3WD", "2", "1", {{0, 20}, {20, 20}});
+  AttachWithRoles();
+  Sql("UPDATE tblParsel SET MAHID = 333");
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+
+  cadastre::WriteBlockNeighbours(context);
+  cadastre::WriteParcelNeighbours(context);
+
+  EXPECT_EQ(Rows("SELECT MAHALLE_ID, ADANO, KOMSUAD FROM tblAdaKomsu ORDER BY ADANO, KOMSUAD"),
+            (QStringList{"333|101|102", "333|101|Mera", "333|102|101"}));
+  EXPECT_EQ(Rows("SELECT DISTINCT MAHID FROM tblParselKomsu K JOIN tblParsel P ON P.ID = "
+                 "K.PARSELID"),
+            QStringList{"333"});
+  EXPECT_EQ(ParcelNeighbourRows(), (QStringList{"101/1>101/2|1|D|1", "101/2>101/1|1|B|1",
+                                                "101/2>102/1|1|D|1", "102/1>101/2|1|B|1"}));
+  EXPECT_EQ(window.Failures(), 0);
+}
+
+TEST_P(NeighbourWriting, ADrawingFailureEndsTheParcelRunAndKeepsItsRows) {
+  StateBlocksAndParcels();
+  StatePieces();
+  AttachWithRoles();
+  HostFaults faults;
+  context.host = std::make_shared<FaultyHost>(session->Main(), faults);
+  // From the third piece on every scan fails: that piece's own scan (one piece's error) and then
+  // the scan of the pieces (which ends the run).
+  session->Viewer().progress = [&](int position, const QString&) {
+    if (position == 3) faults.FailAlways(QStringLiteral("NextScanObject"));
+  };
+
+  EXPECT_THROW(cadastre::WriteParcelNeighbours(context), host::HostError);
+
+  EXPECT_EQ(ParcelNeighbourRows(),
+            (QStringList{"101/1>101/2|1|D|1", "101/1>Mera|0|B|2", "101/2>101/1|1|B|1"}));
+  EXPECT_EQ(window.added_log, QStringList{"101/1 ile Mera arasındaki sınır tipi TANIMSIZ."});
+  ASSERT_EQ(window.messages.size(), 2);
+  EXPECT_TRUE(window.messages[0].contains("simulated failure of NextScanObject"));
+  EXPECT_EQ(window.messages[1], kUndefinedOne);
+  EXPECT_FALSE(dm->WritesLost());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NeighbourWriting, kBackends, data::test::BackendName);
