@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/Direction.h"
 #include "cadastre/neighbours/NeighbourTexts.h"
@@ -57,22 +58,12 @@ void KeepWritten(std::optional<data::TDM::WriteBatch>& batch, const std::excepti
   }
 }
 
-/// The new-neighbourhood outlines that contain a reference point, in the order the scan
-/// delivers them (the last one wins).
+/// The new-neighbourhood outlines that contain a reference point, in drawing order (the last
+/// one wins).
 class NeighbourhoodsAt {
  public:
-  NeighbourhoodsAt(settings::ModuleContext& context, const host::ICadCoor& point) {
-    host::CadSObj& host = context.Host();
-    auto region = host.RegionAtPoint(point);
-    auto outline = host.CreateObjectHolder();
-    ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniMahalle),
-                    LayerSets::Variant(context.sets.OutlineKinds));
-    while (scan.Next(*outline)) {
-      if (!outline->ContainsPoint(point)) continue;
-      outlines_.push_back(outline);
-      outline = host.CreateObjectHolder();
-    }
-  }
+  NeighbourhoodsAt(settings::ModuleContext& context, const host::ICadCoor& point)
+      : outlines_(OutlinesHolding(context, context.sets.YeniMahalle, point)) {}
 
   /// The id of the last outline holding the point; `previous` when none does.
   QString Id(const QString& previous) const {
