@@ -1,4 +1,7 @@
+#include <QSqlQuery>
+
 #include "cadastre/OperationRunner.h"
+#include "data/TDM.h"
 #include "support/OperationFixture.h"
 
 namespace parvex::testing {
@@ -151,6 +154,65 @@ TEST_F(OperationRunnerTest, AnErrorOfTheWorkReachesTheCallerAndTheCursorIsRestor
   EXPECT_THROW(cadastre::RunOperation(failing, guard, texts, context, RunMode::Button), BadInput);
   EXPECT_FALSE(window.busy);
   EXPECT_TRUE(window.messages.isEmpty());
+}
+
+// A failure of the work as a whole is shown with the operation's prefix, counted, and ends the
+// run without its closing text; the writes made before it stay.
+TEST_F(OperationRunnerTest, AFailureOfTheWholeIsShownWithItsPrefixAndKeepsTheWritesBefore) {
+  using Shown = settings::WindowState::Shown;
+  struct Case {
+    const char* what;
+    RunMode mode;
+    Shown shown;
+    cadastre::Writes writes;
+    QStringList messages;
+    QStringList errors;
+    QStringList rows;
+  };
+  const std::vector<Case> cases = {
+      {"button, kept writes",
+       RunMode::Button,
+       Shown::Message,
+       cadastre::Writes::Kept,
+       {"Yazılamadı.bozuk"},
+       {},
+       {"7"}},
+      {"batch step, shown as an error",
+       RunMode::Batch,
+       Shown::Error,
+       cadastre::Writes::Kept,
+       {},
+       {"Yazılamadı.bozuk"},
+       {"7"}},
+      {"writes as made",
+       RunMode::Button,
+       Shown::Message,
+       cadastre::Writes::AsMade,
+       {"Yazılamadı.bozuk"},
+       {},
+       {"7"}},
+  };
+  const cadastre::OperationWork failing = [](settings::ModuleContext& run, RunMode) -> Outcome {
+    run.DM().qrExec().Close();
+    run.DM().qrExec().Execute(QStringLiteral("DeleteTblBina"));
+    QSqlQuery(run.DM().ConParvex()).exec(QStringLiteral("INSERT INTO tblBina (ID) VALUES (7)"));
+    throw BadInput(QStringLiteral("bozuk"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.messages.clear();
+    window.errors.clear();
+    window.log.clear();
+    const Guard guard{.writes = c.writes,
+                      .failure = {.prefix = QStringLiteral("Yazılamadı."), .shown = c.shown}};
+    const int failures = window.Failures();
+    EXPECT_NO_THROW(cadastre::RunOperation(failing, guard, texts, context, c.mode));
+    EXPECT_EQ(window.messages, c.messages);
+    EXPECT_EQ(window.errors, c.errors);
+    EXPECT_EQ(window.Failures(), failures + 1);
+    EXPECT_FALSE(window.log.contains(QStringLiteral("bitti")));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM tblBina")), c.rows);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ struct ModuleContext;
 namespace parvex::cadastre {
 
 /// "Bilgileri Oku": records the structures (muhdesat) drawn as texts in the new parcels with
-/// `spMuhdesatYaz`, then shows "Muhdesat Bilgileri Parsellere İşlendi.".
+/// `spMuhdesatYaz` (its registry line then shows "Muhdesat Bilgileri Parsellere İşlendi.").
 ///
 /// Every quality text (layer of "Nitelik", read only when its box is checked) marks one
 /// structure and gives one call, for the new parcel whose outline contains the text's point
@@ -20,9 +20,9 @@ namespace parvex::cadastre {
 /// stays when none does).
 ///
 /// Errors: any failure (a parcel name without "/", a year that is not a whole number, a
-/// missing neighbourhood id, a database or host error) ends the run with
-/// "Muhdesat Bilgileri Okunurken Hata Oluştu..." + the error's message; calls made before it
-/// stay written.
+/// missing neighbourhood id, a database or host error) ends the run and is thrown; its
+/// registry line shows it as "Muhdesat Bilgileri Okunurken Hata Oluştu..." + the error's
+/// message and keeps the calls made before it. \pre the layer sets are prepared.
 void ReadStructureTexts(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

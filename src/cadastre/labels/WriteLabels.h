@@ -31,8 +31,9 @@ LabelItems ParseLabelItems(const QString& value);
 /// when 0 or empty). The layer sets are built anew first, and again after a label layer was
 /// removed and re-added.
 ///
-/// Errors: any failure ends the run with the message "Bina adları değiştirilemedi..." + the
-/// error's message; labels and names written before it stay. A building name without exactly
+/// Errors: any failure ends the run and is thrown (its registry line shows the message
+/// "Bina adları değiştirilemedi..." + the error's message); labels and names written before it
+/// stay. A building name without exactly
 /// three parts adds the log line name + " bina adı yanlış..... ".
 void WriteLabels(settings::ModuleContext& context);
 

@@ -16,8 +16,8 @@ namespace parvex::cadastre {
 /// title-cased.
 ///
 /// Errors: a point without a record → the message " HATA:Parsel Bilgisi Tapuda Bulunamadı:" +
-/// the key, and the scan goes on; anything else ends the run with
-/// "Tapu Malik/nitelik Bilgisi Yazılamadı..." + the error's message.
+/// the key, and the scan goes on; anything else ends the run and is thrown (its registry line
+/// shows "Tapu Malik/nitelik Bilgisi Yazılamadı..." + the error's message).
 void WriteOwnerAttributes(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

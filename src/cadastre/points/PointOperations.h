@@ -5,7 +5,8 @@ struct ModuleContext;
 }
 
 /// \file
-/// The point and accuracy operations and what their buttons do.
+/// The point and accuracy operations and what their buttons do. Those that throw leave the
+/// message to their registry line, which shows the failure with the operation's prefix.
 namespace parvex::cadastre {
 
 /// "Noktaları Yaz": rebuilds the point registry (`tblKoordinat`, `tblKoorParsel`) from the
