@@ -98,7 +98,7 @@ Plan ChooseOperations(const QStringList& wanted, settings::WindowState& window) 
 
 void ApplyOption(const QString& name, const QString& value, settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
-  if (settings::WindowCheckBoxes().contains(name)) {
+  if (settings::WindowCheckBoxes().contains(name) || cadastre::BatchBoxes().contains(name)) {
     window.SetChecked(name, IsTrue(value));
   } else if (name == settings::ctl::cxEmahAdi || name == settings::ctl::cxYmahAdi) {
     data::Dataset& mahalle = context.DM().tblMahale();

@@ -1,5 +1,8 @@
 #include "cadastre/OperationRegistry.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "cadastre/boundaries/BoundaryTexts.h"
 #include "cadastre/boundaries/CheckBoundaries.h"
 #include "cadastre/labels/LabelTexts.h"
@@ -30,18 +33,24 @@ namespace boundaries_text = boundaries::text;
 namespace neighbours_text = neighbours::text;
 namespace structures_text = structures::text;
 
-const std::vector<Operation>& Operations() {
-  // One entry per operation; the batch steps stand in batch order.
-  static const std::vector<Operation> operations = {
+namespace {
+
+/// The batch steps that write the blocks and parcels, then the structures.
+std::vector<Operation> ParcelAndStructureSteps() {
+  return {
       {.name = QStringLiteral("adaparsel"),
-       .buttons = {BtnAdaparselYaz},
+       .button = BtnAdaparselYaz,
+       .caption = QStringLiteral("Ada/Parsel Bilgilerini Yaz"),
+       .place = {ButtonArea::LeftColumn},
        .batch_box = cbAdaparsel,
        .work = WriteBlocksAndParcels,
        .guard = {},
        .texts = {.done = parcels_text::kDone, .batch_done = parcels_text::kBatchDone},
        .reads = {cbEskiParselEsle, cxMahGeo, cxEmahAdi, cxYmahAdi}},
       {.name = QStringLiteral("bina"),
-       .buttons = {btnBinaYaz},
+       .button = btnBinaYaz,
+       .caption = QStringLiteral("Bina Bilgilerini Yaz"),
+       .place = {ButtonArea::LeftColumn},
        .batch_box = cbBina,
        .work = Always(WriteBuildings),
        .guard = {.roles = {&LayerSets::Yapi},
@@ -51,7 +60,9 @@ const std::vector<Operation>& Operations() {
                  .batch_done = structures_text::kBuildingsBatchDone},
        .reads = {cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("tecavuz"),
-       .buttons = {cxButton1},
+       .button = cxButton1,
+       .caption = QStringLiteral("Bina Tecavüzlerini Yaz"),
+       .place = {ButtonArea::LeftColumn},
        .batch_box = cbTecavuz,
        .work = Always(WriteBuildingEncroachments),
        .guard = {.roles = {&LayerSets::Yapi},
@@ -61,7 +72,9 @@ const std::vector<Operation>& Operations() {
                  .batch_done = structures_text::kEncroachmentsBatchDone},
        .reads = {cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("irtifak"),
-       .buttons = {BtnIrtifakYaz},
+       .button = BtnIrtifakYaz,
+       .caption = QStringLiteral("İrtifak Bilgilerini Yaz"),
+       .place = {ButtonArea::LeftColumn},
        .batch_box = cbIrtifak,
        .work = Always(WriteEasements),
        .guard = {.roles = {&LayerSets::Irtifak},
@@ -72,14 +85,24 @@ const std::vector<Operation>& Operations() {
                  .batch_done = structures_text::kEasementsBatchDone},
        .reads = {cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("tescilsiz"),
-       .buttons = {btnTescilsizYaz},
+       .button = btnTescilsizYaz,
+       .caption = QStringLiteral("Yol/Dere/Ark Yaz"),
+       .place = {ButtonArea::LeftColumn},
        .batch_box = cbTescilsiz,
        .work = WhenDone(WriteUnregisteredWays),
        .guard = {.writes = Writes::Kept},
        .texts = {.done = structures_text::kWaysDone, .batch_done = structures_text::kWaysBatchDone},
        .reads = {cxMahGeo, cxYmahAdi}},
+  };
+}
+
+/// The batch steps of boundaries and neighbours, then the single boundaries of the review.
+std::vector<Operation> BoundaryAndNeighbourOperations() {
+  return {
       {.name = QStringLiteral("sinirlar"),
-       .buttons = {cxBtnSinirBul},
+       .button = cxBtnSinirBul,
+       .caption = QStringLiteral("Sınırları Bul"),
+       .place = {ButtonArea::RightColumn},
        .batch_box = cbSinirlar,
        .work = Always(ExtractAndCheckBoundaries),
        .guard = {.clears_log = true},
@@ -89,14 +112,18 @@ const std::vector<Operation>& Operations() {
                  .finished = boundaries_text::kFinished},
        .reads = {}},
       {.name = QStringLiteral("tabakasinir"),
-       .buttons = {cxBtnTabakaSinir},
+       .button = cxBtnTabakaSinir,
+       .caption = QStringLiteral("Tabakadan Sınır Belirle"),
+       .place = {ButtonArea::RightColumn},
        .batch_box = cbTabakaSinir,
        .work = WhenDone(AssignBoundaryTypesFromLayers),
        .guard = {.prepare = Prepare::Own},
        .texts = {.batch_done = neighbours_text::kTypesBatchDone},
        .reads = {cbTabakaSinir}},
       {.name = QStringLiteral("komsu"),
-       .buttons = {BtnKomsuYaz},
+       .button = BtnKomsuYaz,
+       .caption = QStringLiteral("Komşuları Yaz"),
+       .place = {ButtonArea::RightColumn},
        .batch_box = cbKomsu,
        .work = WriteNeighbours,
        .guard = {.question = neighbours_text::kNeighboursQuestion,
@@ -105,63 +132,112 @@ const std::vector<Operation>& Operations() {
        .texts = {.batch_done = neighbours_text::kBatchParcelNeighboursWritten},
        .reads = {cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("teksinir"),
-       .buttons = {btnTekSinir},
+       .button = btnTekSinir,
+       .caption = QStringLiteral("Tek Sınır Belirle"),
+       .place = {ButtonArea::OwnTab},
        .work = Always(AssignSingleBoundaries),
        .guard = {.prepare = Prepare::Own}},
+  };
+}
+
+/// Duplicate areas, then the points and what is drawn or read at them.
+std::vector<Operation> DuplicateAreaAndPointOperations() {
+  return {
       {.name = QStringLiteral("mukerrer"),
-       .buttons = {cxButton8},
+       .button = cxButton8,
+       .caption = QStringLiteral("Mükerrer Yaz"),
+       .place = {ButtonArea::LeftColumn},
        .work = Always(WriteDuplicateAreas),
        .guard = {.writes = Writes::Kept, .failure = {structures_text::kDuplicatesFailure}},
        .reads = {cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("noktalar"),
-       .buttons = {BtnNoktaYaz},
+       .button = BtnNoktaYaz,
+       .caption = QStringLiteral("Noktaları Yaz"),
+       .place = {ButtonArea::RightColumn},
        .work = Always(WritePoints),
        .guard = {.prepare = Prepare::Always}},
       {.name = QStringLiteral("mkdaire"),
-       .buttons = {cxButton6},
+       .button = cxButton6,
+       .caption = QStringLiteral("MK İçin Daire At"),
+       .place = {ButtonArea::OwnTab},
        .work = Always(DrawPositionErrorCircles),
        .guard = {.failure = {points::text::kCirclesFailure}},
        .texts = {.done = points::text::kCirclesDone},
        .reads = {cxCbMirkullan}},
       {.name = QStringLiteral("olcekmeskun"),
-       .buttons = {cxButton2},
+       .button = cxButton2,
+       .caption = QStringLiteral("Seçilen Noktalara Ata"),
+       .place = {ButtonArea::OwnTab},
        .work = Always(AssignScaleAndSettlement),
        .guard = {.failure = {points::text::kScaleFailure}},
        .texts = {.done = points::text::kScaleDone},
        .reads = {editOlcek, cbMeskun, cxMahGeo, cxEmahAdi}},
       {.name = QStringLiteral("eskinokta"),
-       .buttons = {cxButton5},
+       .button = cxButton5,
+       .caption = QStringLiteral("Eski Parsellere Nokta At"),
+       .place = {ButtonArea::RightColumn, 1},  // below the label row
        .work = Always(GenerateOldParcelPoints),
        .guard = {.prepare = Prepare::Own}},
       {.name = QStringLiteral("icdisalan"),
-       .buttons = {cxbtIcDis},
+       .button = cxbtIcDis,
+       .caption = QStringLiteral("İç/Dış Alan Oku"),
+       .place = {ButtonArea::LeftColumn},
        .work = Always(ReadInsideOutsideAreas),
        .guard = {.failure = {points::text::kAreasFailure}},
        .texts = {.done = points::text::kAreasDone},
        .reads = {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
+  };
+}
+
+/// The labels, the owners and the structure texts, then the manual neighbours.
+std::vector<Operation> LabelAndReviewOperations() {
+  return {
       {.name = QStringLiteral("etiket"),
-       .buttons = {btnEtiket},
+       .button = btnEtiket,
+       .caption = QStringLiteral("Etiket"),
+       .place = {ButtonArea::RightColumn},
        .work = Always(WriteLabels),
        .guard = {.prepare = Prepare::Own, .failure = {labels::text::kLabelsFailure}},
        .texts = {.done = labels::text::kLabelsDone},
        .reads = {cbEtiket, cxMalikLCase}},
       {.name = QStringLiteral("malik"),
-       .buttons = {BtnMalikYaz},
+       .button = BtnMalikYaz,
+       .caption = QStringLiteral("Malik/Nitelik Yaz"),
+       .place = {ButtonArea::OwnTab},
        .work = Always(WriteOwnerAttributes),
        .guard = {.failure = {labels::text::kOwnersFailure}},
        .texts = {.done = labels::text::kOwnersDone},
        .reads = {cxMalikLCase, cxEmahAdi}},
       {.name = QStringLiteral("muhdesat"),
-       .buttons = {cxButton3},
+       .button = cxButton3,
+       .caption = QStringLiteral("Bilgileri Oku"),
+       .place = {ButtonArea::OwnTab},
        .work = Always(ReadStructureTexts),
        .guard = {.writes = Writes::Kept, .failure = {labels::text::kStructuresFailure}},
        .texts = {.done = labels::text::kStructuresDone},
        .reads = {cbMuhNitelik, cbMuhMalik, cbTcKimlik, cbMuhYil, cbMuhMevki, cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("komsusec"),
-       .buttons = {btnKomsuSec},
+       .button = btnKomsuSec,
+       .caption = QStringLiteral("Komşu Seç"),
+       .place = {ButtonArea::OwnTab},
        .work = Always(review::SelectNeighbours),
        .reads = {GridManuelParsel}},
   };
+}
+
+}  // namespace
+
+const std::vector<Operation>& Operations() {
+  // One entry per operation; the batch steps stand in batch order.
+  static const std::vector<Operation> operations = [] {
+    std::vector<Operation> table;
+    for (std::vector<Operation> (*group)() :
+         {ParcelAndStructureSteps, BoundaryAndNeighbourOperations, DuplicateAreaAndPointOperations,
+          LabelAndReviewOperations}) {
+      std::ranges::move(group(), std::back_inserter(table));
+    }
+    return table;
+  }();
   return operations;
 }
 
@@ -182,7 +258,7 @@ const Operation* FindOperation(const QString& name) {
 
 const Operation* FindOperationByButton(const QString& button) {
   for (const Operation& operation : Operations()) {
-    if (operation.buttons.contains(button)) return &operation;
+    if (operation.button == button) return &operation;
   }
   return nullptr;
 }
@@ -193,6 +269,22 @@ std::vector<BatchSlot> BatchSlots() {
     if (!operation.batch_box.isEmpty()) result.push_back({operation.batch_box, &operation});
   }
   return result;
+}
+
+QStringList BatchBoxes() {
+  QStringList boxes;
+  for (const BatchSlot& slot : BatchSlots()) boxes << slot.box;
+  return boxes;
+}
+
+std::vector<const Operation*> ColumnOperations(ButtonArea column) {
+  std::vector<const Operation*> operations;
+  for (const Operation& operation : Operations()) {
+    if (operation.place.area == column) operations.push_back(&operation);
+  }
+  std::ranges::stable_sort(operations, {},
+                           [](const Operation* operation) { return operation->place.rank; });
+  return operations;
 }
 
 }  // namespace parvex::cadastre

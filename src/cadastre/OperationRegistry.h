@@ -13,11 +13,29 @@ struct ModuleContext;
 
 namespace parvex::cadastre {
 
+/// Where the window places an operation's button.
+enum class ButtonArea {
+  OwnTab,       ///< the tab or group of the controls it works with places it beside them
+  LeftColumn,   ///< the left button column of "İşlemler", its batch box beside it
+  RightColumn,  ///< the right button column of "İşlemler", its batch box beside it
+};
+
+/// An operation button's place: its area and, within a column, its rank (lower ranks stand
+/// higher; equal ranks stand in registry order).
+struct ButtonPlace {
+  ButtonArea area = ButtonArea::OwnTab;
+  int rank = 0;
+};
+
 /// One operation of the module: how the window, the batch and the command-line runner reach
-/// it. Entries are listed explicitly, one each, in `Operations()`, in batch order.
+/// it. Entries are listed explicitly, one each, in `Operations()`, in batch order. The window
+/// creates the button of every entry under its name and caption, and its batch box, from the
+/// entry.
 struct Operation {
   QString name{};          ///< the command-line name (`parvex run --ops NAME`)
-  QStringList buttons{};   ///< the window buttons that start it (control names)
+  QString button{};        ///< the window button that starts it (control name)
+  QString caption{};       ///< that button's caption
+  ButtonPlace place{};     ///< where the window places that button
   QString batch_box{};     ///< its batch check box; empty when it is not a batch step
   OperationWork work{};    ///< what it does
   Guard guard{};           ///< what must hold before it works
@@ -47,5 +65,11 @@ struct BatchSlot {
   const Operation* operation;
 };
 std::vector<BatchSlot> BatchSlots();
+
+/// The batch check boxes alone, in batch order.
+QStringList BatchBoxes();
+
+/// The operations whose buttons stand in one column of "İşlemler", top to bottom.
+std::vector<const Operation*> ColumnOperations(ButtonArea column);
 
 }  // namespace parvex::cadastre

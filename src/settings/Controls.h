@@ -6,7 +6,8 @@
 /// The names of the main window's controls that operations, the batch and the command-line
 /// runner read or set. The window's layout creates its controls under these names, so a name
 /// used anywhere else is one the window really has. Role controls (`cbLYR…`, `cxLYR…`) are
-/// named by the role catalogue.
+/// named by the role catalogue; an operation's button and batch check box by its entry in the
+/// operation registry (`cadastre/OperationRegistry.h`), which may name them here too.
 namespace parvex::settings::ctl {
 
 // Check boxes.
@@ -72,11 +73,10 @@ inline constexpr QLatin1String btnKomsuSec{"btnKomsuSec"};  ///< "Komşu Seç"
 
 namespace parvex::settings {
 
-/// Every check box of the window above (role controls excluded).
+/// Every check box of the window above besides the batch check boxes, which the operation
+/// registry lists, and the role controls.
 const QStringList& WindowCheckBoxes();
 /// Every box or edit of the window above whose text an operation reads.
 const QStringList& WindowValueControls();
-/// Every operation button of the window above.
-const QStringList& WindowButtons();
 
 }  // namespace parvex::settings

@@ -9,15 +9,14 @@ namespace parvex::ui {
 const std::vector<OperationButton>& OperationButtons() {
   static const std::vector<OperationButton> buttons = [] {
     std::vector<OperationButton> table;
-    for (const QString& control : settings::WindowButtons()) {
-      OperationHandler handler;
-      if (control == settings::ctl::cxButton4) {
-        handler = cadastre::RunCheckedOperations;
-      } else if (const cadastre::Operation* operation = cadastre::FindOperationByButton(control)) {
-        handler = [operation](settings::ModuleContext& module) { operation->RunButton(module); };
-      }
-      table.push_back({control, handler});
+    for (const cadastre::Operation& operation : cadastre::Operations()) {
+      table.push_back({operation.button, [&operation](settings::ModuleContext& module) {
+                         operation.RunButton(module);
+                       }});
     }
+    table.push_back({settings::ctl::cxButton4, cadastre::RunCheckedOperations});
+    // "Boş Sınırları Listele" starts no operation of this build.
+    table.push_back({settings::ctl::btnBosSinir, {}});
     return table;
   }();
   return buttons;

@@ -21,8 +21,9 @@ struct OperationButton {
   OperationHandler handler;  ///< empty while the operation is not available: the button is disabled
 };
 
-/// Every operation button of the main window with its handler, derived from the operation
-/// registry; the batch button `cxButton4` runs `RunCheckedOperations`.
+/// Every operation button of the main window with its handler: the button of every registry
+/// entry, the batch button `cxButton4` (it runs `RunCheckedOperations`) and `btnBosSinir`
+/// (none).
 const std::vector<OperationButton>& OperationButtons();
 
 /// The handler of one button; empty when the table has none.

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "cadastre/OperationRegistry.h"
 #include "settings/Controls.h"
 #include "settings/RoleCatalogue.h"
 #include "ui/CheckListCombo.h"
@@ -71,6 +73,25 @@ grid::GridView* MakeGrid(const QString& object_name, QWidget* parent) {
   auto* view = new grid::GridView(parent);
   view->setObjectName(object_name);
   return view;
+}
+
+/// The choice of the label items, in a row that the button "Etiket" closes.
+QHBoxLayout* LabelChoiceRow(QWidget* parent) {
+  auto* labels = new CheckListCombo(parent);
+  labels->setObjectName(ctl::cbEtiket);
+  labels->SetEmptyText(QStringLiteral("Seçiniz..."));
+  labels->SetItems(LabelItems());
+  labels->view()->setMinimumWidth(280);
+  auto* row = new QHBoxLayout();
+  row->setSpacing(3);
+  row->addWidget(labels, 1);
+  return row;
+}
+
+/// The caption the registry gives an operation button that its tab places itself.
+QString OperationCaption(const QString& button) {
+  const cadastre::Operation* operation = cadastre::FindOperationByButton(button);
+  return operation != nullptr ? operation->caption : QString();
 }
 
 }  // namespace
@@ -248,7 +269,7 @@ QWidget* TfrmKadGun::BuildDigitisationTab() {
       "büyükler için 1 mt"));
   bottom->addWidget(mir);
   bottom->addStretch(1);
-  bottom->addWidget(MakeButton(ctl::cxButton6, QStringLiteral("MK İçin Daire At")));
+  bottom->addWidget(MakeButton(ctl::cxButton6, OperationCaption(ctl::cxButton6)));
   layout->addLayout(bottom);
   layout->addStretch(1);
   return page;
@@ -259,62 +280,34 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
   auto* layout = new QVBoxLayout(page);
   Tighten(layout);
 
-  // Operation group: two columns of buttons, eight of them with a batch check box beside.
+  // Operation group: two columns of operation buttons as the registry places them, a batch
+  // check box beside those of the batch steps.
   auto* operations = new QGroupBox(page);
   auto* grid = new QGridLayout(operations);
   Tighten(grid);
-  struct Cell {
-    QLatin1String button;
-    QString caption;
-    QLatin1String batch;
-  };
-  const Cell left[] = {
-      {ctl::BtnAdaparselYaz, QStringLiteral("Ada/Parsel Bilgilerini Yaz"), ctl::cbAdaparsel},
-      {ctl::btnBinaYaz, QStringLiteral("Bina Bilgilerini Yaz"), ctl::cbBina},
-      {ctl::cxButton1, QStringLiteral("Bina Tecavüzlerini Yaz"), ctl::cbTecavuz},
-      {ctl::BtnIrtifakYaz, QStringLiteral("İrtifak Bilgilerini Yaz"), ctl::cbIrtifak},
-      {ctl::btnTescilsizYaz, QStringLiteral("Yol/Dere/Ark Yaz"), ctl::cbTescilsiz},
-      {ctl::cxButton8, QStringLiteral("Mükerrer Yaz"), QLatin1String()},
-      {ctl::cxbtIcDis, QStringLiteral("İç/Dış Alan Oku"), QLatin1String()},
-  };
-  const Cell right[] = {
-      {ctl::cxBtnSinirBul, QStringLiteral("Sınırları Bul"), ctl::cbSinirlar},
-      {ctl::cxBtnTabakaSinir, QStringLiteral("Tabakadan Sınır Belirle"), ctl::cbTabakaSinir},
-      {ctl::BtnKomsuYaz, QStringLiteral("Komşuları Yaz"), ctl::cbKomsu},
-      {ctl::BtnNoktaYaz, QStringLiteral("Noktaları Yaz"), QLatin1String()},
-  };
-  int row = 0;
-  for (const Cell& cell : left) {
-    grid->addWidget(MakeButton(QString(cell.button), cell.caption), row, 0);
-    if (!cell.batch.isEmpty()) {
-      grid->addWidget(MakeCheckBox(QString(cell.batch), {}), row, 1);
+  const auto place_column = [&](cadastre::ButtonArea area, int column) {
+    int row = 0;
+    for (const cadastre::Operation* operation : cadastre::ColumnOperations(area)) {
+      if (operation->button == ctl::btnEtiket) {
+        QHBoxLayout* label_row = LabelChoiceRow(operations);
+        QPushButton* label_button = MakeButton(operation->button, operation->caption);
+        label_button->setMaximumWidth(50);
+        label_row->addWidget(label_button);
+        grid->addLayout(label_row, row, column);
+      } else {
+        grid->addWidget(MakeButton(operation->button, operation->caption), row, column);
+      }
+      if (!operation->batch_box.isEmpty()) {
+        grid->addWidget(MakeCheckBox(operation->batch_box, {}), row, column + 1);
+      }
+      ++row;
     }
-    ++row;
-  }
+    return row;
+  };
+  int row = place_column(cadastre::ButtonArea::LeftColumn, 0);
   grid->addWidget(MakeCheckBox(ctl::cxCbIcDisyeni, QStringLiteral("Yeni Ada/Parsel den")), row, 0);
   const int left_rows = row + 1;
-  row = 0;
-  for (const Cell& cell : right) {
-    grid->addWidget(MakeButton(QString(cell.button), cell.caption), row, 2);
-    if (!cell.batch.isEmpty()) {
-      grid->addWidget(MakeCheckBox(QString(cell.batch), {}), row, 3);
-    }
-    ++row;
-  }
-  auto* labels = new CheckListCombo(operations);
-  labels->setObjectName(ctl::cbEtiket);
-  labels->SetEmptyText(QStringLiteral("Seçiniz..."));
-  labels->SetItems(LabelItems());
-  labels->view()->setMinimumWidth(280);
-  auto* label_row = new QHBoxLayout();
-  label_row->setSpacing(3);
-  label_row->addWidget(labels, 1);
-  QPushButton* label_button = MakeButton(ctl::btnEtiket, QStringLiteral("Etiket"));
-  label_button->setMaximumWidth(50);
-  label_row->addWidget(label_button);
-  grid->addLayout(label_row, row++, 2);
-  grid->addWidget(MakeButton(ctl::cxButton5, QStringLiteral("Eski Parsellere Nokta At")), row++, 2);
-  row = std::max(row, left_rows);
+  row = std::max(place_column(cadastre::ButtonArea::RightColumn, 2), left_rows);
   grid->addWidget(MakeButton(ctl::cxButton4, QStringLiteral("İşaretli İşlemleri Yap")), row, 0, 1,
                   4);
   grid->setColumnStretch(0, 1);
@@ -332,7 +325,7 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
   scale_row->addWidget(scale_edit);
   scale_row->addWidget(MakeCheckBox(ctl::cbMeskun, QStringLiteral("Meskun")));
   scale_row->addStretch(1);
-  scale_row->addWidget(MakeButton(ctl::cxButton2, QStringLiteral("Seçilen Noktalara Ata")));
+  scale_row->addWidget(MakeButton(ctl::cxButton2, OperationCaption(ctl::cxButton2)));
   layout->addWidget(scale);
 
   // Structure texts: a check box and a layer per kind, and the reading button.
@@ -348,7 +341,7 @@ QWidget* TfrmKadGun::BuildOperationsTab() {
     structure_grid->addWidget(MakeRoleControl(box.role_control), row / 2, (row % 2) * 2 + 1);
     ++row;
   }
-  structure_grid->addWidget(MakeButton(ctl::cxButton3, QStringLiteral("Bilgileri Oku")), row / 2,
+  structure_grid->addWidget(MakeButton(ctl::cxButton3, OperationCaption(ctl::cxButton3)), row / 2,
                             (row % 2) * 2, 1, 2);
   structure_grid->setColumnStretch(1, 1);
   structure_grid->setColumnStretch(3, 1);
@@ -373,7 +366,7 @@ QWidget* TfrmKadGun::BuildNeighbourTab() {
   layout->addWidget(parcels);
   auto* right = new QVBoxLayout();
   right->addWidget(MakeGrid(QStringLiteral("GridManuelKomsu"), page), 1);
-  right->addWidget(MakeButton(ctl::btnKomsuSec, QStringLiteral("Komşu Seç")));
+  right->addWidget(MakeButton(ctl::btnKomsuSec, OperationCaption(ctl::btnKomsuSec)));
   layout->addLayout(right, 1);
   return page;
 }
@@ -395,7 +388,7 @@ QWidget* TfrmKadGun::BuildReviewTab() {
   auto* boundary_layout = new QVBoxLayout(boundaries);
   Tighten(boundary_layout);
   boundary_layout->addWidget(MakeGrid(QStringLiteral("GridKomsuListe"), boundaries), 1);
-  QPushButton* single = MakeButton(ctl::btnTekSinir, QStringLiteral("Tek Sınır Belirle"));
+  QPushButton* single = MakeButton(ctl::btnTekSinir, OperationCaption(ctl::btnTekSinir));
   single->setVisible(false);
   QPushButton* empty = MakeButton(ctl::btnBosSinir, QStringLiteral("Boş Sınırları Listele"));
   empty->setVisible(false);
@@ -404,7 +397,7 @@ QWidget* TfrmKadGun::BuildReviewTab() {
   inner->addTab(boundaries, QStringLiteral("Sınır Kontrolleri"));
 
   layout->addWidget(inner, 1);
-  QPushButton* owners = MakeButton(ctl::BtnMalikYaz, QStringLiteral("Malik/Nitelik Yaz"));
+  QPushButton* owners = MakeButton(ctl::BtnMalikYaz, OperationCaption(ctl::BtnMalikYaz));
   owners->setVisible(false);
   layout->addWidget(owners);
   return page;

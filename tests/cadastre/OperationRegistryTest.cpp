@@ -17,9 +17,9 @@ bool IsRoleControl(const QString& name) {
   return false;
 }
 
-// Every line of the registry names controls the window has (the window test checks that the
-// window has every control of Controls.h), a command-line name of its own and the handlers its
-// entry promises.
+// Every entry has a command-line name of its own, a captioned button of its own, the handlers
+// it promises and reads controls the window has (the window test checks that the window has
+// every control of Controls.h and every button and batch box of the registry).
 TEST(OperationRegistryTest, EveryEntryIsReachableFromTheWindowAndTheCommandLine) {
   QSet<QString> names;
   QSet<QString> buttons;
@@ -30,18 +30,23 @@ TEST(OperationRegistryTest, EveryEntryIsReachableFromTheWindowAndTheCommandLine)
     EXPECT_FALSE(names.contains(operation.name)) << "two entries share the name";
     names << operation.name;
 
-    EXPECT_FALSE(operation.buttons.isEmpty()) << "no window button starts it";
+    EXPECT_FALSE(operation.button.isEmpty()) << "no window button starts it";
+    EXPECT_FALSE(operation.caption.isEmpty()) << "its button has no caption";
     EXPECT_TRUE(operation.work) << "no work";
-    for (const QString& button : operation.buttons) {
-      EXPECT_TRUE(settings::WindowButtons().contains(button)) << button;
-      EXPECT_NE(button, settings::ctl::cxButton4) << "the batch button is not an operation's";
-      EXPECT_FALSE(buttons.contains(button)) << button << " starts two operations";
-      buttons << button;
-    }
+    EXPECT_NE(operation.button, settings::ctl::cxButton4)
+        << "the batch button is not an operation's";
+    EXPECT_FALSE(buttons.contains(operation.button))
+        << operation.button << " starts two operations";
+    buttons << operation.button;
+    EXPECT_EQ(FindOperationByButton(operation.button), &operation);
     if (!operation.batch_box.isEmpty()) {
+      // The window puts a batch box beside its button in a column of "İşlemler".
+      EXPECT_NE(operation.place.area, ButtonArea::OwnTab)
+          << operation.batch_box << " would have no place in the window";
       bool slot_found = false;
       for (const BatchSlot& slot : BatchSlots()) {
         if (slot.box == operation.batch_box) {
+          EXPECT_FALSE(slot_found) << operation.batch_box << " is two batch steps' box";
           slot_found = true;
           EXPECT_EQ(slot.operation, &operation);
         }
@@ -50,12 +55,14 @@ TEST(OperationRegistryTest, EveryEntryIsReachableFromTheWindowAndTheCommandLine)
     }
     for (const QString& control : operation.reads) {
       EXPECT_TRUE(settings::WindowCheckBoxes().contains(control) ||
+                  BatchBoxes().contains(control) ||
                   settings::WindowValueControls().contains(control) || IsRoleControl(control))
           << "reads " << control << ", which the window does not have";
     }
     EXPECT_EQ(FindOperation(operation.name), &operation);
   }
   EXPECT_EQ(FindOperation(QStringLiteral("uçak")), nullptr);
+  EXPECT_EQ(FindOperationByButton(settings::ctl::cxButton4), nullptr);
 }
 
 TEST(OperationRegistryTest, BatchSlotsStandInTheFixedBatchOrder) {
@@ -63,6 +70,23 @@ TEST(OperationRegistryTest, BatchSlotsStandInTheFixedBatchOrder) {
   for (const BatchSlot& slot : BatchSlots()) boxes << slot.box;
   EXPECT_EQ(boxes, (QStringList{"cbAdaparsel", "cbBina", "cbTecavuz", "cbIrtifak", "cbTescilsiz",
                                 "cbSinirlar", "cbTabakaSinir", "cbKomsu"}));
+  EXPECT_EQ(BatchBoxes(), boxes);
+}
+
+// The columns of "İşlemler" list their buttons as the window always has, whatever the batch
+// order of the entries.
+TEST(OperationRegistryTest, ColumnsStandInTheirFixedOrder) {
+  const auto names = [](ButtonArea column) {
+    QStringList listed;
+    for (const Operation* operation : ColumnOperations(column)) listed << operation->name;
+    return listed;
+  };
+  EXPECT_EQ(names(ButtonArea::LeftColumn), (QStringList{"adaparsel", "bina", "tecavuz", "irtifak",
+                                                        "tescilsiz", "mukerrer", "icdisalan"}));
+  EXPECT_EQ(names(ButtonArea::RightColumn),
+            (QStringList{"sinirlar", "tabakasinir", "komsu", "noktalar", "etiket", "eskinokta"}));
+  EXPECT_EQ(names(ButtonArea::OwnTab),
+            (QStringList{"teksinir", "mkdaire", "olcekmeskun", "malik", "muhdesat", "komsusec"}));
 }
 
 }  // namespace

@@ -76,6 +76,17 @@ TEST_F(SampleRunTest, OldAreaRouteTakesTheParcelsFromTheOldAreas) {
   EXPECT_TRUE(run.out.contains(QStringLiteral("--- Bu alan Parsel Değil!!!")));
 }
 
+// A batch box, which the operation registry names, is a check box an option may set like any
+// other of the window.
+TEST_F(SampleRunTest, ABatchBoxIsAnOptionLikeTheOtherCheckBoxes) {
+  QStringList args = RunArgs(dir.filePath(QStringLiteral("result.gpkg")));
+  args << QStringLiteral("--ops") << QStringLiteral("adaparsel") << QStringLiteral("--option")
+       << QStringLiteral("cbTabakaSinir=1");
+  const CliRun run = Parvex(args);
+  EXPECT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(QStringLiteral("unknown option"))) << run.err.toStdString();
+}
+
 TEST_F(SampleRunTest, SameSeedGivesTheSameProject) {
   const QString again = dir.filePath(QStringLiteral("again"));
   ASSERT_EQ(Parvex({QStringLiteral("sample"), again, QStringLiteral("--blocks"),

@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 
+#include "cadastre/OperationRegistry.h"
 #include "data/DataTestSupport.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
@@ -46,6 +47,7 @@ class OperationFixture : public ::testing::Test {
     dm->tblListeLayer().Open();
     context.dm = dm.get();
     context.window = &window;
+    window.batch_boxes = cadastre::BatchBoxes();
   }
 
   void TearDown() override {

@@ -65,6 +65,9 @@ class RecordingWindowState : public settings::WindowState {
   QHash<QString, bool> checks;
   QHash<QString, QString> values;
   settings::RoleControls roles;
+  /// The batch check boxes, which the window has beside `settings::WindowCheckBoxes()`: the
+  /// operation registry names them (`OperationFixture` sets them from it).
+  QStringList batch_boxes;
 
   /// The texts of the events of one kind, in order.
   QStringList Texts(Kind kind) const {
@@ -146,8 +149,8 @@ class RecordingWindowState : public settings::WindowState {
 
   /// A name the window does not have fails the test: a misspelt control would otherwise read
   /// as unchecked or empty.
-  static void ExpectCheckBox(const QString& control) {
-    if (!settings::WindowCheckBoxes().contains(control)) {
+  void ExpectCheckBox(const QString& control) const {
+    if (!settings::WindowCheckBoxes().contains(control) && !batch_boxes.contains(control)) {
       ADD_FAILURE() << "the window has no check box " << control.toStdString();
     }
   }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <functional>
 
 #include "cadastre/OperationRegistry.h"
@@ -283,17 +286,82 @@ TEST(WindowLayoutTest, EveryNamedControlExistsWithItsKind) {
   for (const QString& name : settings::WindowCheckBoxes()) {
     EXPECT_NE(window.findChild<QCheckBox*>(name), nullptr) << name;
   }
-  for (const QString& name : settings::WindowButtons()) {
-    EXPECT_NE(window.findChild<QPushButton*>(name), nullptr) << name;
-  }
   for (const QString& name : settings::WindowValueControls()) {
     EXPECT_NE(window.findChild<QWidget*>(name), nullptr) << name;
   }
+  // Every registry entry has its button, captioned and running it, and its batch box.
   for (const cadastre::Operation& operation : cadastre::Operations()) {
-    for (const QString& button : operation.buttons) {
-      EXPECT_TRUE(FindOperationHandler(button)) << button << " does not run " << operation.name;
+    SCOPED_TRACE(operation.name.toStdString());
+    auto* button = window.findChild<QPushButton*>(operation.button);
+    ASSERT_NE(button, nullptr) << operation.button;
+    EXPECT_EQ(button->text(), operation.caption);
+    EXPECT_TRUE(FindOperationHandler(operation.button)) << operation.button << " does not run it";
+    if (!operation.batch_box.isEmpty()) {
+      auto* box = window.findChild<QCheckBox*>(operation.batch_box);
+      ASSERT_NE(box, nullptr) << operation.batch_box;
+      EXPECT_EQ(box->text(), QString());
     }
   }
+}
+
+/// The cell of the grid `grid` that holds `widget`, itself or in a row of its own, as
+/// {row, column, column span}; {-1, -1, -1} when the grid does not hold it.
+std::array<int, 3> CellOf(QGridLayout& grid, QWidget* widget) {
+  for (int i = 0; i < grid.count(); ++i) {
+    QLayoutItem* item = grid.itemAt(i);
+    if (item->widget() != widget &&
+        (item->layout() == nullptr || item->layout()->indexOf(widget) < 0)) {
+      continue;
+    }
+    int row = 0, column = 0, row_span = 0, column_span = 0;
+    grid.getItemPosition(i, &row, &column, &row_span, &column_span);
+    return {row, column, column_span};
+  }
+  return {-1, -1, -1};
+}
+
+// "İşlemler" stands as it always has: the left column of buttons with their batch boxes, then
+// "Yeni Ada/Parsel den"; the right column, then the label row and "Eski Parsellere Nokta At";
+// the batch button across the foot.
+TEST(WindowLayoutTest, OperationColumnsStandInTheirPlaces) {
+  struct Place {
+    const char* name;
+    std::array<int, 3> cell;  ///< row, column, column span
+  };
+  const Place places[] = {
+      {"BtnAdaparselYaz", {0, 0, 1}},  {"cbAdaparsel", {0, 1, 1}},   {"btnBinaYaz", {1, 0, 1}},
+      {"cbBina", {1, 1, 1}},           {"cxButton1", {2, 0, 1}},     {"cbTecavuz", {2, 1, 1}},
+      {"BtnIrtifakYaz", {3, 0, 1}},    {"cbIrtifak", {3, 1, 1}},     {"btnTescilsizYaz", {4, 0, 1}},
+      {"cbTescilsiz", {4, 1, 1}},      {"cxButton8", {5, 0, 1}},     {"cxbtIcDis", {6, 0, 1}},
+      {"cxCbIcDisyeni", {7, 0, 1}},    {"cxBtnSinirBul", {0, 2, 1}}, {"cbSinirlar", {0, 3, 1}},
+      {"cxBtnTabakaSinir", {1, 2, 1}}, {"cbTabakaSinir", {1, 3, 1}}, {"BtnKomsuYaz", {2, 2, 1}},
+      {"cbKomsu", {2, 3, 1}},          {"BtnNoktaYaz", {3, 2, 1}},   {"cbEtiket", {4, 2, 1}},
+      {"btnEtiket", {4, 2, 1}},        {"cxButton5", {5, 2, 1}},     {"cxButton4", {8, 0, 4}},
+  };
+  WindowWorld world;
+  TfrmKadGun& window = world.MakeWindow();
+  QWidget* group = Child<QWidget>(window, QStringLiteral("BtnAdaparselYaz"))->parentWidget();
+  auto* grid = qobject_cast<QGridLayout*>(group->layout());
+  ASSERT_NE(grid, nullptr);
+  for (const Place& place : places) {
+    QWidget* widget = Child<QWidget>(window, QString::fromLatin1(place.name));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(CellOf(*grid, widget), place.cell) << place.name;
+  }
+  // Nothing else stands in the group: the label row holds the choice and its button.
+  size_t widgets = 0;
+  for (int i = 0; i < grid->count(); ++i) {
+    QLayoutItem* item = grid->itemAt(i);
+    widgets += item->widget() != nullptr ? 1 : item->layout()->count();
+  }
+  EXPECT_EQ(widgets, std::size(places));
+  QLayoutItem* label_cell = grid->itemAtPosition(4, 2);
+  ASSERT_NE(label_cell, nullptr);
+  auto* label_row = qobject_cast<QHBoxLayout*>(label_cell->layout());
+  ASSERT_NE(label_row, nullptr);
+  EXPECT_EQ(label_row->itemAt(0)->widget()->objectName(), QStringLiteral("cbEtiket"));
+  EXPECT_EQ(label_row->itemAt(1)->widget()->objectName(), QStringLiteral("btnEtiket"));
+  EXPECT_EQ(label_row->itemAt(1)->widget()->maximumWidth(), 50);
 }
 
 // Role controls ----------------------------------------------------------------------------
