@@ -44,8 +44,12 @@ Arguments Parse(const CommandArguments& given) {
   parsed.out = given.Value("out");
   for (const QString& list : given.Values("ops")) {
     for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-      parsed.ops << name.trimmed().toLower();
+      if (!name.trimmed().isEmpty()) parsed.ops << name.trimmed().toLower();
     }
+  }
+  // An empty list is no wish for the whole batch, which would rewrite blocks and parcels.
+  if (given.IsSet("ops") && parsed.ops.isEmpty()) {
+    Refuse(QStringLiteral("--ops names no operation; leave it out to run the whole batch"));
   }
   for (const QString& value : given.Values("option")) {
     const int eq = value.indexOf(QLatin1Char('='));
