@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/labels/LabelNumbers.h"
 #include "cadastre/labels/LabelRows.h"
@@ -134,8 +135,21 @@ void RenumberPoints(settings::ModuleContext& context) {
   host.RefreshView();
 }
 
+/// The one of `parcels` ("ada/parsel") whose new-parcel outline holds `point`; empty when none
+/// does.
+QString ParcelHolding(settings::ModuleContext& context, const QStringList& parcels,
+                      const host::ICadCoor& point) {
+  for (const auto& outline : OutlinesHolding(context, context.sets.YeniParsel, point)) {
+    const QString name = outline->GetName();
+    if (parcels.contains(name)) return name;
+  }
+  return {};
+}
+
 /// "0/1/A" → "101/1/A": the old block and parcel of a building name replaced by the new ones
-/// of the parcel made from that old parcel (the first such parcel in the view's order).
+/// of the parcel made from that old parcel whose outline (on the new-parcel layers) holds the
+/// building's centroid. A building that stands in none of the parcels made from its old parcel
+/// keeps its name: where an old parcel was split, only the new parcel it stands in is its own.
 void RenameBuildings(settings::ModuleContext& context) {
   host::CadSObj& host = context.Host();
   auto layers = CheckedLayers(context, QStringLiteral("cbLYRYAPI"));
@@ -144,16 +158,14 @@ void RenameBuildings(settings::ModuleContext& context) {
   // Old "ada/parsel" → new "ada/parsel", read once instead of one look-up per building.
   // Keys join the old block and parcel with a control character, which no name part holds.
   const QChar joint(0x1F);
-  QHash<QString, QString> new_numbers;
+  QHash<QString, QStringList> new_numbers;
   data::Dataset& view = context.DM().qrExec();
   view.Close();
   view.Open(QStringLiteral("SelectParselTapuAll"));
   for (view.First(); !view.Eof(); view.Next()) {
     if (view.FieldValue(1).isNull()) continue;
     const QString old_number = view.FieldText(0) + joint + view.FieldText(1);
-    if (!new_numbers.contains(old_number)) {
-      new_numbers.insert(old_number, view.FieldText(2) + QLatin1Char('/') + view.FieldText(3));
-    }
+    new_numbers[old_number] << view.FieldText(2) + QLatin1Char('/') + view.FieldText(3);
   }
   view.Close();
 
@@ -170,7 +182,9 @@ void RenameBuildings(settings::ModuleContext& context) {
     }
     const auto found = new_numbers.constFind(parts[0] + joint + parts[1]);
     if (found == new_numbers.constEnd()) continue;
-    building->SetName(*found + QLatin1Char('/') + parts[2]);
+    const QString own = ParcelHolding(context, *found, *building->GetPline()->Centroid());
+    if (own.isEmpty()) continue;
+    building->SetName(own + QLatin1Char('/') + parts[2]);
     host.UpdateObject(position, *building);
   }
   scan.End();

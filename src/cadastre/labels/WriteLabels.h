@@ -21,7 +21,9 @@ LabelItems ParseLabelItems(const QString& value);
 /// "Etiket": for every checked item, writes its label at the centroid of every new parcel that
 /// has a row in the label data, into the item's label layer (made anew at the start for every
 /// checked item), renames the new points ("101/1" → "01010001") and the buildings carrying old
-/// block/parcel numbers ("0/1/A" → "101/1/A"), and shows "Etiketleme İşlemi Tamamlandı.".
+/// block/parcel numbers ("0/1/A" → "101/1/A", the new parcel made from the old one that the
+/// building stands in; where none holds it the name stays), and shows "Etiketleme İşlemi
+/// Tamamlandı.".
 ///
 /// Label texts: owners in title case with the surname in capitals, "MALİYE HAZİNESİ" for
 /// Treasury land and " Müşt." for shared ownership; areas and the area difference with two
@@ -33,8 +35,8 @@ LabelItems ParseLabelItems(const QString& value);
 ///
 /// Errors: any failure ends the run and is thrown (its registry line shows the message
 /// "Bina adları değiştirilemedi..." + the error's message); labels and names written before it
-/// stay. A building name without exactly
-/// three parts adds the log line name + " bina adı yanlış..... ".
+/// stay. A building name without exactly three parts adds the log line name + " bina adı
+/// yanlış..... ".
 void WriteLabels(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

@@ -148,9 +148,11 @@ TEST_P(WriteLabelsTest, PointsAndBuildingsAreRenamed) {
   const int p5 = drawing.Point(QStringLiteral("A/"), 5, 5).Last();
   drawing.Layer(QStringLiteral("DIGER_NOKTA"));
   const int other = drawing.Point(QStringLiteral("7/7"), 6, 6).Last();
+  drawing.Layer(QStringLiteral("PARSEL"));
+  drawing.Outline(QStringLiteral("101/4"), Box(20, 0, 30, 10));
   drawing.Layer(QStringLiteral("BINA"));
-  const int b1 = drawing.Outline(QStringLiteral("0/1/A"), Box(1, 1, 2, 2)).Last();
-  const int b2 = drawing.Outline(QStringLiteral("0/1"), Box(3, 3, 4, 4)).Last();
+  const int b1 = drawing.Outline(QStringLiteral("0/1/A"), Box(21, 1, 22, 2)).Last();
+  const int b2 = drawing.Outline(QStringLiteral("0/1"), Box(23, 3, 24, 4)).Last();
   const int b3 = drawing.Outline(QStringLiteral("9/9/B"), Box(5, 5, 6, 6)).Last();
   Attach();
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
@@ -171,6 +173,33 @@ TEST_P(WriteLabelsTest, PointsAndBuildingsAreRenamed) {
   EXPECT_EQ(window.log, (QStringList{"Kontrol", "0/1 bina adı yanlış..... "}));
   EXPECT_EQ(window.messages, QStringList{"Etiketleme İşlemi Tamamlandı."});
   EXPECT_EQ(drawing.Doc()->FindLayer("PARSEL_EMALIK"), -1);
+}
+
+// Old 0/1 was split into 101/4 and 101/5: each building takes the new parcel it stands in, and
+// one standing in neither (here in 101/1, made from another old parcel) keeps its name.
+TEST_P(WriteLabelsTest, BuildingsOfASplitOldParcelTakeTheParcelTheyStandIn) {
+  Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum) VALUES (1004, NULL, '1', 300)");
+  for (const char* parcel : {"4", "5"}) {
+    Sql(QStringLiteral("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, "
+                       "PARSELTIP) VALUES (222, '101', '%1', 150, 1004, 1)")
+            .arg(QLatin1String(parcel)));
+  }
+  drawing.Layer(QStringLiteral("PARSEL"));
+  drawing.Outline(QStringLiteral("101/4"), Box(20, 0, 30, 10));
+  drawing.Outline(QStringLiteral("101/5"), Box(30, 0, 40, 10));
+  drawing.Layer(QStringLiteral("BINA"));
+  const int in_first = drawing.Outline(QStringLiteral("0/1/A"), Box(21, 1, 22, 2)).Last();
+  const int in_second = drawing.Outline(QStringLiteral("0/1/B"), Box(31, 1, 32, 2)).Last();
+  const int elsewhere = drawing.Outline(QStringLiteral("0/1/C"), Box(1, 1, 2, 2)).Last();
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  Role(QStringLiteral("YAPI"), {QStringLiteral("BINA")});
+  Run(QStringLiteral("13"));
+
+  auto name = [&](int position) { return drawing.Doc()->ObjectAt(position)->name; };
+  EXPECT_EQ(name(in_first), "101/4/A");
+  EXPECT_EQ(name(in_second), "101/5/B");
+  EXPECT_EQ(name(elsewhere), "0/1/C");
 }
 
 TEST_P(WriteLabelsTest, NoChosenPointOrBuildingLayerRenamesNothing) {
