@@ -108,4 +108,15 @@ CommandArguments ParseArguments(const QStringList& args, const CommandSyntax& sy
   return parsed;
 }
 
+QString InstanceUrl(const CommandArguments& arguments) {
+  const QString url = arguments.Value(kInstanceOption.name);
+  if (url.trimmed().startsWith(QLatin1String("sqlite://")) &&
+      (url.contains(u'?') || url.contains(u'#'))) {
+    throw UsageError(QStringLiteral(
+        "--instance: a SQLite instance URL is sqlite:///path/to/folder, without a query (?...) "
+        "or a fragment (#...)"));
+  }
+  return url;
+}
+
 }  // namespace parvex::cli

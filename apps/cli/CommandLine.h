@@ -65,6 +65,12 @@ class CommandArguments {
 
  private:
   friend CommandArguments ParseArguments(const QStringList& args, const CommandSyntax& syntax);
+
+  /// The value of `--instance` (empty when not given). A SQLite URL names a folder and nothing
+  /// else: `sqlite:///dir?password=x` would otherwise become a folder named with the query.
+  /// \throws UsageError for a SQLite URL with a query or a fragment; the message does not repeat
+  /// the URL, which may hold a password.
+  QString InstanceUrl(const CommandArguments& arguments);
   const QStringList& Given(const char* name) const;
 
   bool help_ = false;
@@ -77,5 +83,11 @@ class CommandArguments {
 /// \throws UsageError for an unknown option, an option without its value, a value given to a
 /// switch, or more arguments than the command takes.
 CommandArguments ParseArguments(const QStringList& args, const CommandSyntax& syntax);
+
+/// The value of `--instance` (empty when not given). A SQLite URL names a folder and nothing
+/// else: `sqlite:///dir?password=x` would otherwise become a folder named with the query.
+/// \throws UsageError for a SQLite URL with a query or a fragment; the message does not repeat
+/// the URL, which may hold a password.
+QString InstanceUrl(const CommandArguments& arguments);
 
 }  // namespace parvex::cli

@@ -17,7 +17,7 @@ int ProjectCommand(const CommandArguments& arguments) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList rest = arguments.Positionals();
-  const QString url = arguments.Value("instance");
+  const QString url = InstanceUrl(arguments);
   if (rest.isEmpty()) throw UsageError(QStringLiteral("missing sub-command"));
   const QString sub = rest.takeFirst();
   try {

@@ -30,7 +30,7 @@ int ReportCommand(const CommandArguments& arguments) {
   const QString drawing_path = arguments.Required("drawing");
   const QString project = arguments.Required("project");
   const QString target = arguments.Required("out");
-  const QString url = arguments.Value("instance");
+  const QString url = InstanceUrl(arguments);
   report::WriteOptions options;
   options.pdf = arguments.IsSet("pdf");
   // Refused before any work.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CliCommand.h"
+#include "SaveOver.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Instance.h"
@@ -202,16 +203,30 @@ void WriteGeoPackage(const QString& path, const std::vector<QStringList>& parcel
       if (dataset->CommitTransaction() != OGRERR_NONE) fail();
     }
   }
-  // Replaces an earlier file only now that the new one is complete.
+  // Replaces an earlier file only now that the new one is complete, keeping it as FILE.bak.
+  try {
+    KeepBackup(path);
+  } catch (const std::runtime_error& e) {
+    throw data::DataError(
+        QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(e.what())));
+  }
   if (std::rename(partial.toLocal8Bit().constData(), path.toLocal8Bit().constData()) != 0) {
     throw data::DataError(QStringLiteral("cannot write ") + path);
   }
 }
 
-// Writes all or nothing: a failed write leaves an earlier file of that name as it was.
-bool WriteFile(const QString& path, const QByteArray& content) {
+// Writes all or nothing: a failed write leaves an earlier file of that name as it was; a file
+// saved over is kept as FILE.bak (`why` says why that failed).
+bool WriteFile(const QString& path, const QByteArray& content, QString& why) {
   QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return false;
+  try {
+    KeepBackup(SavedFile(path));
+  } catch (const std::runtime_error& e) {
+    why = QString::fromUtf8(e.what());
+    return false;
+  }
+  return file.commit();
 }
 
 }  // namespace
@@ -231,7 +246,7 @@ int ReviewCommand(const CommandArguments& arguments) {
   QTextStream err(stderr);
   const QString project = arguments.Required("project");
   const QString target = arguments.Required("out");
-  const QString url = arguments.Value("instance");
+  const QString url = InstanceUrl(arguments);
   const QString drawing_path = arguments.Value("drawing");
   const QFileInfo info(target);
   const bool gpkg = info.suffix().compare(QLatin1String("gpkg"), Qt::CaseInsensitive) == 0;
@@ -252,6 +267,13 @@ int ReviewCommand(const CommandArguments& arguments) {
   }
   const QString boundary_path =
       info.dir().filePath(info.completeBaseName() + QStringLiteral("_sinir.") + info.suffix());
+  // Refused before any work, as `parvex run` refuses its --out.
+  const QStringList written =
+      gpkg ? QStringList{target} : QStringList{SavedFile(target), SavedFile(boundary_path)};
+  if (const QString problem = BackupProblem(written); !problem.isEmpty()) {
+    err << "parvex review: --out: " << problem << "\n";
+    return 2;
+  }
 
   std::vector<QStringList> parcels;
   std::vector<QStringList> boundaries;
@@ -291,8 +313,9 @@ int ReviewCommand(const CommandArguments& arguments) {
   const std::pair<QString, QByteArray> files[] = {{target, GridCsv(parcels)},
                                                   {boundary_path, GridCsv(boundaries)}};
   for (const auto& [path, content] : files) {
-    if (!WriteFile(path, content)) {
-      err << "parvex review: cannot write " << path << "\n";
+    QString why;
+    if (!WriteFile(path, content, why)) {
+      err << "parvex review: cannot write " << path << (why.isEmpty() ? "" : ": ") << why << "\n";
       return 1;
     }
     out << "written " << path << "\n";

@@ -6,6 +6,7 @@
 
 #include "CliCommand.h"
 #include "CliSelection.h"
+#include "SaveOver.h"
 #include "TerminalProgress.h"
 #include "TerminalWindowState.h"
 #include "cadastre/OperationRegistry.h"
@@ -40,7 +41,7 @@ Arguments Parse(const CommandArguments& given) {
   Arguments parsed;
   parsed.drawing = given.Required("drawing");
   parsed.project = given.Required("project");
-  parsed.instance = given.Value("instance");
+  parsed.instance = InstanceUrl(given);
   parsed.out = given.Value("out");
   for (const QString& list : given.Values("ops")) {
     for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -151,6 +152,19 @@ void PrintOutlineWarnings(const drawing::Document& document, const QString& path
   err.flush();
 }
 
+/// Why a save after the run failed, for the summary: the system's reason when the folder cannot
+/// take a file of the drawing's size now (a full disk), then the save's own message, cut short
+/// when it quotes a whole SQL statement.
+QString SaveFailure(const QString& message, const QString& target, qint64 bytes) {
+  constexpr qsizetype kLongest = 300;
+  QString reason =
+      message.size() > kLongest ? message.left(kLongest) + QStringLiteral("...") : message;
+  const QString system = WriteProblem(QFileInfo(SavedFile(target)).absolutePath(), bytes);
+  if (!system.isEmpty() && !reason.contains(system))
+    reason = system + QStringLiteral("; ") + reason;
+  return reason;
+}
+
 }  // namespace
 
 extern const CommandSyntax kRunSyntax{
@@ -182,6 +196,11 @@ int RunCommand(const CommandArguments& given) {
     drawing::CheckSaveTarget(target);
   } catch (const drawing::FileError& e) {
     err << "parvex run: " << (arguments.out.isEmpty() ? "" : "--out: ") << e.Message() << "\n";
+    return 2;
+  }
+  // The file saved over is kept as FILE.bak: a name that cannot take it is refused as early.
+  if (const QString problem = BackupProblem(DrawingFiles(target)); !problem.isEmpty()) {
+    err << "parvex run: " << (arguments.out.isEmpty() ? "" : "--out: ") << problem << "\n";
     return 2;
   }
 
@@ -234,7 +253,17 @@ int RunCommand(const CommandArguments& given) {
   // Objects tagged for rows that never reached the database must not be saved as if they had.
   // The drawing a save replaces stays beside it as FILE.bak.
   const bool save = !dm.WritesLost();
-  if (save) drawing::SaveDrawing(*document, target, drawing::SaveOptions{true});
+  // A save that fails (a full disk) still leaves the summary of what the run did to the project.
+  QString save_failure;
+  if (save) {
+    try {
+      drawing::SaveDrawing(*document, target, drawing::SaveOptions{true});
+    } catch (const std::exception& error) {
+      // The new file is about as large as the drawing read; twice that, with room to spare.
+      const qint64 bytes = QFileInfo(arguments.drawing).size() * 2 + (qint64{1} << 20);
+      save_failure = SaveFailure(MessageOf(error), target, bytes);
+    }
+  }
 
   // Boundary pieces carry their owner parcel's number as tag name: counted together.
   QMap<QString, int> tagged;
@@ -267,15 +296,18 @@ int RunCommand(const CommandArguments& given) {
   for (auto it = tagged.cbegin(); it != tagged.cend(); ++it) {
     out << "  objects tagged " << it.key() << ": " << it.value() << "\n";
   }
-  if (save) {
-    out << "  drawing saved to " << QFileInfo(target).absoluteFilePath() << Qt::endl;
+  const QString shown_target = QFileInfo(target).absoluteFilePath();
+  if (save && save_failure.isEmpty()) {
+    out << "  drawing saved to " << shown_target << Qt::endl;
+  } else if (save) {
+    out << "  drawing NOT saved to " << shown_target << ": " << save_failure << Qt::endl;
   } else {
     out << "  drawing NOT saved: rows of objects tagged in this run did not reach the database;"
            " the project keeps what was committed, run again to complete it"
         << Qt::endl;
   }
   context.ReleaseAll();
-  if (window.Failures() > 0 || !save) {
+  if (window.Failures() > 0 || !save || !save_failure.isEmpty()) {
     out << "  failures reported: " << window.Failures() << " (the lines above say why)" << Qt::endl;
     return 1;
   }

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <utility>
 
 #include "CliCommand.h"
 #include "SampleProject.h"
@@ -27,6 +28,34 @@ qlonglong Number(const CommandArguments& arguments, const CliOption& option, qlo
   return value;
 }
 
+/// The outermost folder that making `dir` creates: `dir` or one of its parents; empty when `dir`
+/// exists already.
+QString FirstMissingFolder(const QString& dir) {
+  QString missing;
+  for (QFileInfo info(QFileInfo(dir).absoluteFilePath()); !info.exists();
+       info = QFileInfo(info.absolutePath())) {
+    missing = info.absoluteFilePath();
+    if (info.isRoot()) break;
+  }
+  return missing;
+}
+
+/// Removes the folder that a refused or failed sample created, on every way out but success;
+/// a folder that existed before is never touched.
+class CreatedFolder {
+ public:
+  explicit CreatedFolder(QString path) : path_(std::move(path)) {}
+  ~CreatedFolder() {
+    if (!path_.isEmpty()) QDir(path_).removeRecursively();
+  }
+  CreatedFolder(const CreatedFolder&) = delete;
+  CreatedFolder& operator=(const CreatedFolder&) = delete;
+  void Keep() { path_.clear(); }
+
+ private:
+  QString path_;
+};
+
 }  // namespace
 
 extern const CommandSyntax kSampleSyntax{
@@ -43,22 +72,23 @@ int SampleCommand(const CommandArguments& arguments) {
   if (arguments.Positionals().isEmpty())
     throw UsageError(QStringLiteral("the folder DIR is required"));
   const QString dir = arguments.Positionals().first();
-  const QString url = arguments.Value("instance");
+  const QString url = InstanceUrl(arguments);
   const QString name =
       arguments.IsSet("project") ? arguments.Value("project") : QStringLiteral("PVX_SAMPLE");
   SampleOptions options;
   options.blocks = static_cast<int>(Number(arguments, kBlocks, 1, options.blocks));
   options.seed = static_cast<unsigned>(Number(arguments, kSeed, 0, options.seed));
-  if (!QDir().mkpath(dir)) {
-    err << "parvex sample: cannot create the folder " << dir << "\n";
-    return 1;
-  }
-  const QString folder = QFileInfo(dir).absoluteFilePath();
   if (!data::Instance::IsValidProjectName(name)) {
     err << "parvex sample: '" << name
         << "' is not a project name (PVX_ followed by letters, digits or _)\n";
     return 2;
   }
+  CreatedFolder created(FirstMissingFolder(dir));
+  if (!QDir().mkpath(dir)) {
+    err << "parvex sample: cannot create the folder " << dir << "\n";
+    return 1;
+  }
+  const QString folder = QFileInfo(dir).absoluteFilePath();
   const data::Instance instance =
       data::Instance::Parse(url.isEmpty() ? QStringLiteral("sqlite://") + folder : url);
   if (instance.HasProject(name)) {
@@ -87,6 +117,7 @@ int SampleCommand(const CommandArguments& arguments) {
     QFile::remove(drawing_path);
     throw;
   }
+  created.Keep();
   out << "Sample project written:\n"
       << "  drawing " << drawing_path << ": " << sample.drawing.ObjectCount() << " objects, "
       << sample.blocks << " blocks, " << sample.parcels << " parcels\n"

@@ -104,4 +104,25 @@ TEST_F(CommandLine, EveryCommandRefusesAnUnknownOptionAndAMissingValueInOneLine)
             QStringList{"PVX_FORMS.sqlite"});
 }
 
+// A SQLite URL names a folder: a query or a fragment (a password, an option) would otherwise
+// become part of the folder's name. Every command refuses it without repeating the URL.
+TEST_F(CommandLine, EveryCommandRefusesASqliteUrlWithAQueryOrAFragment) {
+  for (const OptionCase& c : Cases()) {
+    if (c.option != QLatin1String("instance")) continue;
+    for (const QString& tail : {QStringLiteral("/db?password=geheim"), QStringLiteral("#geheim")}) {
+      const QStringList args = c.command + QStringList{"--instance", c.value + tail};
+      SCOPED_TRACE(args.join(u' ').toStdString());
+      const CliRun run = Parvex(args);
+      EXPECT_EQ(run.exit_code, 2);
+      EXPECT_TRUE(run.err.startsWith("parvex " + c.command.first() +
+                                     ": --instance: a SQLite instance URL is "
+                                     "sqlite:///path/to/folder, without a query"))
+          << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains("geheim")) << run.err.toStdString();
+    }
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"PVX_FORMS.sqlite"});
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -94,6 +95,53 @@ TEST_P(ReviewCommandTest, AFileThatCannotBeWrittenIsAnErrorAndNothingIsLeft) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write ") + out)) << run.err.toStdString();
   EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("yok"))).exists());
+}
+
+// As `parvex run --out`: each file saved over is kept as FILE.bak (one generation), and a
+// backup name taken by a folder is refused before anything is written.
+TEST_P(ReviewCommandTest, AFileSavedOverIsKeptAsFileBak) {
+  dm().Disconnect();
+  struct Case {
+    QString out;
+    QStringList written;
+  };
+  const std::vector<Case> cases = {
+      {dir.filePath(QStringLiteral("k.csv")),
+       {dir.filePath(QStringLiteral("k.csv")), dir.filePath(QStringLiteral("k_sinir.csv"))}},
+      {dir.filePath(QStringLiteral("k.gpkg")), {dir.filePath(QStringLiteral("k.gpkg"))}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out.toStdString());
+    ASSERT_EQ(Review(c.out).exit_code, 0);
+    for (const QString& file : c.written) EXPECT_FALSE(QFile::exists(file + ".bak"));
+    QHash<QString, QByteArray> earlier;
+    for (const QString& file : c.written) {
+      QFile edited(file);  // stands for the file of an earlier review, changed since
+      ASSERT_TRUE(edited.open(QIODevice::Append));
+      edited.write("earlier");
+      edited.close();
+      earlier.insert(file, Content(file));
+    }
+    const CliRun again = Review(c.out);
+    ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
+    for (const QString& file : c.written) {
+      EXPECT_EQ(Content(file + ".bak"), earlier.value(file)) << file.toStdString();
+      EXPECT_NE(Content(file), earlier.value(file)) << file.toStdString();
+    }
+    // The backup name of the last file taken by a folder: refused, nothing written.
+    const QString taken = c.written.last() + ".bak";
+    ASSERT_TRUE(QFile::remove(taken));
+    ASSERT_TRUE(QDir().mkdir(taken));
+    QHash<QString, QByteArray> current;
+    for (const QString& file : c.written) current.insert(file, Content(file));
+    const CliRun refused = Review(c.out);
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_EQ(
+        refused.err,
+        QStringLiteral("parvex review: --out: cannot keep a backup of '%1': '%2' is a folder\n")
+            .arg(c.written.last(), taken));
+    for (const QString& file : c.written) EXPECT_EQ(Content(file), current.value(file));
+  }
 }
 
 TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAndTheParcelsOutlines) {

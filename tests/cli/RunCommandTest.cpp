@@ -22,6 +22,11 @@ namespace {
 using parvex::cli::test::CliRun;
 using parvex::cli::test::Parvex;
 
+QByteArray Content(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 int TaggedCount(const QString& path, const QString& tag) {
   const auto document = parvex::drawing::LoadDrawing(path);
   int count = 0;
@@ -361,6 +366,92 @@ TEST_F(SampleRunTest, AnUnusableOutIsRefusedBeforeTheProjectIsTouched) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
   EXPECT_EQ(QFileInfo(project).lastModified(), modified);
+}
+
+// The drawing saved over is kept as FILE.bak, so a folder of that name would only make the save
+// fail after the work: it is refused with --out, before the project is touched.
+TEST_F(SampleRunTest, ABackupNameTakenByAFolderIsRefusedBeforeAnyWork) {
+  const QString project = folder + QStringLiteral("/PVX_SAMPLE.sqlite");
+  const QString drawing = folder + QStringLiteral("/sample.gpkg");
+  const QString out = dir.filePath(QStringLiteral("result.gpkg"));
+  ASSERT_TRUE(QFile::copy(drawing, out));
+  QStringList in_place = RunArgs({});
+  in_place.removeAt(in_place.indexOf(QStringLiteral("--out")) + 1);
+  in_place.removeAll(QStringLiteral("--out"));
+  struct Case {
+    QStringList args;
+    QString saved;   // the file saved over
+    QString prefix;  // how the refusal begins
+  };
+  const std::vector<Case> cases = {
+      {RunArgs(out), out, QStringLiteral("parvex run: --out: ")},
+      {in_place, drawing, QStringLiteral("parvex run: ")},
+  };
+  const QByteArray before = Content(project);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved.toStdString());
+    ASSERT_TRUE(QDir().mkdir(c.saved + QStringLiteral(".bak")));
+    const QByteArray drawing_before = Content(c.saved);
+    const CliRun run = Parvex(c.args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, c.prefix + QStringLiteral("cannot keep a backup of '%1': '%1.bak' is a "
+                                                 "folder\n")
+                                      .arg(c.saved));
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(Content(c.saved), drawing_before);
+    EXPECT_EQ(Content(project), before);
+  }
+}
+
+// A refused or failed sample removes the folder it made for DIR (and the parents it made), and
+// never a folder that was there before.
+TEST_F(SampleRunTest, ARefusedSampleLeavesNoFolderItMade) {
+  const QString holder = QStringLiteral("sqlite://") + folder;  // holds PVX_SAMPLE already
+  const QString existing = dir.filePath(QStringLiteral("existing"));
+  ASSERT_TRUE(QDir().mkdir(existing));
+  struct Case {
+    QString dir;
+    QStringList options;
+    int exit_code;
+    QString message;
+    QString gone;  // the folder the sample made, empty when it made none
+  };
+  const std::vector<Case> cases = {
+      {dir.filePath(QStringLiteral("new")),
+       {QStringLiteral("--instance"), holder},
+       1,
+       QStringLiteral("already holds the project PVX_SAMPLE"),
+       dir.filePath(QStringLiteral("new"))},
+      {dir.filePath(QStringLiteral("a/b/c")),
+       {QStringLiteral("--instance"), holder},
+       1,
+       QStringLiteral("already holds the project PVX_SAMPLE"),
+       dir.filePath(QStringLiteral("a"))},
+      {dir.filePath(QStringLiteral("named")),
+       {QStringLiteral("--project"), QStringLiteral("SAMPLE")},
+       2,
+       QStringLiteral("'SAMPLE' is not a project name"),
+       dir.filePath(QStringLiteral("named"))},
+      {dir.filePath(QStringLiteral("counted")),
+       {QStringLiteral("--blocks"), QStringLiteral("0")},
+       2,
+       QStringLiteral("--blocks needs a whole number"),
+       dir.filePath(QStringLiteral("counted"))},
+      {existing, {QStringLiteral("--instance"), holder}, 1, QStringLiteral("already holds"), {}},
+      {folder, {}, 1, QStringLiteral("already holds the project PVX_SAMPLE"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir.toStdString());
+    const CliRun run = Parvex(QStringList{QStringLiteral("sample"), c.dir} + c.options);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    if (!c.gone.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.gone));
+  }
+  EXPECT_TRUE(QFileInfo(existing).isDir());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+            (QStringList{QStringLiteral("PVX_SAMPLE.sqlite"), QStringLiteral("sample.gpkg")}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("existing"), QStringLiteral("project")}));
 }
 
 TEST_F(SampleRunTest, RunInPlaceWarnsOfFaultyOutlinesAndKeepsTheDrawingItReplaced) {

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -104,19 +106,34 @@ TEST_F(RunFaultTest, AProjectDatabaseDeletedMidRunStopsTheRunAndNothingIsSaved) 
   }
 }
 
-// A folder the run may not write in. Permissions do not bind root, so as root the program runs
-// as the unprivileged user "nobody".
-TEST_F(RunFaultTest, AReadOnlyFolderForTheOutputOrTheProjectIsRefusedBeforeAnyWork) {
+/// The command that runs a program as the unprivileged user "nobody" when the tests run as root,
+/// whom permissions do not bind (empty when they do not run as root); none, and `why`, when root
+/// cannot switch here.
+std::optional<QStringList> UnprivilegedPrefix(std::string& why) {
   QStringList prefix;
   if (::geteuid() == 0) {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-      GTEST_SKIP() << "running as root without setpriv: cannot run as an unprivileged user";
+    if (setpriv.isEmpty()) {
+      why = "running as root without setpriv: cannot run as an unprivileged user";
+      return std::nullopt;
+    }
     prefix = {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
               QStringLiteral("--clear-groups")};
-    if (QProcess::execute(setpriv, prefix.mid(1) + QStringList{QStringLiteral("true")}) != 0)
-      GTEST_SKIP() << "setpriv cannot switch to the unprivileged user 65534 here";
+    if (QProcess::execute(setpriv, prefix.mid(1) + QStringList{QStringLiteral("true")}) != 0) {
+      why = "setpriv cannot switch to the unprivileged user 65534 here";
+      return std::nullopt;
+    }
   }
+  return prefix;
+}
+
+// A folder the run may not write in. Permissions do not bind root, so as root the program runs
+// as the unprivileged user "nobody".
+TEST_F(RunFaultTest, AReadOnlyFolderForTheOutputOrTheProjectIsRefusedBeforeAnyWork) {
+  std::string why;
+  const std::optional<QStringList> unprivileged = UnprivilegedPrefix(why);
+  if (!unprivileged) GTEST_SKIP() << why;
+  QStringList prefix = *unprivileged;
   prefix << QStringLiteral(PARVEX_CLI);
   MakeSample(3);
   const auto chmod = [](const QString& path, mode_t mode) {
@@ -163,6 +180,135 @@ TEST_F(RunFaultTest, AReadOnlyFolderForTheOutputOrTheProjectIsRefusedBeforeAnyWo
               (QStringList{QStringLiteral("PVX_SAMPLE.sqlite"), QStringLiteral("sample.gpkg")}));
   }
   chmod(folder, 0755);
+}
+
+/// A run whose save failed after the work: the summary still says what the project holds and
+/// that the drawing was not saved, with `reason`, in a few lines rather than a dump of SQL.
+void ExpectTheSummaryOfAFailedSave(const CliRun& run, const QString& out, const QString& reason) {
+  EXPECT_EQ(run.exit_code, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("İşaretli işlemler  Tamamlandı")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("Summary:\n  rows in tbl"))) << run.out.toStdString();
+  const QString line = QStringLiteral("  drawing NOT saved to %1: ").arg(out);
+  const qsizetype at = run.out.indexOf(line);
+  ASSERT_GE(at, 0) << run.out.toStdString();
+  EXPECT_TRUE(run.out.mid(at).section(u'\n', 0, 0).contains(reason)) << run.out.toStdString();
+  EXPECT_FALSE(run.out.contains(QStringLiteral("drawing saved to")));
+  EXPECT_LT(run.out.mid(at).size() + run.err.size(), 800) << run.err.toStdString();
+}
+
+// The save comes after the operations have written the project: when it fails there, the run
+// still ends with its summary. The run is held still once --out has been checked, while the
+// target is spoilt in ways that bind root too.
+TEST_F(RunFaultTest, ASaveSpoiltDuringTheRunStillEndsWithTheSummaryAndTheReason) {
+  struct Case {
+    const char* what;
+    bool existing_out;  // the output is saved over, so its backup is kept first
+    std::function<void(const QString& out_folder, const QString& out)> spoil;
+    QString reason;
+  };
+  const std::vector<Case> cases = {
+      {"the backup name taken by a folder", true,
+       [](const QString&, const QString& out) {
+         ASSERT_TRUE(QDir().mkdir(out + QStringLiteral(".bak")));
+       },
+       QStringLiteral("Is a directory")},
+      {"the output folder replaced by a file", false,
+       [](const QString& out_folder, const QString&) {
+         ASSERT_TRUE(QDir().rename(out_folder, out_folder + QStringLiteral(".moved")));
+         QFile file(out_folder);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+       },
+       QStringLiteral("Not a directory")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeSample(20);
+    const QString out_folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkdir(out_folder));
+    const QString out = out_folder + QStringLiteral("/result.gpkg");
+    if (c.existing_out) ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/sample.gpkg"), out));
+    const QByteArray before = Content(out);
+    QProcess process;
+    process.start(QStringLiteral(PARVEX_CLI), RunArgs(out));
+    ASSERT_TRUE(process.waitForStarted());
+    // Its first line comes after the check of --out, long before the save.
+    QByteArray seen;
+    while (seen.isEmpty() && process.state() == QProcess::Running) {
+      process.waitForReadyRead(100);
+      seen += process.readAllStandardOutput();
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGSTOP), 0);
+    c.spoil(out_folder, out);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGCONT), 0);
+    CliRun run = Finish(process);
+    run.out.prepend(QString::fromUtf8(seen));
+
+    ExpectTheSummaryOfAFailedSave(run, out, c.reason);
+    EXPECT_EQ(Content(out), before);  // an output saved over stays as it was
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+  }
+}
+
+// A full disk under --out: it passes the check before the work (a folder can still be made
+// there) and the save fails. The disk is a tiny file system mounted in a user namespace of the
+// run alone; the test is skipped where such a namespace cannot be made without privileges.
+TEST_F(RunFaultTest, AFullDiskUnderTheOutputStillEndsWithTheSummaryAndTheReason) {
+  MakeSample(3);
+  const QString out_folder = dir.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkdir(out_folder));
+  const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+  const QStringList tiny_disk = {
+      QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
+      QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""), out_folder};
+  if (unshare.isEmpty() ||
+      QProcess::execute(unshare, tiny_disk + QStringList{QStringLiteral("true")}) != 0) {
+    GTEST_SKIP() << "no tiny file system can be mounted here without privileges";
+  }
+  const QString out = out_folder + QStringLiteral("/result.gpkg");
+  QProcess process;
+  process.start(unshare, tiny_disk + QStringList{QStringLiteral(PARVEX_CLI)} + RunArgs(out));
+  ExpectTheSummaryOfAFailedSave(Finish(process), out, QStringLiteral("No space left on device"));
+  EXPECT_EQ(QDir(out_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+}
+
+// The replaced drawing is kept as FILE.bak: a read-only FILE.bak is refused before any work, as
+// a read-only FILE is. As root the program runs as the unprivileged user "nobody".
+TEST_F(RunFaultTest, AReadOnlyBackupNameIsRefusedBeforeAnyWork) {
+  std::string why;
+  const std::optional<QStringList> unprivileged = UnprivilegedPrefix(why);
+  if (!unprivileged) GTEST_SKIP() << why;
+  const QStringList prefix = *unprivileged + QStringList{QStringLiteral(PARVEX_CLI)};
+  MakeSample(3);
+  const auto chmod = [](const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+  };
+  chmod(dir.path(), 0755);
+  chmod(folder, 0777);
+  for (const QString& file : QDir(folder).entryList(QDir::Files))
+    chmod(folder + QLatin1Char('/') + file, 0666);
+  const QString writable = dir.filePath(QStringLiteral("writable"));
+  ASSERT_TRUE(QDir().mkdir(writable));
+  chmod(writable, 0777);
+  const QString out = writable + QStringLiteral("/result.gpkg");
+  ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/sample.gpkg"), out));
+  chmod(out, 0666);
+  ASSERT_TRUE(QFile::copy(out, out + QStringLiteral(".bak")));
+  chmod(out + QStringLiteral(".bak"), 0444);
+  const QByteArray before = Content(Database());
+  const QByteArray drawing = Content(out);
+
+  QProcess process;
+  process.start(prefix.front(), prefix.mid(1) + RunArgs(out));
+  const CliRun run = Finish(process);
+  EXPECT_EQ(run.exit_code, 2) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_EQ(run.err, QStringLiteral("parvex run: --out: cannot keep a backup of '%1': '%1.bak' is "
+                                    "read-only\n")
+                         .arg(out));
+  EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  EXPECT_EQ(Content(out), drawing);
+  EXPECT_EQ(Content(Database()), before);
 }
 
 }  // namespace
