@@ -233,6 +233,25 @@ QString SchemaFor(const QString& description, Backend backend) {
   return out.join(u'\n');
 }
 
+// The file a resource path names, for messages: "data/statements.sql",
+// "operations/parcels/parcels.sql".
+QString Where(const QString& resource) { return resource.mid(resource.indexOf(u'/', 2) + 1); }
+
+// The files the linked libraries hand in under /parvex/operations, sorted by path: their
+// procedure files ("*.procedures.sql") or their statement files (every other "*.sql").
+QStringList OperationFiles(bool procedures) {
+  static const QString kProcedures = QStringLiteral(".procedures.sql");
+  QStringList files;
+  QDirIterator it(QStringLiteral(":/parvex/operations"), {QStringLiteral("*.sql")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    if (file.endsWith(kProcedures) == procedures) files << file;
+  }
+  files.sort();
+  return files;
+}
+
 QHash<QString, QList<FieldDef>> ParseTables(const QString& script) {
   QHash<QString, QList<FieldDef>> tables;
   static const QRegularExpression kCreate(QStringLiteral("^CREATE TABLE (\\w+) \\("));
@@ -311,15 +330,10 @@ void Catalogue::AddStatement(const QString& name, const QString& dialect,
 
 void Catalogue::ReadStatements() {
   QStringList files = {QStringLiteral(":/parvex/data/statements.sql")};
-  QStringList operation_files;
-  QDirIterator it(QStringLiteral(":/parvex/operations"), {QStringLiteral("*.sql")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) operation_files << it.next();
-  operation_files.sort();
-  files << operation_files;
+  files << OperationFiles(false);
   QHash<QString, QString> defined_in;
   for (const QString& file : files) {
-    const QString where = file.mid(file.indexOf(u'/', 2) + 1);
+    const QString where = Where(file);
     QString name;
     QString dialect;
     QList<ParamDef> params;
@@ -347,80 +361,140 @@ void Catalogue::ReadStatements() {
   }
 }
 
-void Catalogue::ReadSignatures() {
-  static const QRegularExpression kSignature(QStringLiteral("^(\\w+)\\((.*)\\)$"));
-  for (const QString& line : ReadResource(QStringLiteral("procedures.txt")).split(u'\n')) {
-    const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(u'#')) continue;
-    const auto m = kSignature.match(t);
-    if (!m.hasMatch()) throw DataError(QStringLiteral("bad procedure signature '%1'").arg(t));
-    ProcedureDef def;
-    def.name = m.captured(1);
-    def.params = ParseParams(m.captured(2), def.name);
-    QStringList marks;
-    for (const ParamDef& p : def.params)
-      marks << QStringLiteral("CAST(? AS %1)").arg(PgTypeName(p.type));
-    def.call = QStringLiteral("SELECT %1(%2)").arg(def.name.toLower(), marks.join(u", "));
-    procedures_.insert(def.name, def);
+QString Catalogue::ReadProcedures() {
+  QStringList files = {QStringLiteral(":/parvex/data/procedures.sql")};
+  files << OperationFiles(true);
+  QHash<QString, QString> defined_in;
+  QStringList functions;
+  static const QStringList kParts = {QStringLiteral("sqlite"), QStringLiteral("postgresql"),
+                                     QStringLiteral("batch")};
+  for (const QString& file : files) {
+    const QString where = Where(file);
+    QString signature;
+    QString part;
+    QHash<QString, QStringList> parts;
+    auto flush = [&] {
+      if (!signature.isEmpty()) AddProcedure(signature, parts, where, defined_in, functions);
+    };
+    for (const QString& line : ReadFile(file).split(u'\n')) {
+      const QString t = line.trimmed();
+      if (t.startsWith(QStringLiteral("-- procedure:"))) {
+        flush();
+        signature = t.mid(13).trimmed();
+        part.clear();
+        parts.clear();
+      } else if (signature.isEmpty()) {
+        continue;
+      } else if (t.startsWith(QStringLiteral("-- ")) && t.endsWith(u':') &&
+                 kParts.contains(t.mid(3).chopped(1))) {
+        part = t.mid(3).chopped(1);
+        if (parts.contains(part))
+          throw DataError(
+              QStringLiteral("procedure %1 has two %2 parts (%3)").arg(signature, part, where));
+        parts.insert(part, {});
+      } else if (!part.isEmpty()) {
+        parts[part] << line;
+      } else if (!t.isEmpty() && !t.startsWith(QStringLiteral("--"))) {
+        throw DataError(
+            QStringLiteral("procedure %1 has text outside its parts (%2)").arg(signature, where));
+      }
+    }
+    flush();
   }
+  return functions.join(QStringLiteral("\n\n"));
 }
 
-void Catalogue::ReadBodies() {
-  QString current;
-  QStringList body;
-  auto flush_body = [&] {
-    if (current.isEmpty()) return;
-    auto it = procedures_.find(current);
-    if (it == procedures_.end())
-      throw DataError(QStringLiteral("procedure body %1 has no signature").arg(current));
-    it->body.clear();
-    // Keep the "-- require:" lines attached to the statement that follows them.
-    QStringList chunk;
-    QString pending_require;
-    for (const QString& line : body) {
-      const QString t = line.trimmed();
-      if (t.startsWith(QStringLiteral("-- require:"))) {
-        pending_require = t.mid(11).trimmed();
-        continue;
-      }
-      chunk << line;
-      if (t.endsWith(u';') && !t.startsWith(QStringLiteral("--"))) {
-        BodyStatement statement = Positional(CleanStatement(chunk));
-        statement.require = pending_require;
-        for (const QString& n : statement.names) {
-          bool known = false;
-          for (const ParamDef& p : it->params) known = known || p.name == n;
-          if (!known)
-            throw DataError(QStringLiteral("procedure %1 uses unknown value :%2").arg(current, n));
-        }
-        it->body << statement;
-        chunk.clear();
-        pending_require.clear();
-      }
-    }
-  };
-  for (const QString& line : ReadResource(QStringLiteral("sqlite/procedures.sql")).split(u'\n')) {
+void Catalogue::AddProcedure(const QString& signature, const QHash<QString, QStringList>& parts,
+                             const QString& where, QHash<QString, QString>& defined_in,
+                             QStringList& functions) {
+  static const QRegularExpression kSignature(QStringLiteral("^(\\w+)\\((.*)\\)$"));
+  const auto m = kSignature.match(signature);
+  if (!m.hasMatch()) throw DataError(QStringLiteral("bad procedure signature '%1'").arg(signature));
+  ProcedureDef def;
+  def.name = m.captured(1);
+  if (defined_in.contains(def.name))
+    throw DataError(QStringLiteral("procedure %1 is defined twice (%2 and %3)")
+                        .arg(def.name, defined_in.value(def.name), where));
+  defined_in.insert(def.name, where);
+  def.params = ParseParams(m.captured(2), def.name);
+  QStringList marks;
+  for (const ParamDef& p : def.params)
+    marks << QStringLiteral("CAST(? AS %1)").arg(PgTypeName(p.type));
+  def.call = QStringLiteral("SELECT %1(%2)").arg(def.name.toLower(), marks.join(u", "));
+
+  // Both backends check every part, so that a fault shows whichever backend runs; each keeps
+  // its own.
+  const QList<BodyStatement> body = ReadBody(def, parts.value(QStringLiteral("sqlite")));
+  const QString function = parts.value(QStringLiteral("postgresql")).join(u'\n').trimmed();
+  if (function.isEmpty())
+    throw DataError(QStringLiteral("procedure %1 has no PostgreSQL function").arg(def.name));
+  const QString batch = parts.contains(QStringLiteral("batch"))
+                            ? ReadBatch(def, parts.value(QStringLiteral("batch")))
+                            : QString();
+  if (backend_ == Backend::SQLite) {
+    def.body = body;
+  } else {
+    functions << function;
+    def.batch = batch;
+  }
+  procedures_.insert(def.name, def);
+}
+
+QList<BodyStatement> Catalogue::ReadBody(const ProcedureDef& def, const QStringList& lines) {
+  QList<BodyStatement> body;
+  // Keep the "-- require:" lines attached to the statement that follows them.
+  QStringList chunk;
+  QString pending_require;
+  for (const QString& line : lines) {
     const QString t = line.trimmed();
-    if (t.startsWith(QStringLiteral("-- procedure:"))) {
-      flush_body();
-      current = t.mid(13).trimmed();
-      body.clear();
-    } else if (!current.isEmpty()) {
-      body << line;
+    if (t.startsWith(QStringLiteral("-- require:"))) {
+      pending_require = t.mid(11).trimmed();
+      continue;
+    }
+    chunk << line;
+    if (t.endsWith(u';') && !t.startsWith(QStringLiteral("--"))) {
+      BodyStatement statement = Positional(CleanStatement(chunk));
+      statement.require = pending_require;
+      for (const QString& n : statement.names) {
+        bool known = false;
+        for (const ParamDef& p : def.params) known = known || p.name == n;
+        if (!known)
+          throw DataError(QStringLiteral("procedure %1 uses unknown value :%2").arg(def.name, n));
+      }
+      body << statement;
+      chunk.clear();
+      pending_require.clear();
     }
   }
-  flush_body();
-  for (const ProcedureDef& def : std::as_const(procedures_))
-    if (def.body.isEmpty())
-      throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
+  if (body.isEmpty())
+    throw DataError(QStringLiteral("procedure %1 has no SQLite body").arg(def.name));
+  return body;
+}
+
+QString Catalogue::ReadBatch(const ProcedureDef& def, const QStringList& lines) {
+  QStringList kept;
+  for (const QString& line : lines) {
+    if (!line.trimmed().startsWith(QStringLiteral("--"))) kept << line;
+  }
+  const QString sql = kept.join(u'\n').trimmed();
+  if (sql.contains(u'?') || !sql.endsWith(u';') || sql.count(u';') != 1)
+    throw DataError(
+        QStringLiteral("batch form of %1 must be one statement with $n values").arg(def.name));
+  // Every value arrives as an array of the type the procedure's own call casts it to.
+  for (qsizetype i = 0; i < def.params.size(); ++i) {
+    const QString array =
+        QStringLiteral("$%1::%2[]").arg(i + 1).arg(PgTypeName(def.params[i].type));
+    if (!sql.contains(array))
+      throw DataError(QStringLiteral("batch form of %1 lacks %2").arg(def.name, array));
+  }
+  if (sql.contains(QStringLiteral("$%1").arg(def.params.size() + 1)))
+    throw DataError(QStringLiteral("batch form of %1 has too many values").arg(def.name));
+  return sql.chopped(1);
 }
 
 Catalogue::Catalogue(Backend backend) : backend_(backend) {
-  const QString dir =
-      backend == Backend::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("postgresql/");
   ReadStatements();
-  ReadSignatures();
-  if (backend == Backend::SQLite) ReadBodies();
+  const QString functions = ReadProcedures();
 
   const QString schema = SchemaFor(ReadResource(QStringLiteral("schema.sql")), backend);
   tables_ = ParseTables(schema);
@@ -428,46 +502,9 @@ Catalogue::Catalogue(Backend backend) : backend_(backend) {
   if (backend == Backend::SQLite) {
     scripts_ = SplitScript(schema) + SplitScript(types);
   } else {
-    scripts_ << schema << types << ReadResource(dir + QStringLiteral("functions.sql"));
-    ReadBatches(ReadResource(dir + QStringLiteral("batches.sql")));
+    scripts_ << schema << types;
+    if (!functions.isEmpty()) scripts_ << functions;
   }
-}
-
-void Catalogue::ReadBatches(const QString& text) {
-  QString current;
-  QStringList lines;
-  auto flush = [&] {
-    if (current.isEmpty()) return;
-    auto it = procedures_.find(current);
-    if (it == procedures_.end())
-      throw DataError(QStringLiteral("batch form of unknown procedure %1").arg(current));
-    const QString sql = lines.join(u'\n').trimmed();
-    if (sql.contains(u'?') || !sql.endsWith(u';') || sql.count(u';') != 1)
-      throw DataError(
-          QStringLiteral("batch form of %1 must be one statement with $n values").arg(current));
-    // Every value arrives as an array of the type the procedure's own call casts it to.
-    for (qsizetype i = 0; i < it->params.size(); ++i) {
-      const QString array =
-          QStringLiteral("$%1::%2[]").arg(i + 1).arg(PgTypeName(it->params[i].type));
-      if (!sql.contains(array))
-        throw DataError(QStringLiteral("batch form of %1 lacks %2").arg(current, array));
-    }
-    if (sql.contains(QStringLiteral("$%1").arg(it->params.size() + 1)))
-      throw DataError(QStringLiteral("batch form of %1 has too many values").arg(current));
-    it->batch = sql.chopped(1);
-    current.clear();
-    lines.clear();
-  };
-  for (const QString& line : text.split(u'\n')) {
-    const QString t = line.trimmed();
-    if (t.startsWith(QStringLiteral("-- batch:"))) {
-      flush();
-      current = t.mid(9).trimmed();
-    } else if (!current.isEmpty() && !t.startsWith(QStringLiteral("--"))) {
-      lines << line;
-    }
-  }
-  flush();
 }
 
 const Catalogue& Catalogue::For(Backend backend) {

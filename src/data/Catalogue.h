@@ -40,14 +40,17 @@ struct ProcedureDef {
   QList<BodyStatement> body;  ///< SQLite: the statements run in order
   QString call;               ///< PostgreSQL: the call of the function, with "?" marks
   /// PostgreSQL: one statement for many calls, one array of values per parameter ($1, $2, ...),
-  /// or empty (postgresql/batches.sql).
+  /// or empty (the procedure's "-- batch:" part).
   QString batch;
 };
 
 /// The statements and procedures of one backend, read from the schema files built into the
-/// library (src/data/schema/) and from the statement files the libraries linked into the program
-/// hand in with `parvex_statements` (src/data/CMakeLists.txt). Statements of the operations by
-/// name:
+/// library (src/data/schema/) and from the statement and procedure files the libraries linked
+/// into the program hand in with `parvex_statements` (src/data/CMakeLists.txt). A procedure is
+/// one section of a procedure file (its signature, SQLite body, PostgreSQL function and optional
+/// batch form; format in src/data/schema/procedures.sql): the data module's own
+/// src/data/schema/procedures.sql, then every "<folder>.procedures.sql" of an operation folder,
+/// in the order of their paths. Statements of the operations by name:
 ///
 /// | Name | Values |
 /// |---|---|
@@ -69,9 +72,10 @@ struct ProcedureDef {
 /// UpdateParselIcAlanEski, UpdateParselDisAlanEski | area, old neighbourhood code, old block, old
 /// parcel | | SelectParselTapu | old block, old parcel → ADANO, PARSELNO |
 ///
-/// Procedures (values in order): spParselYaz, spAdaYaz, spAdaListeDoldur, spParselKomsulari,
-/// spAdaKomsulari, spBinaYaz, spBinaOverlay, spIrtifakYaz, spTescilsizYaz, spMukererYaz,
-/// spMuhdesatYaz, as the project's procedure table gives them.
+/// Procedures (values in order, as their signatures give them): spParselYaz, spAdaYaz,
+/// spAdaListeDoldur (parcels), spParselKomsulari, spAdaKomsulari (neighbours), spBinaYaz,
+/// spBinaOverlay, spIrtifakYaz, spTescilsizYaz, spMukererYaz (structures), spMuhdesatYaz
+/// (labels).
 class Catalogue {
  public:
   static const Catalogue& For(Backend backend);
@@ -106,13 +110,17 @@ class Catalogue {
   void AddStatement(const QString& name, const QString& dialect, const QList<ParamDef>& params,
                     const QStringList& lines, const QString& where,
                     QHash<QString, QString>& defined_in);
-  /// Reads the procedures' signatures (procedures.txt).
-  void ReadSignatures();
-  /// SQLite: reads each procedure's body (sqlite/procedures.sql).
-  void ReadBodies();
-  /// Reads the batch forms of the procedures (postgresql/batches.sql) and checks each against
-  /// its procedure's values.
-  void ReadBatches(const QString& text);
+  /// Reads every procedure file; returns the PostgreSQL functions as one script, in file order.
+  QString ReadProcedures();
+  /// One section of a procedure file: checks its parts and keeps what this backend runs.
+  /// \throws DataError for a procedure defined twice (naming both files) or a part missing.
+  void AddProcedure(const QString& signature, const QHash<QString, QStringList>& parts,
+                    const QString& where, QHash<QString, QString>& defined_in,
+                    QStringList& functions);
+  /// The SQLite body of a procedure, statement by statement.
+  static QList<BodyStatement> ReadBody(const ProcedureDef& def, const QStringList& lines);
+  /// The batch form of a procedure, checked against its values.
+  static QString ReadBatch(const ProcedureDef& def, const QStringList& lines);
   Backend backend_;
   QHash<QString, StatementDef> statements_;
   QHash<QString, ProcedureDef> procedures_;

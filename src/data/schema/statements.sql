@@ -1,6 +1,6 @@
 -- Statements of the data module itself (datasets, sample data, counts), by name; each operation
 -- folder under src/cadastre/ has its own statements file. Each entry: "-- name: X", optionally
--- "-- params: name type, ..." (types as in procedures.txt), then the statement ending with ";".
+-- "-- params: name type, ..." (types as in procedures.sql), then the statement ending with ";".
 -- Values are bound to the "?" marks in the order of the params line, or by name to ":name" marks.
 
 -- name: tblListeLayer

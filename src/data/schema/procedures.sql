@@ -1,0 +1,35 @@
+-- Procedures of the project. Each operation folder under src/cadastre/ keeps the procedures it
+-- calls in its own "<folder>.procedures.sql"; this file holds those the data module itself owns
+-- or several folders share (none at present). Each procedure is one section:
+--
+--   -- procedure: name(value type, ...)
+--   -- sqlite:
+--   the body statements
+--   -- postgresql:
+--   CREATE FUNCTION ... END $$;
+--   -- batch:
+--   the batch form (optional)
+--
+-- A procedure may stand in one file only.
+--
+-- Signature: its values in the order they are passed. Types: int (NULL allowed), int! (a
+-- neighbourhood id the procedure needs: NULL is refused), real, text(n) (at most n characters),
+-- text (unlimited).
+--
+-- sqlite: SQLite has no stored procedures: the data layer runs the statements of a body in order
+-- (inside one savepoint when more than one of them writes), with the values bound by name
+-- (":name", the names of the signature). "-- require: text" before a SELECT makes the call fail
+-- with that text (values put in for {name}) when the SELECT returns no row.
+--
+-- postgresql: the procedure as a PL/pgSQL function with the same rules as the SQLite body; it
+-- returns nothing and raises on a refused call. The functions are created in the order of the
+-- files (this one first, then the operation folders' files sorted by path), after the tables and
+-- the boundary types.
+--
+-- batch: many calls of one procedure as one statement, for the calls in flight of a write batch
+-- (PostgreSQL). The form takes one array per value of the procedure, in the procedure's order,
+-- element i of every array being call i, and must leave exactly what the calls run one after
+-- another leave: rows written in call order, a later call seeing what an earlier one wrote.
+-- Whenever that cannot hold the statement must fail (a key twice in one statement, a call the
+-- procedure would refuse): the writer then rolls it back and runs its calls one by one, so each is
+-- reported on its own. A procedure without a batch form is always called one by one.
