@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -182,6 +185,16 @@ TEST_F(RunFaultTest, AReadOnlyFolderForTheOutputOrTheProjectIsRefusedBeforeAnyWo
   chmod(folder, 0755);
 }
 
+/// The system's text for an error number, in the locale the program under test runs in (the
+/// tests also run under a Turkish locale, where the system says "Bir dizin değil").
+QString SystemReason(int error) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "");
+  const QString reason = QString::fromLocal8Bit(std::strerror(error));
+  std::setlocale(LC_ALL, before.c_str());
+  return reason;
+}
+
 /// A run whose save failed after the work: the summary still says what the project holds and
 /// that the drawing was not saved, with `reason`, in a few lines rather than a dump of SQL.
 void ExpectTheSummaryOfAFailedSave(const CliRun& run, const QString& out, const QString& reason) {
@@ -204,21 +217,21 @@ TEST_F(RunFaultTest, ASaveSpoiltDuringTheRunStillEndsWithTheSummaryAndTheReason)
     const char* what;
     bool existing_out;  // the output is saved over, so its backup is kept first
     std::function<void(const QString& out_folder, const QString& out)> spoil;
-    QString reason;
+    int reason;  // the error number the system gives
   };
   const std::vector<Case> cases = {
       {"the backup name taken by a folder", true,
        [](const QString&, const QString& out) {
          ASSERT_TRUE(QDir().mkdir(out + QStringLiteral(".bak")));
        },
-       QStringLiteral("Is a directory")},
+       EISDIR},
       {"the output folder replaced by a file", false,
        [](const QString& out_folder, const QString&) {
          ASSERT_TRUE(QDir().rename(out_folder, out_folder + QStringLiteral(".moved")));
          QFile file(out_folder);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
        },
-       QStringLiteral("Not a directory")},
+       ENOTDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,7 +239,9 @@ TEST_F(RunFaultTest, ASaveSpoiltDuringTheRunStillEndsWithTheSummaryAndTheReason)
     const QString out_folder = dir.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkdir(out_folder));
     const QString out = out_folder + QStringLiteral("/result.gpkg");
-    if (c.existing_out) ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/sample.gpkg"), out));
+    if (c.existing_out) {
+      ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/sample.gpkg"), out));
+    }
     const QByteArray before = Content(out);
     QProcess process;
     process.start(QStringLiteral(PARVEX_CLI), RunArgs(out));
@@ -243,7 +258,7 @@ TEST_F(RunFaultTest, ASaveSpoiltDuringTheRunStillEndsWithTheSummaryAndTheReason)
     CliRun run = Finish(process);
     run.out.prepend(QString::fromUtf8(seen));
 
-    ExpectTheSummaryOfAFailedSave(run, out, c.reason);
+    ExpectTheSummaryOfAFailedSave(run, out, SystemReason(c.reason));
     EXPECT_EQ(Content(out), before);  // an output saved over stays as it was
     ASSERT_TRUE(QDir(dir.path()).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(dir.path()));
@@ -268,7 +283,7 @@ TEST_F(RunFaultTest, AFullDiskUnderTheOutputStillEndsWithTheSummaryAndTheReason)
   const QString out = out_folder + QStringLiteral("/result.gpkg");
   QProcess process;
   process.start(unshare, tiny_disk + QStringList{QStringLiteral(PARVEX_CLI)} + RunArgs(out));
-  ExpectTheSummaryOfAFailedSave(Finish(process), out, QStringLiteral("No space left on device"));
+  ExpectTheSummaryOfAFailedSave(Finish(process), out, SystemReason(ENOSPC));
   EXPECT_EQ(QDir(out_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
 }
