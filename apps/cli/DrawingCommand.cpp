@@ -212,14 +212,18 @@ void PrintCheckJson(const QString& path, const std::vector<drawing::OutlineFindi
 
 extern const CommandSyntax kDrawingSyntax{
     "parvex drawing info FILE [--json]   layers, object counts by kind and extent of a drawing\n"
-    "parvex drawing check FILE [--json]  self-intersecting, unclosed, degenerate and "
-    "duplicate-vertex\n"
-    "                                    outlines by layer, position and name (exit 1 when any)\n"
+    "parvex drawing check FILE [--json] [--layers A,B,...]\n"
+    "                                    self-intersecting, unclosed, degenerate and\n"
+    "                                    duplicate-vertex outlines and objects without geometry\n"
+    "                                    by layer, position and name (exit 1 when any); on the\n"
+    "                                    --layers (those of blocks, parcels and buildings) also\n"
+    "                                    open polylines and names carried twice\n"
     "parvex drawing convert IN OUT [--crs EPSG:N]\n"
     "                                    convert a drawing; the formats follow the extensions\n"
     "                                    (.gpkg, .geojson or .json, .dxf, .shp); --crs declares\n"
     "                                    the coordinate reference system of the coordinates",
-    {Switch("json"), Valued("crs", "a system such as EPSG:5254")}};
+    {Switch("json"), Valued("crs", "a system such as EPSG:5254"),
+     Valued("layers", "layer names separated by commas")}};
 
 int DrawingCommand(const CommandArguments& arguments) {
   QTextStream out(stdout);
@@ -229,10 +233,12 @@ int DrawingCommand(const CommandArguments& arguments) {
   const bool convert = subcommand == QLatin1String("convert");
   if (!convert && subcommand != QLatin1String("info") && subcommand != QLatin1String("check"))
     throw UsageError(QStringLiteral("unknown subcommand '%1'").arg(subcommand));
-  // --json goes with info and check, --crs with convert.
-  const char* foreign = convert ? "json" : "crs";
-  if (arguments.IsSet(foreign))
-    throw UsageError(QStringLiteral("unknown option '--%1'").arg(QLatin1String(foreign)));
+  // --json goes with info and check, --crs with convert, --layers with check.
+  for (const char* foreign :
+       {convert ? "json" : "crs", subcommand == QLatin1String("check") ? "crs" : "layers"}) {
+    if (arguments.IsSet(foreign))
+      throw UsageError(QStringLiteral("unknown option '--%1'").arg(QLatin1String(foreign)));
+  }
   if (convert && files.size() != 2)
     throw UsageError(QStringLiteral("'convert' takes an input and an output file"));
   if (!convert && files.size() != 1)
@@ -261,7 +267,10 @@ int DrawingCommand(const CommandArguments& arguments) {
     const bool json = arguments.IsSet("json");
     const Document document = drawing::LoadDrawing(files.first());
     if (subcommand == QLatin1String("check")) {
-      const auto findings = drawing::CheckOutlines(document);
+      QStringList role_layers;
+      if (arguments.IsSet("layers"))
+        role_layers = arguments.Value("layers").split(QLatin1Char(','), Qt::SkipEmptyParts);
+      const auto findings = drawing::CheckOutlines(document, role_layers);
       if (json) {
         PrintCheckJson(files.first(), findings, out);
       } else if (findings.empty()) {

@@ -11,6 +11,7 @@
 #include "TerminalWindowState.h"
 #include "cadastre/OperationRegistry.h"
 #include "cadastre/RunCheckedOperations.h"
+#include "cadastre/SetAside.h"
 #include "common/Error.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
@@ -18,6 +19,7 @@
 #include "drawing/ScriptedPicks.h"
 #include "drawing/formats/DrawingCheck.h"
 #include "drawing/formats/DrawingFile.h"
+#include "host/Host.h"
 #include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
@@ -140,16 +142,35 @@ void RunButton(const cadastre::Operation& operation, settings::ModuleContext& co
 /// The faults of the drawing's outlines, as warnings before anything runs: the operations keep
 /// their own handling of such outlines, but the user sees them first.
 void PrintOutlineWarnings(const drawing::Document& document, const QString& path,
-                          QTextStream& err) {
+                          const QStringList& role_layers, QTextStream& err) {
   constexpr size_t kShown = 50;
-  const auto findings = drawing::CheckOutlines(document);
+  const auto findings = drawing::CheckOutlines(document, role_layers);
   for (size_t i = 0; i < findings.size() && i < kShown; ++i)
     err << "warning: " << drawing::DescribeFinding(findings[i]) << "\n";
   if (findings.size() > kShown) {
     err << "warning: " << findings.size() - kShown << " more faulty outlines; "
-        << "'parvex drawing check " << path << "' lists them all\n";
+        << "'parvex drawing check " << path << " --layers " << role_layers.join(QLatin1Char(','))
+        << "' lists them all\n";
   }
   err.flush();
+}
+
+/// The names of the layers that hold blocks, parcels and buildings, as the roles name them; none
+/// when the layer sets cannot be built (the operations then say why).
+QStringList RoleLayerNames(settings::ModuleContext& context) {
+  QStringList names;
+  try {
+    context.EnsurePrepared();
+    for (const auto* set : {&context.sets.YeniAda, &context.sets.YeniParsel, &context.sets.Yapi}) {
+      if (!*set) continue;
+      for (int i = 0; i < (*set)->Count(); ++i) {
+        if ((*set)->Item(i) > 0) names << context.Host().GetLayerName((*set)->Item(i));
+      }
+    }
+  } catch (const std::exception&) {
+    names.clear();
+  }
+  return names;
 }
 
 /// Why a save after the run failed, for the summary: the system's reason when the folder cannot
@@ -206,7 +227,6 @@ int RunCommand(const CommandArguments& given) {
 
   const data::Instance instance = data::Instance::Resolve(arguments.instance);
   auto document = std::make_shared<drawing::Document>(drawing::LoadDrawing(arguments.drawing));
-  PrintOutlineWarnings(*document, arguments.drawing, err);
   auto session = drawing::DrawingSession::Open(document);
   try {
     session->Viewer().pick = drawing::ScriptedPicks(document, arguments.picks);
@@ -244,6 +264,9 @@ int RunCommand(const CommandArguments& given) {
     return 2;
   }
 
+  PrintOutlineWarnings(*document, arguments.drawing, RoleLayerNames(context), err);
+  // One run for all operations asked for: each object they pass over is named once.
+  const cadastre::SetAsideRun set_aside(context);
   if (plan.batch) cadastre::RunCheckedOperations(context);
   for (const cadastre::Operation* operation : plan.others) {
     if (window.CloseRequested()) break;  // an operation closed the window: nothing more runs

@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "data/TDM.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
@@ -101,6 +102,7 @@ void RunBatchStep(const OperationWork& work, const Guard& guard, const Operation
 
 void RunOperation(const OperationWork& work, const Guard& guard, const OperationTexts& texts,
                   settings::ModuleContext& context, RunMode mode) {
+  const SetAsideRun set_aside(context);
   if (mode == RunMode::Button) {
     RunButton(work, guard, texts, context);
   } else {

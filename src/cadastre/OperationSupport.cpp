@@ -1,5 +1,7 @@
 #include "cadastre/OperationSupport.h"
 
+#include "cadastre/SetAside.h"
+
 #include "data/DataError.h"
 #include "data/TDM.h"
 #include "geometry/TextHelpers.h"
@@ -24,7 +26,12 @@ ScopedScan::~ScopedScan() {
   }
 }
 
-bool ScopedScan::Next(host::ICadObj& holder) { return open_ && host_.NextScanObject(holder); }
+bool ScopedScan::Next(host::ICadObj& holder) {
+  while (open_ && host_.NextScanObject(holder)) {
+    if (!IsSetAside(host_)) return true;
+  }
+  return false;
+}
 
 void ScopedScan::End() {
   if (!open_) return;

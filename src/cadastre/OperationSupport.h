@@ -39,6 +39,7 @@ class ScopedScan {
   ScopedScan& operator=(const ScopedScan&) = delete;
 
   /// Fills the holder with the next object; false when the scan has delivered everything.
+  /// Objects set aside by the open run are passed over (`SetAsideRun`).
   bool Next(host::ICadObj& holder);
   /// Ends the scan now (the destructor then does nothing).
   void End();

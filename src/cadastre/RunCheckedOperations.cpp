@@ -2,6 +2,7 @@
 
 #include "cadastre/OperationRegistry.h"
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
 
@@ -9,6 +10,7 @@ namespace parvex::cadastre {
 
 void RunCheckedOperations(settings::ModuleContext& context) {
   context.EnsurePrepared();
+  const SetAsideRun set_aside(context);
   settings::WindowState& window = context.Window();
   try {
     for (const BatchSlot& slot : BatchSlots()) {

@@ -60,9 +60,11 @@ void DrawingHost::BeginObjectScan(const host::Region* region, const host::EnumSe
   const Filter layer_filter(layers);
   const Filter kind_filter(kinds);
   Scan scan;
+  // An object without geometry (a file's feature without one) is kept in the drawing and saved
+  // as it was, but no scan delivers it: nothing can be measured or found of it.
   auto keep = [&](int position) {
     const ObjectData* o = doc.ObjectAt(position);
-    if (o && layer_filter.Passes(o->layer) && kind_filter.Passes(o->kind)) {
+    if (o && !o->path.empty() && layer_filter.Passes(o->layer) && kind_filter.Passes(o->kind)) {
       scan.candidates.push_back(position);
     }
   };

@@ -24,6 +24,14 @@ inline const QString kCheckCaption = QStringLiteral(" Sınırlar Kontrol Ediliyo
 inline const QString kCheckStep = QStringLiteral("%1/%2 Sınırlar Kontrol Ediliyor..");
 inline const QString kUncoveredEdge = QStringLiteral(" Nolu parselde sınır hatası");
 
+/// A parcel outline is numbered only when the project holds its row: a tag never claims a row
+/// the project does not hold.
+inline const QString kNoParcelRows = QStringLiteral(
+    "Projede parsel kaydı yok: sınırlar bulunamadı. Önce Ada/Parsel Bilgilerini Yazın.");
+inline const QString kParcelsWithoutRows =
+    QStringLiteral("%1 parsel projede kayıtlı olmadığından sınırları bulunmadı: %2");
+inline const QString kAndMore = QStringLiteral(" ve %1 parsel daha");
+
 inline const QString kStarted = QStringLiteral("Başlangıç:");
 inline const QString kFinished = QStringLiteral("Bitiş:");
 inline const QString kDone = QStringLiteral("Sınırlar bulundu...");

@@ -1,6 +1,8 @@
 #include "cadastre/boundaries/ExtractBoundaries.h"
 #include "data/DataError.h"
 
+#include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -12,6 +14,8 @@
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
 #include "cadastre/boundaries/Direction.h"
+#include "data/Dataset.h"
+#include "data/TDM.h"
 #include "host/Host.h"
 #include "settings/ModuleContext.h"
 #include "settings/WindowState.h"
@@ -541,11 +545,33 @@ class Candidates {
   void AddAreas(const host::Ref<host::ICadEnumSet>& areas, const host::EnumSetVariant& kinds) {
     Number(areas, kinds, text::kNeighbourTag, text::kNeighbourAreaNumber);
   }
-  /// Adds the parcels, numbered 1, 2, ... in "YPARSEL"; returns their number.
-  int AddParcels(const host::Ref<host::ICadEnumSet>& parcels, const host::EnumSetVariant& kinds) {
+  /// Adds the parcels whose row the project holds (`rows`: "block/parcel" keys), numbered 1, 2,
+  /// ... in "YPARSEL"; returns their number. The others lose a "YPARSEL" tag of an earlier run
+  /// and take no part; their names are in `without_row`.
+  int AddParcels(const host::Ref<host::ICadEnumSet>& parcels, const host::EnumSetVariant& kinds,
+                 const QSet<QString>& rows, QStringList& without_row) {
     for (int i = 0; i < parcels->Count(); ++i) parcel_layers_.push_back(parcels->Item(i));
-    return Number(parcels, kinds, text::kParcelTag, QString());
+    for (int i = 0; i < parcels->Count(); ++i) layers_->Add(parcels->Item(i));
+    auto holder = host_.CreateObjectHolder();
+    ScopedScan scan(host_, nullptr, LayerSets::Variant(parcels), kinds);
+    int k = 0;
+    while (scan.Next(*holder)) {
+      const int position = host_.GetScanPosition();
+      const QString name = holder->GetName();
+      const BlockParcel number = ParseBlockParcel(name);
+      if (!IsParcelName(name) || !rows.contains(number.block + QLatin1Char('/') + number.parcel)) {
+        without_row.push_back(name);
+        without_row_.insert(position);
+        if (holder->GetTagName() == text::kParcelTag) StampTag(host_, position, *holder, {}, {});
+        continue;
+      }
+      if (HasHoles(*holder)) holed_.insert(position);
+      StampTag(host_, position, *holder, text::kParcelTag, QString::number(++k));
+    }
+    return k;
   }
+  /// True for a parcel left out for want of its row.
+  bool WithoutRow(int position) const { return without_row_.count(position) > 0; }
 
   const host::Ref<host::ICadEnumSet>& Layers() const { return layers_; }
   bool IsParcel(const host::ICadObj& object) const {
@@ -575,6 +601,7 @@ class Candidates {
   host::Ref<host::ICadEnumSet> layers_;
   std::vector<int> parcel_layers_;
   std::unordered_set<int> holed_;
+  std::unordered_set<int> without_row_;
 };
 
 /// Compares parcel after parcel with the candidates around it and draws on `layer` the pieces
@@ -609,8 +636,9 @@ class PairComparison {
       host.MarkObject(*other_, 3);
       const int position_b = host.GetScanPosition();
       const bool is_parcel = candidates_.IsParcel(*other_);
-      // The parcel itself, and pairs already handled from the other side.
-      if (is_parcel && position_b <= position) continue;
+      // The parcel itself, pairs already handled from the other side, and parcels that take
+      // no part.
+      if (is_parcel && (position_b <= position || candidates_.WithoutRow(position_b))) continue;
       auto pb = other_->GetPline();
       a.outline->SetOrientation(-1);
       pb->SetOrientation(-1);
@@ -699,6 +727,37 @@ class PairComparison {
 
 }  // namespace
 
+namespace {
+
+/// The "block/parcel" keys of the parcel rows of the project.
+QSet<QString> ParcelRows(data::TDM& dm) {
+  QSet<QString> keys;
+  data::Dataset& rows = dm.qrSorgu();
+  rows.Close();
+  rows.Open(QStringLiteral("SelectParselNumaralari"));
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    keys.insert(rows.FieldText(0) + QLatin1Char('/') + rows.FieldText(1));
+  }
+  rows.Close();
+  return keys;
+}
+
+/// Says which parcel outlines took no part for want of their row: a failure when none had one
+/// (nothing could be done), a log line naming the first of them otherwise.
+void ReportParcelsWithoutRows(settings::ModuleContext& context, const QStringList& names) {
+  constexpr qsizetype kNamed = 20;
+  if (names.isEmpty()) return;
+  if (context.ParcelCount == 0) {
+    context.Window().ReportFailure(settings::WindowState::Shown::Log, text::kNoParcelRows);
+    return;
+  }
+  QString listed = names.mid(0, kNamed).join(QStringLiteral(", "));
+  if (names.size() > kNamed) listed += text::kAndMore.arg(names.size() - kNamed);
+  context.Window().AddLog(text::kParcelsWithoutRows.arg(names.size()).arg(listed));
+}
+
+}  // namespace
+
 void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& options) {
   host::CadSObj& host = context.Host();
   settings::WindowState& window = context.Window();
@@ -714,7 +773,10 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
   if (has_areas) candidates.AddAreas(sets.KomsuAlan, kinds);
   context.ParcelCount = 0;
   if (!has_parcels) return;
-  context.ParcelCount = candidates.AddParcels(sets.YeniParsel, kinds);
+  QStringList without_row;
+  context.ParcelCount =
+      candidates.AddParcels(sets.YeniParsel, kinds, ParcelRows(context.DM()), without_row);
+  ReportParcelsWithoutRows(context, without_row);
 
   ScopedProgress progress(host, context.ParcelCount, text::kExtractCaption);
   OpenBook book(layer);
@@ -728,6 +790,7 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
     window.ProcessMessages();
     host.SetProgress(i, text::kExtractStep.arg(i).arg(total));
     if (parcel->GetFlags() % 2 == 0) continue;
+    if (candidates.WithoutRow(host.GetScanPosition())) continue;
     pairs.Around(*parcel, host.GetScanPosition());
   }
 }

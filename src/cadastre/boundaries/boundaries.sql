@@ -25,3 +25,6 @@ DELETE FROM tblAdaKomsu;
 
 -- name: SelectParselTip1Keys
 SELECT ADANO, PARSELNO FROM tblParsel WHERE PARSELTIP = 1;
+
+-- name: SelectParselNumaralari
+SELECT DISTINCT ADANO, PARSELNO FROM tblParsel;

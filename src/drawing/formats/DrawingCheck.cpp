@@ -2,7 +2,9 @@
 
 #include <geos_c.h>
 
+#include <QStringList>
 #include <cmath>
+#include <map>
 
 #include "drawing/GeosContext.h"
 #include "drawing/Tolerances.h"
@@ -96,6 +98,10 @@ QString FaultName(OutlineFault fault) {
       return QStringLiteral("duplicate vertex");
     case OutlineFault::kInvalid:
       return QStringLiteral("invalid");
+    case OutlineFault::kDuplicateName:
+      return QStringLiteral("duplicate name");
+    case OutlineFault::kNoGeometry:
+      return QStringLiteral("no geometry");
   }
   return {};
 }
@@ -103,28 +109,83 @@ QString FaultName(OutlineFault fault) {
 QString DescribeFinding(const OutlineFinding& finding) {
   QString text = QStringLiteral("layer '%1', position %2").arg(finding.layer).arg(finding.position);
   if (!finding.name.isEmpty()) text += QStringLiteral(", name '%1'").arg(finding.name);
-  text += QStringLiteral(": %1 at X %2 Y %3")
-              .arg(FaultName(finding.fault), QString::number(finding.where.x, 'f', 3),
-                   QString::number(finding.where.y, 'f', 3));
+  text += QStringLiteral(": %1").arg(FaultName(finding.fault));
+  if (finding.fault != OutlineFault::kNoGeometry) {
+    text += QStringLiteral(" at X %1 Y %2")
+                .arg(QString::number(finding.where.x, 'f', 3),
+                     QString::number(finding.where.y, 'f', 3));
+  }
   if (!finding.detail.isEmpty()) text += QStringLiteral(" (%1)").arg(finding.detail);
   return text;
 }
 
-std::vector<OutlineFinding> CheckOutlines(const Document& document) {
-  std::vector<OutlineFinding> findings;
+namespace {
+
+/// The positions of the closed outlines on the role layers, by name.
+std::map<QString, std::vector<int>> RoleOutlinesByName(const Document& document,
+                                                       const std::vector<bool>& role) {
+  std::map<QString, std::vector<int>> by_name;
   const auto& entries = document.Objects();
   for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
     if (!entries[pos] || entries[pos]->path.empty()) continue;
+    const ObjectData& object = *entries[pos];
+    if (object.kind != host::kPolylineKind || !object.IsClosed() || object.name.isEmpty()) continue;
+    if (object.layer >= 0 && object.layer < static_cast<int>(role.size()) && role[object.layer])
+      by_name[object.name].push_back(pos);
+  }
+  return by_name;
+}
+
+QString OtherPositions(const std::vector<int>& positions, int pos) {
+  QStringList others;
+  for (int other : positions) {
+    if (other != pos) others << QString::number(other);
+  }
+  return QStringLiteral("also at position %1").arg(others.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+std::vector<OutlineFinding> CheckOutlines(const Document& document,
+                                          const QStringList& role_layers) {
+  std::vector<OutlineFinding> findings;
+  const auto& entries = document.Objects();
+  std::vector<bool> role(document.Layers().size(), false);
+  for (int i = 0; i < static_cast<int>(role.size()); ++i) {
+    const LayerData* layer = document.LayerAt(i);
+    role[i] = layer && role_layers.contains(layer->name);
+  }
+  const auto role_names = RoleOutlinesByName(document, role);
+  for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
+    if (!entries[pos]) continue;
     const ObjectData* object = &*entries[pos];
-    const bool outline = object->kind == host::kSheetKind ||
-                         (object->kind == host::kPolylineKind && object->IsClosed());
-    const bool open = object->kind == host::kPolylineKind && !object->IsClosed();
-    if (!outline && !open) continue;
     const LayerData* layer = document.LayerAt(object->layer);
     auto add = [&](OutlineFault fault, const Vertex& where, const QString& detail) {
       findings.push_back(
           OutlineFinding{fault, pos, layer ? layer->name : QString(), object->name, where, detail});
     };
+    if (object->path.empty()) {
+      add(OutlineFault::kNoGeometry, Vertex{},
+          QStringLiteral("kept in the file, left out of every operation"));
+      continue;
+    }
+    const bool outline = object->kind == host::kSheetKind ||
+                         (object->kind == host::kPolylineKind && object->IsClosed());
+    const bool open = object->kind == host::kPolylineKind && !object->IsClosed();
+    if (!outline && !open) continue;
+    const bool on_role_layer =
+        object->layer >= 0 && object->layer < static_cast<int>(role.size()) && role[object->layer];
+    if (open && on_role_layer) {
+      add(OutlineFault::kUnclosed, object->path.back(),
+          QStringLiteral("an open polyline on a layer of blocks, parcels or buildings"));
+      continue;
+    }
+    if (on_role_layer && object->kind == host::kPolylineKind && !object->name.isEmpty()) {
+      const auto& positions = role_names.at(object->name);
+      if (positions.size() > 1) {
+        add(OutlineFault::kDuplicateName, object->path.front(), OtherPositions(positions, pos));
+      }
+    }
     // An open polyline that ends where it starts is a ring (a boundary piece around an enclave
     // is drawn so): it is checked as the outline it draws, without its repeated end.
     ObjectData ring_of_open;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "drawing/Document.h"
@@ -15,6 +16,8 @@ enum class OutlineFault {
   kDegenerate,        ///< a ring of fewer than three distinct vertices, or without area
   kDuplicateVertex,   ///< two consecutive vertices of a ring at the same place
   kInvalid,           ///< another GEOS validity fault (a hole outside its outline, ...)
+  kDuplicateName,     ///< another closed outline of its layer carries its name
+  kNoGeometry,        ///< an object without geometry: kept in the file, left out of every operation
 };
 
 /// One fault of one object.
@@ -27,7 +30,8 @@ struct OutlineFinding {
   QString detail;    ///< GEOS's reason, or what was counted
 };
 
-/// "self-intersecting", "unclosed", "degenerate", "duplicate vertex" or "invalid".
+/// "self-intersecting", "unclosed", "degenerate", "duplicate vertex", "invalid", "duplicate name"
+/// or "no geometry".
 QString FaultName(OutlineFault fault);
 
 /// One line for a finding: "layer 'PARSEL', position 12, name '101/5': self-intersecting at
@@ -36,8 +40,12 @@ QString DescribeFinding(const OutlineFinding& finding);
 
 /// Checks the outlines of a drawing (closed polylines and sheet-index objects, with their further
 /// outer rings and holes) for the faults above, and its open polylines for being unclosed; an
-/// open polyline that ends where it starts is checked as the outline it draws.
-/// One finding per fault and object, in drawing order.
-std::vector<OutlineFinding> CheckOutlines(const Document& document);
+/// open polyline that ends where it starts is checked as the outline it draws. On the layers
+/// named in `role_layers` (those of blocks, parcels and buildings, whose outlines each stand for
+/// one row), every open polyline is unclosed, and closed outlines that share a name with another
+/// on these layers are duplicates. Objects without geometry are listed too. One finding per fault
+/// and object, in drawing order.
+std::vector<OutlineFinding> CheckOutlines(const Document& document,
+                                          const QStringList& role_layers = {});
 
 }  // namespace parvex::drawing
