@@ -253,11 +253,17 @@ TEST(Objects, AddComplexPolyObjectGivesTheHolderItsGeometry) {
   EXPECT_NEAR(stored->GetArea(), 96, 1e-9);
   EXPECT_FALSE(stored->ContainsPoint(Coor(5, 5)));
 
-  // An empty polygon gives an empty outline; it is kept, with area 0.
+  // An empty polygon gives an empty outline with area 0; it is kept in the drawing, but no scan
+  // delivers an object without geometry.
   auto empty =
       host->CreatePolylineObject("MKR2", 1, 0, b.CurrentLayer(), 0, 0, *host->CreatePline());
   const int empty_position = host->AddComplexPolyObject(*empty, *host->CreateComplexPoly());
-  EXPECT_EQ(Fetch(*host, empty_position)->GetArea(), 0);
+  EXPECT_EQ(empty->GetArea(), 0);
+  ASSERT_NE(b.Doc()->ObjectAt(empty_position), nullptr);
+  auto scanned = host->CreateObjectHolder();
+  host->BeginObjectScan(nullptr, {}, {});
+  while (host->NextScanObject(*scanned)) EXPECT_NE(host->GetScanPosition(), empty_position);
+  host->EndObjectScan();
   // An empty polygon's first outer ring reads as a ring without area.
   auto none = host->CreateComplexPoly();
   EXPECT_EQ(none->OuterRings()->Count(), 0);

@@ -39,6 +39,39 @@ TEST_P(BoundaryTest, NeighboursOnFourSidesGetTheirSideWhicheverParcelOwnsThePiec
   EXPECT_EQ(context.ParcelCount, 10);
 }
 
+// A parcel outline whose row the project does not hold (refused, not a parcel, or never
+// written) is not numbered and loses the number of an earlier run: a tag never claims a row.
+// Its neighbours are compared among themselves only; the line names it.
+TEST_P(BoundaryTest, OnlyParcelsWithTheirRowAreNumbered) {
+  const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  const int without = Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120), 0);
+  drawing.Tag(QStringLiteral("YPARSEL"), QStringLiteral("2"));  // from an earlier run
+  const int not_parcel = Parcel(QStringLiteral("--- YOL ---"), Box(100, 120, 110, 130));
+  const int c = Parcel(QStringLiteral("7/3"), Box(110, 100, 120, 110));
+  Attach();
+  PressButton("sinirlar", context);
+  EXPECT_EQ(TagAt(a), QStringLiteral("YPARSEL=1"));
+  EXPECT_EQ(TagAt(without), QStringLiteral("="));
+  EXPECT_EQ(TagAt(not_parcel), QStringLiteral("="));
+  EXPECT_EQ(TagAt(c), QStringLiteral("YPARSEL=2"));
+  EXPECT_EQ(SortedPieces(false), QStringList{"1|P2WK"});
+  EXPECT_TRUE(window.log.contains(QStringLiteral(
+      "2 parsel projede kayıtlı olmadığından sınırları bulunmadı: 7/2, --- YOL ---")))
+      << window.log.join('\n').toStdString();
+  EXPECT_EQ(window.Failures(), 0);
+}
+
+// With no parcel row at all there is nothing to work on: the run says so, as a failure.
+TEST_P(BoundaryTest, WithoutParcelRowsNothingIsNumberedAndTheRunSaysWhy) {
+  const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110), 0);
+  Attach();
+  PressButton("sinirlar", context);
+  EXPECT_EQ(TagAt(a), QStringLiteral("="));
+  EXPECT_TRUE(window.log.contains(QStringLiteral(
+      "Projede parsel kaydı yok: sınırlar bulunamadı. Önce Ada/Parsel Bilgilerini Yazın.")));
+  EXPECT_EQ(window.Failures(), 1);
+}
+
 TEST_P(BoundaryTest, PieceRunsAgainstItsParcelAlongTheSharedEdgeAndEveryOtherEdgeIsMarked) {
   const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   const int b = Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
@@ -92,10 +125,10 @@ TEST_P(BoundaryTest, UShapedNeighbourSharesThreeSidesWhateverTheOrder) {
   const Path inner = Box(100, 100, 110, 110);
   Parcel(QStringLiteral("7/1"), inner);
   Area(QStringLiteral("U"), u);
-  Parcel(QStringLiteral("8/2"), North(u, 100), 0);
+  Parcel(QStringLiteral("8/2"), North(u, 100), 2);
   Parcel(QStringLiteral("8/1"), North(inner, 100));
   Parcel(QStringLiteral("9/1"), North(inner, 200));
-  Parcel(QStringLiteral("9/2"), North(u, 200), 0);
+  Parcel(QStringLiteral("9/2"), North(u, 200), 2);
   Attach();
   PressButton("sinirlar", context);
   const QStringList pieces = SortedPieces();
@@ -248,9 +281,10 @@ TEST_P(BoundaryTest, NameWithoutSlashEndsTheCheckAndKeepsWhatWasFound) {
   Parcel(QStringLiteral("7/3"), Box(100, 120, 110, 130));
   Attach();
   PressButton("sinirlar", context);
-  EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WD", "2|P3WD"}));
-  // 7/1 was checked (three marks); the check ended at "YOL", so 7/3 was not.
-  EXPECT_EQ(Circles().size(), 3);
+  // "YOL" has no row, so it takes no part in the extraction: 7/1 and 7/3 share nothing.
+  EXPECT_EQ(SortedPieces(false), QStringList{});
+  // 7/1 was checked (four marks); the check ended at "YOL", so 7/3 was not.
+  EXPECT_EQ(Circles().size(), 4);
   ASSERT_EQ(window.messages.size(), 2);
   EXPECT_TRUE(window.messages[0].contains(QStringLiteral("YOL")));
   EXPECT_EQ(window.messages[1], QStringLiteral("Sınırlar bulundu..."));
@@ -267,13 +301,21 @@ TEST_P(BoundaryTest, OnlyParcelsOfTypeOneAreChecked) {
   EXPECT_EQ(window.log.count(QStringLiteral("7/1 Nolu parselde sınır hatası")), 4);
 }
 
-TEST_P(BoundaryTest, AComplexOutlineIsCheckedPartByPart) {
+// A parcel outline of several parts would sum their areas into one row: it takes no part and
+// is named once.
+TEST_P(BoundaryTest, AnOutlineOfSeveralPartsIsLeftOut) {
   drawing.Layer(QStringLiteral("PARSEL"));
-  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  const int parts = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   drawing.OuterRing(Box(200, 100, 210, 110));
+  Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
   Attach();
   PressButton("sinirlar", context);
-  EXPECT_EQ(Circles().size(), 8);
+  EXPECT_EQ(Circles().size(), 4);  // the open sides of 7/2 alone
+  EXPECT_EQ(window.added_log.filter(QStringLiteral("İşlenmeyen nesne")),
+            QStringList{QStringLiteral("İşlenmeyen nesne: tabaka PARSEL, ad '7/1', konum %1: "
+                                       "birden çok parçadan oluşuyor")
+                            .arg(parts)});
+  EXPECT_EQ(window.Failures(), 1);
 }
 
 TEST_P(BoundaryTest, EmptyNeighbourRoleNumbersNoOtherOutline) {

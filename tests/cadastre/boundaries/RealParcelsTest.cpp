@@ -55,6 +55,22 @@ class RealParcelsTest : public BoundaryFixture {
     }
     for (const auto& area : areas) Area(QStringLiteral("YOL"), area);
     Attach();
+    HoldRows(parcels);
+  }
+
+  /// The `tblParsel` rows of the parcels (neighbourhood 1, type 1): only parcels the project
+  /// holds are numbered.
+  void HoldRows(const std::vector<RealParcel>& parcels) {
+    QSqlQuery insert(dm->ConParvex());
+    insert.prepare(QStringLiteral(
+        "INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, PARSELTIP) SELECT 1, ?, ?, 1 WHERE NOT "
+        "EXISTS (SELECT 1 FROM tblParsel WHERE MAHID = 1 AND ADANO = ? AND PARSELNO = ?)"));
+    for (const RealParcel& parcel : parcels) {
+      const QString block = parcel.name.section(QLatin1Char('/'), 0, 0);
+      const QString number = parcel.name.section(QLatin1Char('/'), 1);
+      for (const QString& value : {block, number, block, number}) insert.addBindValue(value);
+      EXPECT_TRUE(insert.exec());
+    }
   }
 
   std::vector<Piece> ReadPieces() {
@@ -130,16 +146,7 @@ class RealParcelsTest : public BoundaryFixture {
   /// as (parcel name, neighbour name) → directions.
   std::map<std::pair<QString, QString>, QStringList> WriteNeighbourRows(
       const std::vector<RealParcel>& parcels) {
-    {
-      QSqlQuery insert(dm->ConParvex());
-      insert.prepare(QStringLiteral(
-          "INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, PARSELTIP) VALUES (1, ?, ?, 1)"));
-      for (const RealParcel& parcel : parcels) {
-        insert.addBindValue(parcel.name.section(QLatin1Char('/'), 0, 0));
-        insert.addBindValue(parcel.name.section(QLatin1Char('/'), 1));
-        EXPECT_TRUE(insert.exec());
-      }
-    }
+    HoldRows(parcels);
     window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("1"));
     cadastre::ExtractBoundaries(context);
     cadastre::WriteParcelNeighbours(context);

@@ -245,18 +245,27 @@ TEST_P(BuildingsTest, AnUnusableNeighbourhoodIdFailsEveryWriteWithTheBuildingsNa
   }
 }
 
-TEST_P(BuildingsTest, FlatAndSelfCrossingOutlinesAreRecordedWithoutHarm) {
+// Outlines that bound no single area would give meaningless rows: both are left out, named,
+// and counted once although both buttons pass over them.
+TEST_P(BuildingsTest, FlatAndSelfCrossingOutlinesAreLeftOutAndNamed) {
   StateParcels();
   drawing.Outline(QStringLiteral("101/1/FLAT"), {{1, 1}, {2, 2}, {3, 3}});
+  const int flat = drawing.Last();
   drawing.Outline(QStringLiteral("101/1/BOW"), {{2, 2}, {6, 6}, {6, 2}, {2, 6}});
+  const int bow = drawing.Last();
   Attach();
   Roles();
   PressButton("bina", context);
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT BINANO FROM tblBina")).isEmpty());
+  EXPECT_EQ(window.added_log.filter(QStringLiteral("İşlenmeyen nesne")),
+            (QStringList{QStringLiteral("İşlenmeyen nesne: tabaka BINA, ad '101/1/FLAT', konum "
+                                        "%1: sınırı bir alan çevrelemiyor")
+                             .arg(flat),
+                         QStringLiteral("İşlenmeyen nesne: tabaka BINA, ad '101/1/BOW', konum "
+                                        "%1: sınırı kendini kesiyor")
+                             .arg(bow)}));
+  EXPECT_EQ(window.Failures(), 2);
   PressButton("tecavuz", context);
-  // The bow tie's two lobes are two pieces inside the parcel; a flat outline has no part in it.
-  EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO, PARSELICIALAN FROM tblBina ORDER BY BINANO")),
-            (QStringList{"BOW|4", "BOW|4", "FLAT|0"}));
-  EXPECT_EQ(window.log.value(1), "101/1/FLAT Bina Parselin DIŞINDA....");
   EXPECT_TRUE(OverlapRows().isEmpty());
 }
 

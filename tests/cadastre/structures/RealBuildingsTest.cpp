@@ -101,11 +101,14 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
   drawing.Layer(QStringLiteral("PARSEL"));
   std::vector<QString> parcel_names;
   std::vector<OGREnvelope> parcel_boxes(parcels.size());
+  std::map<QString, int> parts;  // a parcel of several parts: one outline each, named apart
   for (std::size_t i = 0; i < parcels.size(); ++i) {
     const Feature& p = parcels[i];
-    parcel_names.push_back(QStringLiteral("%1/%2")
-                               .arg(block_of.at(p.fields.at("section")))
-                               .arg(QString::fromStdString(p.fields.at("numero"))));
+    QString name = QStringLiteral("%1/%2")
+                       .arg(block_of.at(p.fields.at("section")))
+                       .arg(QString::fromStdString(p.fields.at("numero")));
+    if (const int part = ++parts[name]; part > 1) name += QStringLiteral(".%1").arg(part);
+    parcel_names.push_back(name);
     const OGRPolygon& polygon = FirstPolygon(*p.geometry);
     drawing.Outline(parcel_names.back(), HostRing(*polygon.getExteriorRing()));
     for (int h = 0; h < polygon.getNumInteriorRings(); ++h) {
@@ -160,7 +163,7 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
 
   PressButton("bina", context);
   PressButton("tecavuz", context);
-  EXPECT_EQ(window.Failures(), 0);
+  EXPECT_EQ(window.Failures(), 0) << window.added_log.join('\n').toStdString();
 
   // Every building once (a building whose own parcel holds it in several pieces: one row each).
   QSqlQuery rows(dm->ConParvex());

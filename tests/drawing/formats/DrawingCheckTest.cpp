@@ -94,5 +94,45 @@ TEST(DrawingCheck, FindsFaultyOutlinesWithLayerPositionNameAndPlace) {
                            "X 5.000 Y 5.000 (Self-intersection)"));
 }
 
+// On the layers of blocks, parcels and buildings an outline stands for one row: open polylines
+// there and names carried twice are faults; on other layers they are not. Objects without
+// geometry are listed on every layer.
+TEST(DrawingCheck, RoleLayersAlsoFindOpenPolylinesAndNamesCarriedTwice) {
+  Document document;
+  const int parcels = document.AddLayer(QStringLiteral("PARSEL"), 1);
+  const int blocks = document.AddLayer(QStringLiteral("ADA"), 1);
+  const int other = document.AddLayer(QStringLiteral("ESKI_PARSEL_ALAN"), 1);
+  auto add = [&](int layer, const char* name, int flags, Path path) {
+    ObjectData object;
+    object.flags = flags;
+    object.layer = layer;
+    object.name = QString::fromLatin1(name);
+    object.path = std::move(path);
+    return document.AddObject(object);
+  };
+  add(parcels, "101/1", 1, Square(10, 0, 10));                    // 0
+  add(parcels, "101/1", 1, Square(20, 0, 10));                    // 1: carried twice
+  add(blocks, "101/1", 1, Square(30, 0, 10));                     // 2: and on another role layer
+  add(parcels, "101/2", 0, {{0, 0}, {0, 10}, {10, 10}, {5, 0}});  // 3: open
+  add(other, "7", 1, Square(10, 0, 10));
+  add(other, "7", 1, Square(20, 0, 10));
+  add(other, "8", 0, {{0, 0}, {0, 10}, {10, 10}, {5, 0}});
+  add(other, "9", 1, {});  // 7: no geometry
+  std::vector<QString> found;
+  for (const auto& finding :
+       CheckOutlines(document, {QStringLiteral("PARSEL"), QStringLiteral("ADA")})) {
+    found.push_back(QStringLiteral("%1 %2 %3")
+                        .arg(finding.position)
+                        .arg(FaultName(finding.fault), finding.detail));
+  }
+  EXPECT_EQ(found,
+            (std::vector<QString>{
+                "0 duplicate name also at position 1, 2", "1 duplicate name also at position 0, 2",
+                "2 duplicate name also at position 0, 1",
+                "3 unclosed an open polyline on a layer of blocks, parcels or buildings",
+                "7 no geometry kept in the file, left out of every operation"}));
+  EXPECT_EQ(CheckOutlines(document).size(), 1u);  // without roles: only the object without one
+}
+
 }  // namespace
 }  // namespace parvex::drawing
