@@ -242,18 +242,21 @@ TEST_P(BoundaryTest, DegenerateOutlinesAreHandled) {
   EXPECT_EQ(window.messages, QStringList{"Sınırlar bulundu..."});
 }
 
-TEST_P(BoundaryTest, NameWithoutSlashEndsTheCheckAndKeepsWhatWasFound) {
+TEST_P(BoundaryTest, AnOutlineNamingNoParcelIsSetAsideAndTheCheckGoesOn) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
-  Parcel(QStringLiteral("YOL"), Box(100, 110, 110, 120));
+  const int road = Parcel(QStringLiteral("YOL"), Box(100, 110, 110, 120));
   Parcel(QStringLiteral("7/3"), Box(100, 120, 110, 130));
   Attach();
   PressButton("sinirlar", context);
   EXPECT_EQ(SortedPieces(false), (QStringList{"1|P2WD", "2|P3WD"}));
-  // 7/1 was checked (three marks); the check ended at "YOL", so 7/3 was not.
-  EXPECT_EQ(Circles().size(), 3);
-  ASSERT_EQ(window.messages.size(), 2);
-  EXPECT_TRUE(window.messages[0].contains(QStringLiteral("YOL")));
-  EXPECT_EQ(window.messages[1], QStringLiteral("Sınırlar bulundu..."));
+  // 7/1 and 7/3 were checked, three marks each.
+  EXPECT_EQ(Circles().size(), 6);
+  EXPECT_EQ(window.log.filter(QStringLiteral("YOL")),
+            QStringList{QStringLiteral("PARSEL tabakasındaki 'YOL' adlı nesne (çizim konumu %1) "
+                                       "atlandı: 'YOL' bir parsel adı değil (ada/parsel)")
+                            .arg(road)});
+  EXPECT_EQ(window.log.filter(QStringLiteral("7/3 Nolu parselde")).size(), 3);
+  EXPECT_EQ(window.messages, QStringList{QStringLiteral("Sınırlar bulundu...")});
   EXPECT_EQ(window.Failures(), 1);
 }
 
