@@ -148,11 +148,14 @@ void CallThenTag(CallsInOrder& calls, settings::ModuleContext& context, const QS
       after_previous);
 }
 
+CallsInOrder::CallsInOrder(data::TDM& dm) : dm_(dm) { EnterCalls(this); }
+
 CallsInOrder::~CallsInOrder() {
   try {
     Flush();
   } catch (...) {
   }
+  LeaveCalls(this);
 }
 
 void CallsInOrder::Call(const QString& name, const QVariantList& values,

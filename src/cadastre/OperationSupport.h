@@ -131,7 +131,7 @@ class ScannedObject {
 /// Whatever is still in flight when it is destroyed is answered then.
 class CallsInOrder {
  public:
-  explicit CallsInOrder(data::TDM& dm) : dm_(dm) {}
+  explicit CallsInOrder(data::TDM& dm);
   ~CallsInOrder();
   CallsInOrder(const CallsInOrder&) = delete;
   CallsInOrder& operator=(const CallsInOrder&) = delete;

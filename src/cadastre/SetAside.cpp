@@ -3,10 +3,11 @@
 #include <QStringList>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cadastre/Neighbourhoods.h"
-#include "cadastre/OperationSupport.h"
+#include "cadastre/SetAsideTexts.h"
 #include "geometry/RingCheck.h"
 #include "host/Host.h"
 #include "settings/Controls.h"
@@ -16,19 +17,44 @@
 
 namespace parvex::cadastre {
 
-namespace text {
-/// "Not worked on: layer PARSEL, name '101/1', position 12: its outline crosses itself".
-inline const QString kSetAside = QStringLiteral("İşlenmeyen nesne: tabaka %1, ad %2, konum %3: %4");
-inline const QString kQuotedName = QStringLiteral("'%1'");
-inline const QString kNoName = QStringLiteral("yok");
-inline const QString kOpen = QStringLiteral("sınırı kapalı değil");
-inline const QString kTooFewVertices = QStringLiteral("sınırında üçten az farklı köşe var");
-inline const QString kNoArea = QStringLiteral("sınırı bir alan çevrelemiyor");
-inline const QString kSelfIntersecting = QStringLiteral("sınırı kendini kesiyor");
-inline const QString kSeveralParts = QStringLiteral("birden çok parçadan oluşuyor");
-inline const QString kDuplicateName =
-    QStringLiteral("aynı ad aynı mahallede %1 nesnede var (konumlar: %2)");
-}  // namespace text
+namespace text = set_aside::text;
+
+QString ObjectPlace(settings::ModuleContext& context, const host::ICadObj& object, int position) {
+  const QString layer = LayerNameOf(context, object);
+  const QString name = object.GetName();
+  if (name.trimmed().isEmpty()) return text::kUnnamedObject.arg(layer, QString::number(position));
+  return text::kNamedObject.arg(layer, name, QString::number(position));
+}
+
+ObjectFailure SetAsideFailure() { return ObjectFailure::Log({}, text::kSetAside); }
+
+bool SetAsideOnError(CallsInOrder& calls, settings::ModuleContext& context,
+                     const host::ICadObj& object, int position, const std::function<void()>& act) {
+  bool done = false;
+  ForOneObject(calls, context.Window(), SetAsideFailure(), ObjectPlace(context, object, position),
+               [&] {
+                 act();
+                 done = true;
+               });
+  return done;
+}
+
+int RemoveTagged(host::CadSObj& host, const host::Ref<host::ICadEnumSet>& kinds,
+                 const QString& tag) {
+  // Removed once the scan has ended: the scan never delivers from a drawing it changed.
+  std::vector<std::pair<int, host::Ref<host::ICadObj>>> found;
+  {
+    auto holder = host.CreateObjectHolder();
+    ScopedScan scan(host, nullptr, host::EnumSetVariant{}, settings::LayerSets::Variant(kinds));
+    while (scan.Next(*holder)) {
+      if (holder->GetTagName() != tag) continue;
+      found.emplace_back(host.GetScanPosition(), holder);
+      holder = host.CreateObjectHolder();
+    }
+  }
+  for (const auto& [position, object] : found) host.DeleteObject(position, *object);
+  return static_cast<int>(found.size());
+}
 
 namespace {
 
@@ -97,6 +123,8 @@ struct SetAsideRun::Objects {
 namespace {
 /// The run open now (one thread: operations never run side by side).
 std::unique_ptr<SetAsideRun::Objects> open_run;
+/// The calls in flight, innermost last.
+std::vector<CallsInOrder*> calls_in_flight;
 }  // namespace
 
 QString SetAsideRun::Objects::NeighbourhoodOf(const host::ICadObj& object) {
@@ -183,6 +211,10 @@ SetAsideRun::~SetAsideRun() {
   if (owner_) open_run.reset();
 }
 
+void EnterCalls(CallsInOrder* calls) { calls_in_flight.push_back(calls); }
+
+void LeaveCalls(CallsInOrder* calls) { std::erase(calls_in_flight, calls); }
+
 bool IsSetAside(host::CadSObj& host) {
   SetAsideRun::Objects* run = open_run.get();
   if (!run || run->host != &host || run->finding) return false;
@@ -193,10 +225,19 @@ bool IsSetAside(host::CadSObj& host) {
   SetAsideRun::Objects::Entry& object = entry->second;
   if (!object.named) {
     object.named = true;
-    const QString name = object.name.isEmpty() ? text::kNoName : text::kQuotedName.arg(object.name);
-    run->context->Window().ReportFailure(
-        settings::WindowState::Shown::Log,
-        text::kSetAside.arg(object.layer, name, QString::number(entry->first), object.reason));
+    const QString position = QString::number(entry->first);
+    const QString place = object.name.trimmed().isEmpty()
+                              ? text::kUnnamedObject.arg(object.layer, position)
+                              : text::kNamedObject.arg(object.layer, object.name, position);
+    settings::WindowState& window = run->context->Window();
+    auto report = [&window, line = place + text::kSetAside + object.reason] {
+      window.ReportFailure(settings::WindowState::Shown::Log, line);
+    };
+    if (calls_in_flight.empty()) {
+      report();
+    } else {
+      calls_in_flight.back()->Show(report);
+    }
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include "common/Error.h"
 #include "data/Dataset.h"
 #include "data/TDM.h"
+#include "geometry/TextHelpers.h"
 #include "host/Host.h"
 #include "report/Report.h"
 #include "report/ReportTexts.h"
@@ -465,7 +466,7 @@ class Collector {
 
   /// The polygons of "BINA_TECAVUZ", "PGIRTIFAK_ALN" and "PGMUKERRER_ALN".
   void ReadPolygonLayers() {
-    // The other parcel of each encroachment, by building and area.
+    // The recorded encroachments (other parcel and area) by building.
     QMultiHash<QString, std::pair<double, QString>> overlaps;
     data::Dataset& q = dm_.qrSorgu();
     q.Close();
@@ -504,16 +505,22 @@ class Collector {
           const QString name = holder->GetName();
           const qsizetype t = name.indexOf(structures_text::kEncroachmentInfix);
           const QString building = t >= 0 ? name.mid(t + 1) : name;
-          const QStringList parts = building.split(u'/');
-          if (parts.size() >= 2) parcel_name = parts[0] + u'/' + parts[1];
+          // Read as the operation read the building's name when it recorded the row.
+          const QStringList parts = geometry::SplitDelimited(u'/', building);
+          if (parts.size() < 3) continue;
+          parcel_name = parts[0] + u'/' + parts[1];
+          const QString key = parcel_name + u'/' + parts[2];
           finding.detail = QStringLiteral("Bina ") + building;
-          for (auto it = overlaps.constFind(building);
-               it != overlaps.constEnd() && it.key() == building; ++it) {
-            if (std::abs(it.value().first - *finding.value) < 0.001) {
-              finding.detail += QStringLiteral(", üzerinde: ") + it.value().second;
-              break;
-            }
+          // Only a polygon with its row is an encroachment of the project, each row once: a
+          // polygon drawn again or left after its building was mended is none.
+          auto row = overlaps.find(key);
+          while (row != overlaps.end() && row.key() == key &&
+                 !(std::abs(row.value().first - *finding.value) < 0.001)) {
+            ++row;
           }
+          if (row == overlaps.end() || row.key() != key) continue;
+          finding.detail += QStringLiteral(", üzerinde: ") + row.value().second;
+          overlaps.erase(row);
         } else {
           parcel_name = holder->GetTagValue();
           finding.detail = holder->GetTagName();

@@ -44,7 +44,7 @@ class SetAsideTest : public OperationFixture {
   }
 
   QStringList SetAsideLines() const {
-    return window.added_log.filter(QStringLiteral("İşlenmeyen nesne:"));
+    return window.added_log.filter(QStringLiteral(" atlandı: "));
   }
 
   int Tagged(const QString& tag) {
@@ -76,7 +76,8 @@ TEST_P(FaultyOutlineTest, IsRefusedWithItsReason) {
   });
   PressButton("adaparsel", context);
   EXPECT_EQ(SetAsideLines(),
-            QStringList{QStringLiteral("İşlenmeyen nesne: tabaka PARSEL, ad '101/3', konum %1: %2")
+            QStringList{QStringLiteral(
+                            "PARSEL tabakasındaki '101/3' adlı nesne (çizim konumu %1) atlandı: %2")
                             .arg(positions[2])
                             .arg(QString::fromUtf8(c.reason))});
   EXPECT_EQ(window.Failures(), 1);
@@ -117,13 +118,15 @@ TEST_F(SetAsideTest, NamesCarriedTwiceAreRefusedForEveryCarrier) {
   const QString reason = QStringLiteral("aynı ad aynı mahallede 2 nesnede var (konumlar: %1, %2)")
                              .arg(positions[2])
                              .arg(positions[3]);
-  EXPECT_EQ(SetAsideLines(),
-            (QStringList{QStringLiteral("İşlenmeyen nesne: tabaka PARSEL, ad '101/3', konum %1: %2")
-                             .arg(positions[2])
-                             .arg(reason),
-                         QStringLiteral("İşlenmeyen nesne: tabaka PARSEL, ad '101/3', konum %1: %2")
-                             .arg(positions[3])
-                             .arg(reason)}));
+  EXPECT_EQ(
+      SetAsideLines(),
+      (QStringList{
+          QStringLiteral("PARSEL tabakasındaki '101/3' adlı nesne (çizim konumu %1) atlandı: %2")
+              .arg(positions[2])
+              .arg(reason),
+          QStringLiteral("PARSEL tabakasındaki '101/3' adlı nesne (çizim konumu %1) atlandı: %2")
+              .arg(positions[3])
+              .arg(reason)}));
   EXPECT_EQ(Rows(QStringLiteral("SELECT PARSELNO FROM tblParsel ORDER BY PARSELNO")),
             (QStringList{"1", "2", "5"}));
   EXPECT_EQ(window.Failures(), 2);

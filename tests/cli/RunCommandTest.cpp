@@ -277,7 +277,7 @@ TEST_F(SampleRunTest, PointOperationsRegisterTheSamplePointsAndScaleTheSelectedP
        << QStringLiteral("--select") << QStringLiteral("ESKI_PARSEL:1/1,1/2,107")
        << QStringLiteral("--option") << QStringLiteral("cxMahGeo=1");
   const CliRun run = Parvex(args);
-  // "107" has no "/": the scale assignment stops there after 1/1 and 1/2.
+  // "107" has no "/": the scale assignment sets it aside after 1/1 and 1/2, a failure.
   EXPECT_EQ(run.exit_code, 1) << run.out.toStdString() << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("Maksimum Konum Hatası Daireleri Atıldı...\n")));
   EXPECT_TRUE(run.out.contains(QStringLiteral("Yeni Noktalar Yazıldı...\n")));
@@ -285,8 +285,9 @@ TEST_F(SampleRunTest, PointOperationsRegisterTheSamplePointsAndScaleTheSelectedP
       QStringLiteral("Eski Parsel Noktalarını Seçiniz. --select ESKI_PARSEL: 3\n")));
   EXPECT_TRUE(
       run.out.contains(QStringLiteral("1/2 Eski parselin ölçek ve meskun bilgisi dolduruldu.\n")));
-  EXPECT_TRUE(run.out.contains(QStringLiteral(
-      "Ölçek-Meskun Bilgileri Atanırken Hata Oluştu...'107' noktasının adında '/' yok")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("ESKI_PARSEL tabakasındaki '107' adlı nesne")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral(") atlandı: '107' noktasının adında '/' yok")));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("Seçilen eski parsel noktalarına uygulandı.\n")));
 
   const auto drawing = parvex::drawing::LoadDrawing(out);
   const int new_points = drawing.FindLayer(QStringLiteral("YENI_NOKTA"));

@@ -96,6 +96,21 @@ TEST_P(CollectReportTest, EveryMarkerFindsItsParcelAndValue) {
   EXPECT_TRUE(report.gaps.isEmpty()) << report.gaps.join(u'\n').toStdString();
 }
 
+// Only an encroachment polygon with its row of tblBinaOverlap is reported, each row once: the
+// polygons of an earlier run drawn again, and those of a building mended since (its row is gone),
+// are none.
+TEST_P(CollectReportTest, EncroachmentsAreThosePolygonsThatHaveTheirRow) {
+  b.Layer("BINA_TECAVUZ").Outline("1T101/1/1", Box(30, 30, 40, 40));
+  b.Outline("1T101/2/7", Box(0, 40, 5, 45));
+  b.Outline("1T101/1/1", Box(30, 30, 40, 40));
+  const Report report = Collect();
+  QStringList found;
+  for (const Finding& f : report.findings) {
+    if (f.kind == FindingKind::Encroachment) found << Line(f);
+  }
+  EXPECT_EQ(found, QStringList{"bina_tecavuz 101/1 100 [Bina 101/1/1, üzerinde: 101/2]"});
+}
+
 TEST_P(CollectReportTest, TheIndexListsWhatItCouldNotPlaceAndItsCountsAddUp) {
   Report report = Collect();
   QTemporaryDir dir;

@@ -23,6 +23,7 @@ inline const QString kExtractStep = QStringLiteral("%1/%2 Sınırlar Bulunuyor..
 inline const QString kCheckCaption = QStringLiteral(" Sınırlar Kontrol Ediliyor..");
 inline const QString kCheckStep = QStringLiteral("%1/%2 Sınırlar Kontrol Ediliyor..");
 inline const QString kUncoveredEdge = QStringLiteral(" Nolu parselde sınır hatası");
+inline const QString kNotAParcelName = QStringLiteral("'%1' bir parsel adı değil (ada/parsel)");
 
 /// A parcel outline is numbered only when the project holds its row: a tag never claims a row
 /// the project does not hold.

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
 #include "cadastre/boundaries/ExtractBoundaries.h"
 #include "data/TDM.h"
@@ -118,25 +119,27 @@ void CheckBoundaries(settings::ModuleContext& context) {
     }
     query.Close();
     const QString total = QString::number(context.ParcelCount);
+    CallsInOrder calls(context.DM());
     ScopedScan scan(host, nullptr, parcels, kinds);
     int i = 0;
     while (scan.Next(*outline)) {
       ++i;
       window.ProcessMessages();
-      const QString name = outline->GetName();
-      const QStringList parts = geometry::SplitDelimited(QLatin1Char('/'), name);
       host.SetProgress(i, text::kCheckStep.arg(i).arg(total));
-      if (parts.size() < 2) {
-        throw BadInput(QStringLiteral("'%1' bir parsel adı değil (ada/parsel)").arg(name));
-      }
-      if (!registrable.contains(ParcelKey(parts.at(0), parts.at(1)))) continue;
-      auto rings = outline->GetComplexPoly()->OuterRings();
-      const int count = rings->Count();
-      if (count == 0) {
-        CheckOutlinePart(context, *rings->Item(0), name);
-        continue;
-      }
-      for (int k = 0; k < count; ++k) CheckOutlinePart(context, *rings->Item(k), name);
+      // An outline that names no parcel is set aside; the check goes on with the next one.
+      SetAsideOnError(calls, context, *outline, host.GetScanPosition(), [&] {
+        const QString name = outline->GetName();
+        const QStringList parts = geometry::SplitDelimited(QLatin1Char('/'), name);
+        if (parts.size() < 2) throw BadInput(text::kNotAParcelName.arg(name));
+        if (!registrable.contains(ParcelKey(parts.at(0), parts.at(1)))) return;
+        auto rings = outline->GetComplexPoly()->OuterRings();
+        const int count = rings->Count();
+        if (count == 0) {
+          CheckOutlinePart(context, *rings->Item(0), name);
+          return;
+        }
+        for (int k = 0; k < count; ++k) CheckOutlinePart(context, *rings->Item(k), name);
+      });
     }
   } catch (const std::exception& error) {
     ReportError(context, error);

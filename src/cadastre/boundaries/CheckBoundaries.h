@@ -15,8 +15,9 @@ namespace parvex::cadastre {
 void ExtractAndCheckBoundaries(settings::ModuleContext& context);
 
 /// Boundary checking: renews the layer "PGSNR_HATA" and checks every part of every parcel
-/// outline that `tblParsel` holds with `PARSELTIP` = 1. An error is shown as a message box and
-/// ends the check.
+/// outline that `tblParsel` holds with `PARSELTIP` = 1. An outline whose name is no
+/// "ada/parsel" is set aside (a log line names its layer, name and drawing position) and the
+/// check goes on; any other error is shown as a message box and ends the check.
 void CheckBoundaries(settings::ModuleContext& context);
 
 /// Checks every edge of one part of a parcel outline, the edge closing it included: an edge

@@ -68,6 +68,8 @@ inline const QString kPointNameLayer = QStringLiteral("EPARSEL_AD");
 inline const QString kOwnerLayer = QStringLiteral("PARSEL_MALIK");
 inline const QString kQualityLayer = QStringLiteral("PARSEL_NITELIK");
 inline const QString kAreaLayer = QStringLiteral("TAPU_ALAN");
+/// The tag name of the texts written, its value the name of their point.
+inline const QString kOwnerTextTag = QStringLiteral("MALIKNITELIK");
 
 // Structure reading ("Bilgileri Oku").
 inline const QString kStructuresDone = QStringLiteral("Muhdesat Bilgileri Parsellere İşlendi.");

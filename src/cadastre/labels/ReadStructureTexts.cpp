@@ -2,6 +2,7 @@
 
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/labels/LabelTexts.h"
 #include "data/DataError.h"
 #include "data/TDM.h"
@@ -113,18 +114,28 @@ void ReadStructureTexts(settings::ModuleContext& context) {
   NeighbourhoodLookup neighbourhood(context);
   auto quality = host.CreateObjectHolder();
   auto parcel = host.CreateObjectHolder();
+  CallsInOrder calls(context.DM());
   ScopedScan qualities(host, nullptr, quality_set->AsVariant(),
                        context.sets.TextKinds->AsVariant());
   while (qualities.Next(*quality)) {
     const QString quality_text = quality->GetText();
     auto point = host.GetTextPoint(*quality);
     if (!ParcelHolding(context, *point, *parcel) || quality_text.isEmpty()) continue;
-    const QString name = parcel->GetName();
-    if (!name.contains(QLatin1Char('/'))) throw BadInput(text::kParcelNameWithoutSlash + name);
-    const BlockParcel number = ParseBlockParcel(name);
+    // A structure whose parcel or year cannot be read is set aside, named by its quality text.
+    BlockParcel number;
+    StructureRecord record;
+    if (!SetAsideOnError(calls, context, *quality, host.GetScanPosition(), [&] {
+          const QString name = parcel->GetName();
+          if (!name.contains(QLatin1Char('/'))) {
+            throw BadInput(text::kParcelNameWithoutSlash + name);
+          }
+          number = ParseBlockParcel(name);
+          record = ReadParcelTexts(context, *parcel, layers, other_set);
+          if (record.year_found) record.year = YearOf(record.year_text, name);
+        })) {
+      continue;
+    }
     const QString& id = neighbourhood.At(*point);
-    StructureRecord record = ReadParcelTexts(context, *parcel, layers, other_set);
-    if (record.year_found) record.year = YearOf(record.year_text, name);
     context.DM().CallProcedure(QStringLiteral("spMuhdesatYaz"),
                                {id, number.block, number.parcel, record.owner, record.identity,
                                 quality_text, record.year, record.locality});

@@ -19,10 +19,12 @@ namespace parvex::cadastre {
 /// checked from the new-neighbourhood outline that contains the quality text (the previous id
 /// stays when none does).
 ///
-/// Errors: any failure (a parcel name without "/", a year that is not a whole number, a
-/// missing neighbourhood id, a database or host error) ends the run and is thrown; its
-/// registry line shows it as "Muhdesat Bilgileri Okunurken Hata Oluştu..." + the error's
-/// message and keeps the calls made before it. \pre the layer sets are prepared.
+/// Errors: a structure whose parcel name has no "/" or whose year is not a whole number is set
+/// aside (a log line names its quality text's layer, name and drawing position with the
+/// reason, counted as a failure) and the others are recorded. Any other failure (a missing
+/// neighbourhood id, a database or host error) ends the run and is thrown; its registry line
+/// shows it as "Muhdesat Bilgileri Okunurken Hata Oluştu..." + the error's message and keeps
+/// the calls made before it. \pre the layer sets are prepared.
 void ReadStructureTexts(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

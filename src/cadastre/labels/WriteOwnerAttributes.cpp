@@ -1,6 +1,7 @@
 #include "cadastre/labels/WriteOwnerAttributes.h"
 
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/labels/LabelNumbers.h"
 #include "cadastre/labels/LabelRows.h"
 #include "cadastre/labels/LabelTexts.h"
@@ -33,6 +34,10 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
     if (layers.FindLayer(name) < 0) host.AddLayer(name, 5);
   }
 
+  // The label layers hold labels of others too ("TAPU_ALAN" those of "Etiket"): only the texts
+  // of an earlier run of this operation, known by their tag, are renewed.
+  RemoveTagged(host, context.sets.TextKinds, text::kOwnerTextTag);
+
   labels::LabelRows records(dm.qrMalik(), QStringLiteral("ADAPARSEL"));
   const bool title_case = window.IsChecked(settings::ctl::cxMalikLCase);
   auto cased = [&](const QString& label) {
@@ -53,6 +58,8 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
       auto position = host.CreateCoor(at->GetY(), at->GetX() - below, 0.0);
       auto entity = host.CreateText(*position, label, 0.0, h, 0.0, text::kLabelCentre,
                                     layers.FindLayer(layer));
+      entity->SetTagName(text::kOwnerTextTag);
+      entity->SetTagValue(name);
       host.AddObject(*entity);
     };
     write(0.0, text::kPointNameLayer, QLatin1Char('(') + name + QLatin1Char(')'));

@@ -1,5 +1,6 @@
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/points/PointOperations.h"
 #include "cadastre/points/PointSupport.h"
 #include "cadastre/points/PointTexts.h"
@@ -40,12 +41,19 @@ void AssignScaleAndSettlement(settings::ModuleContext& context) {
   const auto& old_points = context.sets.EskiParsel;
   const int old_layer = SelectsLayers(old_points) ? old_points->Item(0) : -1;
   NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old);
+  CallsInOrder calls(context.DM());
   for (int i = 0; i < selection->Count(); ++i) {
     selection->GetItem(i, *point);
     if (old_layer < 0 || point->GetLayerIndex() != old_layer) continue;
+    // A point whose name gives no old parcel is set aside; the others are updated.
+    QStringList fields;
     const QString name = point->GetName();
-    const QStringList fields = geometry::SplitDelimited(QLatin1Char('/'), name);
-    if (fields.size() < 2) throw BadInput(text::kNoParcelField.arg(name));
+    if (!SetAsideOnError(calls, context, *point, selection->GetItemPosition(i), [&] {
+          fields = geometry::SplitDelimited(QLatin1Char('/'), name);
+          if (fields.size() < 2) throw BadInput(text::kNoParcelField.arg(name));
+        })) {
+      continue;
+    }
     const QString& old_id = old_neighbourhood.At(*point->GetCoor());
     const qlonglong scale = ScaleOf(window.Value(settings::ctl::editOlcek));
     query.Close();

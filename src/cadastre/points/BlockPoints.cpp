@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "cadastre/OperationSupport.h"
 #include "cadastre/points/PointRegistry.h"
 #include "cadastre/points/PointSupport.h"
@@ -22,13 +24,13 @@ bool IsControlPointName(const QString& name) {
 }
 
 /// The block a detail point's number names, for a block whose name has `block_length`
-/// characters. \throws BadInput for a name that holds none of "/", "OS", "ST" and is no integer.
-QString DerivedBlock(const QString& name, qsizetype block_length) {
+/// characters; none for a name that holds none of "/", "OS", "ST" and is no integer.
+std::optional<QString> DerivedBlock(const QString& name, qsizetype block_length) {
   if (name.contains(QLatin1Char('/'))) return ParseBlockParcel(name).block;
   if (name.contains(QLatin1String("OS")) || name.contains(QLatin1String("ST"))) return name;
   bool ok = false;
   const qlonglong number = name.trimmed().toLongLong(&ok, 10);
-  if (!ok) throw BadInput(text::kNotAnInteger.arg(name));
+  if (!ok) return std::nullopt;
   return QString::number(number).left(block_length);
 }
 
@@ -66,8 +68,8 @@ void PointRegistry::BlockPointPhase() {
       host_.MarkObject(*point, 4);
       const int position = host_.GetScanPosition();
       const QString name = point->GetName();
+      if (corners_.contains(position) || SetAsideByName(*point, position, name)) continue;
       if (IsControlPointName(name)) {
-        if (corners_.contains(position)) continue;
         ControlInsert(block_name, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
         ChangeAfterWrites(point, [this, position, block_name](host::ICadObj& object) {
           StampTag(host_, position, object, text::kControlTag, block_name);
@@ -75,8 +77,13 @@ void PointRegistry::BlockPointPhase() {
         block_controls_.insert(position);
         continue;
       }
-      const QString derived = DerivedBlock(name, block_name.size());
-      if (corners_.contains(position) || derived != block_name) continue;
+      const std::optional<QString> block_of_name = DerivedBlock(name, block_name.size());
+      if (!block_of_name) {
+        SetAside(*point, position, text::kNotAnInteger.arg(name));
+        continue;
+      }
+      const QString& derived = *block_of_name;
+      if (derived != block_name) continue;
       if (!HasNumber(name)) {
         auto at = point->GetCoor();
         const QString layer = LayerName(point->GetLayerIndex());
@@ -102,7 +109,7 @@ void PointRegistry::ControlPointPhase() {
     const int position = host_.GetScanPosition();
     if (block_controls_.contains(position)) continue;
     const QString name = point->GetName();
-    if (!IsControlPointName(name)) continue;
+    if (!IsControlPointName(name) || SetAsideByName(*point, position, name)) continue;
     ControlInsert(text::kOutsideBlocks, name, *point->GetCoor(), LayerName(point->GetLayerIndex()));
     ChangeAfterWrites(point, [this, position](host::ICadObj& object) {
       object.SetTagName(text::kControlTag);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/points/PointOperations.h"
 #include "cadastre/points/PointTexts.h"
 #include "data/TDM.h"
@@ -42,6 +43,8 @@ void DrawPositionErrorCircles(settings::ModuleContext& context) {
   auto point = host.CreateObjectHolder();
   auto set = host.CreateEnumSet();
   const bool use_readings = window.IsChecked(settings::ctl::cxCbMirkullan);
+  // The circles of an earlier run are renewed, not repeated; the points beside them stay.
+  RemoveTagged(host, context.sets.CircleKinds, text::kCircleTag);
 
   data::Dataset& roles = dm.qrExec();
   roles.Close();
@@ -83,6 +86,8 @@ void DrawPositionErrorCircles(settings::ModuleContext& context) {
           reading.Close();
         }
         auto circle = host.CreateCircle(*centre, radius, point->GetLayerIndex(), 0, 0.0);
+        circle->SetTagName(text::kCircleTag);
+        circle->SetTagValue(point->GetName());
         host.AddObject(*circle);
       }
     }

@@ -19,17 +19,24 @@ namespace parvex::cadastre {
 /// control points "P…"/"N…") and the control points no block reached (block "000").
 ///
 /// Only points registered by this run are skipped by the later phases; tags left by an earlier
-/// run take no part. A failure stops the run with "Nokta işleminde hata oluştu.." + the reason;
-/// what was written before stays.
+/// run take no part. A point whose number the registry cannot hold (longer than its column, or
+/// a detail point's number that names no block) is set aside: a log line names its layer,
+/// name and drawing position, it is neither written nor tagged, and the run goes on. Any other
+/// failure stops the run with "Nokta işleminde hata oluştu.." + the reason; what was written
+/// before stays.
 void WritePoints(settings::ModuleContext& context);
 
 /// "MK İçin Daire At": a circle of the maximum position error around every digitised point, on
 /// the point's own layer, per digitisation role with a positive stored value; tacheometric
-/// points take the staff-reading rule when "Takeometrik için MİR kullan" is checked.
+/// points take the staff-reading rule when "Takeometrik için MİR kullan" is checked. Each circle
+/// is tagged "MKDAIRE" with its point's name; the tagged circles of an earlier run are removed
+/// first.
 void DrawPositionErrorCircles(settings::ModuleContext& context);
 
 /// "Seçilen Noktalara Ata": writes the scale of "Ölçek" and the "Meskun" flag into the new
-/// parcels matched with the old parcels whose points the user selects.
+/// parcels matched with the old parcels whose points the user selects. A selected point whose
+/// name holds no "ada/parsel" is set aside (a log line names its layer, name and drawing
+/// position) and the others are updated.
 void AssignScaleAndSettlement(settings::ModuleContext& context);
 
 /// "Eski Parsellere Nokta At": renews the old-parcel point layer with one point, named like the

@@ -60,6 +60,13 @@ class PointRegistry {
   /// The digitised point at the centre of the last position-error circle holding the vertex.
   void FindThroughCircles(const host::ICadCoor& vertex, Counterpart& found);
   QString LayerName(int index);
+  /// Sets the point at `position` aside with `reason`: reported once, in the run's order after
+  /// the writes made before, as a log line naming its layer, name and drawing position, and
+  /// counted as a failure; it is never written or tagged, and the run goes on.
+  void SetAside(const host::ICadObj& point, int position, const QString& reason);
+  /// True when the point was set aside; else sets it aside and returns true when its name
+  /// cannot be registered.
+  bool SetAsideByName(const host::ICadObj& point, int position, const QString& name);
   void ControlInsert(const QString& block, const QString& number, const host::ICadCoor& at,
                      const QString& layer);
 
@@ -109,6 +116,8 @@ class PointRegistry {
   /// block (the later phases skip these, not what tags of an earlier run say).
   QSet<int> corners_;
   QSet<int> block_controls_;
+  /// Drawing positions of the points this run set aside.
+  QSet<int> set_aside_;
   struct RowKey {
     QString block;
     QString layer;

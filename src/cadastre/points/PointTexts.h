@@ -19,6 +19,8 @@ inline const QString kMissingInfix = QStringLiteral(" PARSELİN ");
 inline const QString kMissingAfter = QStringLiteral(" KÖŞESİNDE NOKTA BULUNAMADI..!!!");
 inline const QString kNotAnInteger =
     QStringLiteral("'%1' nokta numarası tam sayı değil; noktanın adası adından çıkarılamadı");
+inline const QString kNumberTooLong =
+    QStringLiteral("nokta numarası %1 karakter; kayıtta en çok %2 karakter tutulur");
 inline const QString kErrorLayer = QStringLiteral("NOKTA_HATA");
 inline constexpr int kErrorLayerColour = 10;
 inline constexpr double kMarkerRadius = 2.0;
@@ -33,6 +35,8 @@ inline const QString kOutsideBlocks = QStringLiteral("000");
 // Position-error circles.
 inline const QString kCirclesDone = QStringLiteral("Maksimum Konum Hatası Daireleri Atıldı...");
 inline const QString kCirclesFailure = QStringLiteral("MK Daireleri Atılırken Hata Oluştu...");
+/// The tag name of a circle, its value the name of the point at its centre.
+inline const QString kCircleTag = QStringLiteral("MKDAIRE");
 
 // Scale and settlement.
 inline const QString kSelectPrompt = QStringLiteral("Eski Parsel Noktalarını Seçiniz.");

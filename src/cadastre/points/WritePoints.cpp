@@ -2,6 +2,7 @@
 #include <QLocale>
 
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/points/PointOperations.h"
 #include "cadastre/points/PointRegistry.h"
 #include "cadastre/points/PointSupport.h"
@@ -29,6 +30,8 @@ const QString kNewPointRole = QStringLiteral("cbLYRNOKTATABAKA");
 /// The registry is rebuilt from the drawing at every run, so its rows are committed in large
 /// groups: a commit (and its wait for the disk) per thousand rows cost more than the rows did.
 constexpr int kRowsPerCommit = 10000;
+/// The most characters of a point number the registry holds (`NOKTANO`).
+constexpr qsizetype kPointNumberLength = 50;
 
 QString Now() {
   const QDateTime now = QDateTime::currentDateTime();
@@ -171,6 +174,21 @@ void PointRegistry::NoteRow(const QString& number, const QString& block, const Q
   rows_[number].push_back({block, layer});
 }
 
+void PointRegistry::SetAside(const host::ICadObj& point, int position, const QString& reason) {
+  if (set_aside_.contains(position)) return;
+  set_aside_.insert(position);
+  AfterWrites([this, place = ObjectPlace(context_, point, position), reason] {
+    SetAsideFailure().ReportTo(window_, place, BadInput(reason));
+  });
+}
+
+bool PointRegistry::SetAsideByName(const host::ICadObj& point, int position, const QString& name) {
+  if (set_aside_.contains(position)) return true;
+  if (name.size() <= kPointNumberLength) return false;
+  SetAside(point, position, text::kNumberTooLong.arg(name.size()).arg(kPointNumberLength));
+  return true;
+}
+
 void PointRegistry::CornerPhase(int outline_count) {
   if (!SelectsLayers(areas_)) return;
   auto outline = host_.CreateObjectHolder();
@@ -211,7 +229,10 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
       const double d = context_.Math().Distance(vertex, *point->GetCoor(), 0);
       if (RoundedUnits(d, 3) >= kCornerMillimetres) continue;
 
+      // A point set aside still stands at the vertex: the vertex is not marked as without one.
       corner = true;
+      const QString number = point->GetName();
+      if (SetAsideByName(*point, position, number)) continue;
       // The counterparts depend on the vertex alone: every point at it gets the same.
       if (!looked_up) {
         looked_up = true;
@@ -221,7 +242,6 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
         }
       }
 
-      const QString number = point->GetName();
       const QString layer = LayerName(point->GetLayerIndex());
       const QVariantList row = {
           block,           number,           vertex.GetX(),          vertex.GetY(),

@@ -24,12 +24,6 @@ BlockParcel RequireBlockParcel(const QString& name) {
   return {parts[0], parts[1]};
 }
 
-int FindOrAddLayer(settings::ModuleContext& context, const QString& name, int colour) {
-  const int index = context.Layers().FindLayer(name);
-  if (index > 0) return index;
-  return context.Layers().AddLayer(name, colour);
-}
-
 host::Ref<host::ICadEnumSet> SetOf(host::CadSObj& host, std::initializer_list<int> values) {
   auto set = host.CreateEnumSet();
   for (int value : values) set->Add(value);

@@ -24,9 +24,6 @@ BuildingName ParseBuildingName(const QString& name);
 /// Block and parcel number of a name "ada/parsel". \throws BadInput without a second field.
 BlockParcel RequireBlockParcel(const QString& name);
 
-/// The layer of that name, added when the drawing has none; returns its index.
-int FindOrAddLayer(settings::ModuleContext& context, const QString& name, int colour);
-
 /// A set holding one value.
 host::Ref<host::ICadEnumSet> SetOf(host::CadSObj& host, std::initializer_list<int> values);
 

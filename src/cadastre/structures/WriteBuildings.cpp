@@ -5,6 +5,7 @@
 
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
 #include "data/DataError.h"
@@ -278,8 +279,9 @@ void WriteBuildingEncroachments(settings::ModuleContext& context) {
   dm.qrExec().Execute(QStringLiteral("DeleteTblBinaOverlap"));
 
   CallsInOrder calls(dm);
+  // What an earlier run drew there is renewed, not repeated.
   EncroachmentRun run{context, calls, NeighbourhoodLookup(context),
-                      structures::FindOrAddLayer(context, text::kEncroachmentLayer, 125),
+                      RenewLayer(context, text::kEncroachmentLayer, 125),
                       host.CreateObjectHolder()};
   auto building = host.CreateObjectHolder();
   const int count = CountBuildings(context, *building);
@@ -291,7 +293,8 @@ void WriteBuildingEncroachments(settings::ModuleContext& context) {
   for (int i = 1; buildings.Next(*building); ++i) {
     window.ProcessMessages();
     host.SetProgress(i, text::kEncroachmentStep.arg(i).arg(count));
-    FindEncroachments(run, passes, *building);
+    SetAsideOnError(calls, context, *building, host.GetScanPosition(),
+                    [&] { FindEncroachments(run, passes, *building); });
   }
   buildings.End();
   calls.Flush();

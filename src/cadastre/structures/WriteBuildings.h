@@ -13,8 +13,10 @@ namespace parvex::cadastre {
 void WriteBuildings(settings::ModuleContext& context);
 
 /// Draws the parts of every building that lie on other parcels and on neighbour areas on
-/// "BINA_TECAVUZ" and records them. Builds the layer sets first.
-/// \throws on a building whose name cannot be read (the run ends there).
+/// "BINA_TECAVUZ", renewed at every run, and records them. Builds the layer sets first. A
+/// building whose name cannot be read is set aside (reported with its layer, name and drawing
+/// position) and the others are worked on.
+/// \throws data::CommitError when rows did not reach the database.
 void WriteBuildingEncroachments(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

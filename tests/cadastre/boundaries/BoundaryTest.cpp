@@ -275,19 +275,22 @@ TEST_P(BoundaryTest, DegenerateOutlinesAreHandled) {
   EXPECT_EQ(window.messages, QStringList{"Sınırlar bulundu..."});
 }
 
-TEST_P(BoundaryTest, NameWithoutSlashEndsTheCheckAndKeepsWhatWasFound) {
+TEST_P(BoundaryTest, AnOutlineNamingNoParcelIsSetAsideAndTheCheckGoesOn) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
-  Parcel(QStringLiteral("YOL"), Box(100, 110, 110, 120));
+  const int road = Parcel(QStringLiteral("YOL"), Box(100, 110, 110, 120));
   Parcel(QStringLiteral("7/3"), Box(100, 120, 110, 130));
   Attach();
   PressButton("sinirlar", context);
   // "YOL" has no row, so it takes no part in the extraction: 7/1 and 7/3 share nothing.
   EXPECT_EQ(SortedPieces(false), QStringList{});
-  // 7/1 was checked (four marks); the check ended at "YOL", so 7/3 was not.
-  EXPECT_EQ(Circles().size(), 4);
-  ASSERT_EQ(window.messages.size(), 2);
-  EXPECT_TRUE(window.messages[0].contains(QStringLiteral("YOL")));
-  EXPECT_EQ(window.messages[1], QStringLiteral("Sınırlar bulundu..."));
+  // 7/1 and 7/3 were checked, four marks each.
+  EXPECT_EQ(Circles().size(), 8);
+  EXPECT_EQ(window.log.filter(QStringLiteral("'YOL' adlı")),
+            QStringList{QStringLiteral("PARSEL tabakasındaki 'YOL' adlı nesne (çizim konumu %1) "
+                                       "atlandı: 'YOL' bir parsel adı değil (ada/parsel)")
+                            .arg(road)});
+  EXPECT_EQ(window.log.filter(QStringLiteral("7/3 Nolu parselde")).size(), 4);
+  EXPECT_EQ(window.messages, QStringList{QStringLiteral("Sınırlar bulundu...")});
   EXPECT_EQ(window.Failures(), 1);
 }
 
@@ -311,9 +314,9 @@ TEST_P(BoundaryTest, AnOutlineOfSeveralPartsIsLeftOut) {
   Attach();
   PressButton("sinirlar", context);
   EXPECT_EQ(Circles().size(), 4);  // the open sides of 7/2 alone
-  EXPECT_EQ(window.added_log.filter(QStringLiteral("İşlenmeyen nesne")),
-            QStringList{QStringLiteral("İşlenmeyen nesne: tabaka PARSEL, ad '7/1', konum %1: "
-                                       "birden çok parçadan oluşuyor")
+  EXPECT_EQ(window.added_log.filter(QStringLiteral(" atlandı: ")),
+            QStringList{QStringLiteral("PARSEL tabakasındaki '7/1' adlı nesne (çizim konumu %1) "
+                                       "atlandı: birden çok parçadan oluşuyor")
                             .arg(parts)});
   EXPECT_EQ(window.Failures(), 1);
 }

@@ -105,18 +105,35 @@ TEST_P(ReadStructureTextsTest, TheNeighbourhoodFromTheDrawing) {
             (QStringList{"333|Ev", "444|Ahır", "444|Kulübe"}));
 }
 
-TEST_P(ReadStructureTextsTest, AYearThatIsNoNumberEndsTheRunKeepingEarlierRecords) {
+// A structure whose year or parcel cannot be read is set aside, named by its quality text; the
+// structures before and after it are recorded.
+TEST_P(ReadStructureTextsTest, AStructureWithAnUnreadableYearOrParcelIsSetAside) {
   drawing.Layer(QStringLiteral("PARSEL"));
   drawing.Outline(QStringLiteral("100/5"), Box(-20, -20, -10, -10));
+  drawing.Outline(QStringLiteral("YOL"), Box(-40, -40, -30, -30));
   drawing.Layer(QStringLiteral("MUH_NITELIK"));
   drawing.Text(QStringLiteral("Depo"), -15, -15);  // delivered first
+  const int in_road = drawing.Text(QStringLiteral("Çeşme"), -35, -35).Last();
   StateDrawing(QStringLiteral("1985 yılı"));
   CheckAll();
+
   PressButton("muhdesat", context);
-  EXPECT_EQ(Records(), QStringList{"222|100|5|||Depo|NULL|"});
-  EXPECT_EQ(window.messages, QStringList{"Muhdesat Bilgileri Okunurken Hata Oluştu...Yıl "
-                                         "bilgisi sayı değil: 1985 yılı (parsel 101/1)"});
-  EXPECT_EQ(window.Failures(), 1);
+
+  // "Ev" and "Ahır" of 101/1 share the year text; "Kulübe" of 101/2 has none.
+  EXPECT_EQ(Records(), (QStringList{"222|100|5|||Depo|NULL|", "222|101|2|||Kulübe|NULL|"}));
+  const QString year = QStringLiteral(" atlandı: Yıl bilgisi sayı değil: 1985 yılı (parsel 101/1)");
+  ASSERT_EQ(window.log.size(), 4);
+  EXPECT_EQ(window.log[1],
+            QStringLiteral("MUH_NITELIK tabakasındaki adsız nesne (çizim konumu %1) atlandı: "
+                           "Parsel adında \"/\" yok: YOL")
+                .arg(in_road));
+  for (const int i : {2, 3}) {
+    EXPECT_TRUE(window.log[i].startsWith("MUH_NITELIK tabakasındaki adsız nesne (çizim konumu "));
+    EXPECT_TRUE(window.log[i].endsWith(year)) << window.log[i];
+  }
+  EXPECT_NE(window.log[2], window.log[3]);  // each names its own text
+  EXPECT_EQ(window.messages, QStringList{"Muhdesat Bilgileri Parsellere İşlendi."});
+  EXPECT_EQ(window.Failures(), 3);
 }
 
 TEST_P(ReadStructureTextsTest, AMissingNeighbourhoodEndsTheRun) {

@@ -54,14 +54,18 @@ TEST_P(PointAccuracyTest, CirclesTakeEachRolesErrorAndTheStaffReadingRule) {
       if (object.startsWith(QLatin1Char('r'))) circles << layer + QLatin1Char(':') + object;
     }
   }
-  EXPECT_EQ(circles, (QStringList{"FOTO:r1.500|0.000|0.000|=", "FOTO:r0.200|0.000|0.000|=",
-                                  "TAKEO:r1.044|20.000|0.000|=", "TAKEO:r0.583|30.000|0.000|=",
-                                  "TAKEO:r0.800|40.000|0.000|="}));
+  EXPECT_EQ(
+      circles,
+      (QStringList{"FOTO:r1.500|0.000|0.000|MKDAIRE=F1", "FOTO:r0.200|0.000|0.000|MKDAIRE=F1",
+                   "TAKEO:r1.044|20.000|0.000|MKDAIRE=T1", "TAKEO:r0.583|30.000|0.000|MKDAIRE=T2",
+                   "TAKEO:r0.800|40.000|0.000|MKDAIRE=T3"}));
 
-  // Without the reading rule every tacheometric point takes the role's value.
+  // Without the reading rule every tacheometric point takes the role's value; the circles of
+  // the run before are renewed.
   window.checks.insert(QStringLiteral("cxCbMirkullan"), false);
   Press("mkdaire");
-  EXPECT_EQ(ObjectsOn(QStringLiteral("TAKEO")).filter(QStringLiteral("r0.800")).size(), 4);
+  EXPECT_EQ(ObjectsOn(QStringLiteral("TAKEO")).filter(QStringLiteral("r0.800")).size(), 3);
+  EXPECT_EQ(ObjectsOn(QStringLiteral("TAKEO")).size(), 6);
 }
 
 // --- "Seçilen Noktalara Ata" ----------------------------------------------------------------
@@ -137,53 +141,69 @@ TEST_P(ScaleTest, APointOutsideEveryNeighbourhoodKeepsThePreviousOne) {
   EXPECT_EQ(Scales(), (QStringList{"1|5000|0", "2|5000|0", "3|5000|0", "4|NULL|NULL"}));
 }
 
-TEST_P(ScaleTest, BadInputStopsWithTheFailureTextAndKeepsEarlierUpdates) {
+// What holds for every point (the scale, the old neighbourhood) stops the run at once.
+TEST_P(ScaleTest, BadInputForTheWholeRunStopsWithTheFailureText) {
   struct Case {
     const char* scale;
-    const char* name;
     const char* neighbourhood;
     const char* reason;
   };
   const Case cases[] = {
-      {"5.000", "0/125", "111", "Ölçek '5.000' bir tam sayı değil"},
-      {"5,000", "0/125", "111", "Ölçek '5,000' bir tam sayı değil"},
-      {"abc", "0/125", "111", "Ölçek 'abc' bir tam sayı değil"},
-      {"5000", "125", "111", "'125' noktasının adında '/' yok"},
-      {"5000", "0/125", "", "Eski mahalle seçilmemiş"},
+      {"5.000", "111", "Ölçek '5.000' bir tam sayı değil"},
+      {"5,000", "111", "Ölçek '5,000' bir tam sayı değil"},
+      {"abc", "111", "Ölçek 'abc' bir tam sayı değil"},
+      {"5000", "", "Eski mahalle seçilmemiş"},
   };
   QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
   StateProject();
-  const int good = drawing.Point(QStringLiteral("12/7"), 10, 20).Last();
-  std::vector<int> bad;
-  for (const Case& c : cases)
-    bad.push_back(drawing.Point(QString::fromUtf8(c.name), 10, 10).Last());
-  Attach();
-  Role(QStringLiteral("ESKIPARSEL"), {QStringLiteral("ESKI")});
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].scale);
-    Sql("UPDATE tblParsel SET OLCEK = NULL");
+  const int first = drawing.Point(QStringLiteral("0/125"), 10, 10).Last();
+  const int second = drawing.Point(QStringLiteral("12/7"), 10, 20).Last();
+  Select({first, second});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
     window.messages.clear();
-    window.values.insert(QStringLiteral("editOlcek"), QString::fromUtf8(cases[i].scale));
-    window.values.insert(QStringLiteral("cxEmahAdi"), QString::fromUtf8(cases[i].neighbourhood));
-    const bool scale_ok = QString::fromUtf8(cases[i].scale) == QLatin1String("5000");
-    const std::vector<int> selected = scale_ok && cases[i].neighbourhood[0] != 0
-                                          ? std::vector<int>{good, bad[i]}
-                                          : std::vector<int>{bad[i]};
-    session->Viewer().select = [selected](const QString&, const host::EnumSetVariant&) {
-      return selected;
-    };
+    window.values.insert(QStringLiteral("editOlcek"), QString::fromUtf8(c.scale));
+    window.values.insert(QStringLiteral("cxEmahAdi"), QString::fromUtf8(c.neighbourhood));
     Press("olcekmeskun");
     ASSERT_EQ(window.messages.size(), 1);
     EXPECT_TRUE(window.messages[0].startsWith(
         QStringLiteral("Ölçek-Meskun Bilgileri Atanırken Hata Oluştu...") +
-        QString::fromUtf8(cases[i].reason)))
+        QString::fromUtf8(c.reason)))
         << window.messages[0];
-    // The point before the bad one keeps its update; nothing is read as 5.
-    EXPECT_EQ(Rows("SELECT OLCEK FROM tblParsel WHERE PARSELNO = '3'"),
-              QStringList{selected.size() == 2 ? "5000" : "NULL"});
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParsel WHERE OLCEK = 5"), QStringList{"0"});
+    // Nothing is read as 5, nothing is written.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParsel WHERE OLCEK IS NOT NULL"), QStringList{"0"});
   }
+  EXPECT_EQ(window.Failures(), 4);
   QLocale::setDefault(QLocale::c());
+}
+
+// A selected point whose name gives no old parcel (none at all, or no "/") is set aside, named
+// by its layer, name and drawing position; the other points are updated.
+TEST_P(ScaleTest, APointWithoutAnOldParcelInItsNameIsSetAside) {
+  StateProject();
+  const int unnamed = drawing.Point(QString(), 10, 10).Last();
+  const int good = drawing.Point(QStringLiteral("0/125"), 10, 10).Last();
+  const int no_slash = drawing.Point(QStringLiteral("125"), 10, 10).Last();
+  const int after = drawing.Point(QStringLiteral("12/7"), 10, 20).Last();
+  Select({unnamed, good, no_slash, after});
+  window.values.insert(QStringLiteral("cxEmahAdi"), QStringLiteral("111"));
+
+  Press("olcekmeskun");
+
+  EXPECT_EQ(Scales(), (QStringList{"1|5000|0", "2|5000|0", "3|5000|0", "4|NULL|NULL"}));
+  EXPECT_EQ(
+      window.log,
+      (QStringList{"Kontrol",
+                   QStringLiteral("ESKI tabakasındaki adsız nesne (çizim konumu %1) atlandı: '' "
+                                  "noktasının adında '/' yok; eski ada/parsel okunamadı")
+                       .arg(unnamed),
+                   "0/125 Eski parselin ölçek ve meskun bilgisi dolduruldu.",
+                   QStringLiteral("ESKI tabakasındaki '125' adlı nesne (çizim konumu %1) atlandı: "
+                                  "'125' noktasının adında '/' yok; eski ada/parsel okunamadı")
+                       .arg(no_slash),
+                   "12/7 Eski parselin ölçek ve meskun bilgisi dolduruldu."}));
+  EXPECT_EQ(window.messages, QStringList{"Seçilen eski parsel noktalarına uygulandı."});
+  EXPECT_EQ(window.Failures(), 2);
 }
 
 TEST_P(ScaleTest, NoSelectionStillEndsWithTheMessage) {

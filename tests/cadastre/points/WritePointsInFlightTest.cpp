@@ -1,7 +1,7 @@
 // "Noktaları Yaz" with its writes in flight (PostgreSQL, call windows of 3 and 256) must leave
 // what the run that waits for each write leaves (window 0, and SQLite): the same log lines,
 // messages and error, the same rows, the same tags and markers in the drawing, also when a write is
-// refused at the first, a middle or the last point of the run, by the server or before it is sent.
+// refused at the first, a middle or the last point of the run, or a point is set aside.
 #include "PointsFixture.h"
 #include "cadastre/OperationRegistry.h"
 #include "cadastre/points/PointTexts.h"
@@ -14,7 +14,8 @@ struct RefusalCase {
   const char* name;
   const char* table;   // "tblKoordinat" or "tblKoorParsel"; empty: no refusal by the server
   const char* number;  // the refused point
-  bool too_long;       // the corner point at (20, 20) has a number longer than its column
+  bool too_long;       // the corner point at (20, 20) has a number longer than its column (it
+                       // is set aside)
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -143,16 +144,20 @@ TEST_P(WritePointsInFlightTest, LeavesWhatTheRunThatWaitsForEachWriteLeaves) {
 
   const Outcome one_at_a_time = RunWithWindow(0, c.too_long);
   // The reference itself: a refusal ends the run with its error and keeps the rows before it;
-  // without one the run ends with its message.
+  // a number too long for its column sets its point aside; else the run ends with its message.
   const QString error_kind = QString::number(int(RecordingWindowState::Kind::Error)) + u' ';
-  if (*c.table || c.too_long) {
+  if (*c.table) {
     ASSERT_FALSE(one_at_a_time.window.isEmpty());
     const QString last = one_at_a_time.window.last();
     EXPECT_TRUE(last.startsWith(error_kind + cadastre::points::text::kFailure)) << last;
-    EXPECT_TRUE(last.contains(c.too_long ? QStringLiteral("50 karakterden uzun") : kRefusedMessage))
-        << last;
+    EXPECT_TRUE(last.contains(kRefusedMessage)) << last;
     EXPECT_EQ(one_at_a_time.failures, 1);
     EXPECT_EQ(window.messages, QStringList{});
+  } else if (c.too_long) {
+    EXPECT_EQ(one_at_a_time.window.filter(QStringLiteral(" atlandı: nokta numarası 51")).size(), 1)
+        << one_at_a_time.window.join(u'\n').toStdString();
+    EXPECT_EQ(one_at_a_time.failures, 1);
+    EXPECT_EQ(window.messages, QStringList{cadastre::points::text::kDone});
   } else {
     EXPECT_EQ(window.messages, QStringList{cadastre::points::text::kDone});
     EXPECT_EQ(one_at_a_time.failures, 0);

@@ -235,26 +235,58 @@ TEST_P(BlockPointsTest, TagsOfAnEarlierRunDoNotHidePointsFromTheRebuiltRegistry)
   EXPECT_EQ(TagAt(former_corner), "YKN=101");
 }
 
-TEST_P(BlockPointsTest, ANameThatIsNoNumberStopsTheRunAndKeepsWhatWasWritten) {
-  for (const QString name : {QStringLiteral("A12"), QString(), QStringLiteral("1 2")}) {
-    SCOPED_TRACE(name.toStdString());
+// A point whose number the registry cannot hold is set aside: one log line names its layer,
+// its name (or that it has none), its drawing position and the reason; it is neither written
+// nor tagged, its vertex is not marked as one without a point, and the run goes on to its end.
+TEST_P(BlockPointsTest, APointWhoseNumberCannotBeRegisteredIsSetAside) {
+  const QString long_number(300, u'7');
+  struct Case {
+    QString name;
+    double x, y;  ///< (20, 0) is a corner of block 101, (25, 5) a detail point beside it
+    QString reason;
+  };
+  const std::vector<Case> cases = {
+      {"A12", 25, 5, "'A12' nokta numarası tam sayı değil; noktanın adası adından çıkarılamadı"},
+      {"1 2", 25, 5, "'1 2' nokta numarası tam sayı değil; noktanın adası adından çıkarılamadı"},
+      {"", 25, 5, "'' nokta numarası tam sayı değil; noktanın adası adından çıkarılamadı"},
+      {long_number, 25, 5, "nokta numarası 300 karakter; kayıtta en çok 50 karakter tutulur"},
+      {long_number, 20, 0, "nokta numarası 300 karakter; kayıtta en çok 50 karakter tutulur"},
+      {"P" + long_number, 30, 30,
+       "nokta numarası 301 karakter; kayıtta en çok 50 karakter tutulur"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.left(8).toStdString() + " at " + std::to_string(c.x));
     drawing = drawing::DrawingBuilder();
+    window.log = QStringList{QStringLiteral("Kontrol")};
     window.errors.clear();
     window.messages.clear();
+    window.ResetFailures();
     StateBlock();
-    drawing.Point(name, 25, 5);
+    const int bad = drawing.Point(c.name, c.x, c.y).Last();
+    drawing.Point(QStringLiteral("101/23"), 25, 6);
     Attach();
     PointRoles();
 
     Run();
 
-    ASSERT_EQ(window.errors.size(), 1);
-    EXPECT_TRUE(window.errors[0].startsWith("Nokta işleminde hata oluştu..'" + name + "'"))
-        << window.errors[0];
-    EXPECT_EQ(window.messages, QStringList{});
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblKoordinat WHERE TIP = 1"), QStringList{"4"});
+    const QString place =
+        c.name.isEmpty()
+            ? QStringLiteral("YENI tabakasındaki adsız nesne (çizim konumu %1)").arg(bad)
+            : QStringLiteral(
+                  "YENI tabakasındaki '%1' adlı nesne (çizim konumu "
+                  "%2)")
+                  .arg(c.name)
+                  .arg(bad);
+    EXPECT_EQ(window.log.filter(QStringLiteral(" atlandı: ")),
+              QStringList{place + QStringLiteral(" atlandı: ") + c.reason});
+    EXPECT_EQ(window.Failures(), 1);
+    EXPECT_EQ(window.errors, QStringList{});
+    EXPECT_EQ(window.messages, QStringList{"Yeni Noktalar Yazıldı..."});
+    EXPECT_EQ(TagAt(bad), "=");
+    EXPECT_EQ(Sorted("SELECT NOKTANO, TIP FROM tblKoordinat WHERE LENGTH(NOKTANO) < 10"),
+              (QStringList{"101/23|2", "101001|1", "101002|1", "101003|1", "P5|1", "P5|3"}));
+    EXPECT_EQ(ObjectsOn(QStringLiteral("NOKTA_HATA")), QStringList{});
   }
-  EXPECT_EQ(window.Failures(), 3);
 }
 
 TEST_P(BlockPointsTest, ControlPointsNamedByOneLetterAndBlocksNamedByText) {

@@ -28,8 +28,8 @@ class BuildingsTest : public StructureFixture {
   }
   QStringList BuildingRows() {
     return Rows(QStringLiteral(
-        "SELECT MAHID, ADANO, PARSELNO, BINANO, TABAKA, ALAN, PARSELICIALAN, "
-        "COALESCE(NITELIK, ''), COALESCE(YIL, '') FROM tblBina ORDER BY BINANO, PARSELICIALAN"));
+        "SELECT MAHID, ADANO, PARSELNO, BINANO, TABAKA, ALAN, PARSELICIALAN, COALESCE(NITELIK, "
+        "''), COALESCE(YIL, '') FROM tblBina ORDER BY BINANO, PARSELICIALAN"));
   }
   QStringList OverlapRows() {
     return Rows(
@@ -163,7 +163,8 @@ TEST_P(BuildingsTest, ManyBuildingsFailingAlikeAreEachReportedPastTheProgressMax
 
 /// Building B crosses its own parcel into two others, one of the next block, and into the
 /// neighbour area south of the parcels; A stands inside its parcel; C touches 102/1 along an
-/// edge only. A polygon named like B's first encroachment is left from an earlier run.
+/// edge only. A polygon named like B's first encroachment is left from an earlier run and is
+/// renewed with its layer.
 TEST_P(BuildingsTest, EncroachmentsAreDrawnAndRecordedWithTheirOwnAreas) {
   StateParcels();
   drawing.Outline(QStringLiteral("101/1/A"), Box(2, 2, 4, 4));
@@ -182,7 +183,7 @@ TEST_P(BuildingsTest, EncroachmentsAreDrawnAndRecordedWithTheirOwnAreas) {
   EXPECT_EQ(OverlapRows(), (QStringList{"222|101|1|B|101/2|40|1", "222|101|1|B|102/1|8|1",
                                         "222|101|1|B|N1|14|2"}));
   EXPECT_EQ(ObjectsOn(QStringLiteral("BINA_TECAVUZ")),
-            (QStringList{"1T101/1/B|||1", "1T101/1/B|||40", "2T101/1/B|||8", "3T101/1/B|||14"}));
+            (QStringList{"1T101/1/B|||40", "2T101/1/B|||8", "3T101/1/B|||14"}));
   EXPECT_EQ(window.log, (QStringList{"Kontrol", "40", "8", "14"}));
   EXPECT_EQ(window.messages,
             QStringList{"Bina Tecavüz bilgileri yazıldı.BINA_TECAVUZ Tabakasına Eklendi..."});
@@ -208,18 +209,33 @@ TEST_P(BuildingsTest, EncroachmentsWithoutNeighbourAreasOrParcelLayersFindNothin
   EXPECT_EQ(drawing.Doc()->FindLayer(QStringLiteral("BINA_TECAVUZ")) > 0, true);
 }
 
-TEST_P(BuildingsTest, AnUnreadableBuildingNameEndsTheEncroachmentRun) {
+// A building whose name cannot be read is set aside, named by its layer, name (or that it has
+// none) and drawing position; the buildings after it are worked on, and so is the batch.
+TEST_P(BuildingsTest, AnUnreadableBuildingNameIsSetAsideAndTheRunGoesOn) {
   StateParcels();
   drawing.Outline(QStringLiteral("101/1/B"), Box(2, 8, 4, 12));
-  drawing.Outline(QStringLiteral("101/1"), Box(2, 2, 4, 4));
+  const int unnamed = drawing.Outline(QString(), Box(2, 8, 4, 12)).Last();
+  const int parcel_name = drawing.Outline(QStringLiteral("101/1"), Box(2, 2, 4, 4)).Last();
   drawing.Outline(QStringLiteral("101/2/C"), Box(2, 8, 4, 12));
   Attach();
   Roles();
+  context.EnsurePrepared();  // as the batch does before its steps
 
-  EXPECT_THROW(PressButton("tecavuz", context), BadInput);
+  RunBatchStep("tecavuz", context);
 
-  EXPECT_EQ(OverlapRows(), QStringList{"222|101|1|B|101/2|4|1"});
-  EXPECT_TRUE(window.messages.isEmpty());
+  EXPECT_EQ(OverlapRows(), (QStringList{"222|101|2|C|101/1|4|1", "222|101|1|B|101/2|4|1"}));
+  EXPECT_EQ(ObjectsOn(QStringLiteral("BINA_TECAVUZ")).size(), 2);
+  EXPECT_EQ(
+      window.log,
+      (QStringList{"Kontrol", "4",
+                   QStringLiteral("BINA tabakasındaki adsız nesne (çizim konumu %1) atlandı: ad "
+                                  "\"ada/parsel/bina no\" biçiminde değil (0 alan)")
+                       .arg(unnamed),
+                   QStringLiteral("BINA tabakasındaki '101/1' adlı nesne (çizim konumu %1) "
+                                  "atlandı: ad \"ada/parsel/bina no\" biçiminde değil (2 alan)")
+                       .arg(parcel_name),
+                   "4", "Bina Tecavüz bilgileri yazıldı.BINA_TECAVUZ Tabakasına Eklendi"}));
+  EXPECT_EQ(window.Failures(), 2);
   EXPECT_EQ(open_progress, 0);
 }
 
@@ -257,12 +273,12 @@ TEST_P(BuildingsTest, FlatAndSelfCrossingOutlinesAreLeftOutAndNamed) {
   Roles();
   PressButton("bina", context);
   EXPECT_TRUE(Rows(QStringLiteral("SELECT BINANO FROM tblBina")).isEmpty());
-  EXPECT_EQ(window.added_log.filter(QStringLiteral("İşlenmeyen nesne")),
-            (QStringList{QStringLiteral("İşlenmeyen nesne: tabaka BINA, ad '101/1/FLAT', konum "
-                                        "%1: sınırı bir alan çevrelemiyor")
+  EXPECT_EQ(window.added_log.filter(QStringLiteral(" atlandı: ")),
+            (QStringList{QStringLiteral("BINA tabakasındaki '101/1/FLAT' adlı nesne (çizim konumu "
+                                        "%1) atlandı: sınırı bir alan çevrelemiyor")
                              .arg(flat),
-                         QStringLiteral("İşlenmeyen nesne: tabaka BINA, ad '101/1/BOW', konum "
-                                        "%1: sınırı kendini kesiyor")
+                         QStringLiteral("BINA tabakasındaki '101/1/BOW' adlı nesne (çizim konumu "
+                                        "%1) atlandı: sınırı kendini kesiyor")
                              .arg(bow)}));
   EXPECT_EQ(window.Failures(), 2);
   PressButton("tecavuz", context);
