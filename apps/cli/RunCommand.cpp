@@ -324,6 +324,10 @@ int RunCommand(const CommandArguments& given) {
     out << "  drawing saved to " << shown_target << Qt::endl;
   } else if (save) {
     out << "  drawing NOT saved to " << shown_target << ": " << save_failure << Qt::endl;
+  } else if (project_gone) {
+    out << "  drawing NOT saved: the project is gone, its database was deleted or moved during"
+           " the run"
+        << Qt::endl;
   } else {
     out << "  drawing NOT saved: rows of objects tagged in this run did not reach the database;"
            " the project keeps what was committed, run again to complete it"

@@ -8,6 +8,32 @@
 #include "data/DataError.h"
 
 namespace parvex::data {
+namespace {
+
+// The handler `UnfreedStatementWarnings` installs, and how many more warnings it lets through.
+QtMessageHandler g_next_handler = nullptr;
+int g_unfreed_shown = 0;
+
+void FilterUnfreed(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("Unable to free statement"))) {
+    if (g_unfreed_shown <= 0) return;
+    --g_unfreed_shown;
+  }
+  if (g_next_handler) g_next_handler(type, context, message);
+}
+
+}  // namespace
+
+UnfreedStatementWarnings::UnfreedStatementWarnings(int shown)
+    : previous_(qInstallMessageHandler(FilterUnfreed)), previous_shown_(g_unfreed_shown) {
+  if (previous_ != FilterUnfreed) g_next_handler = previous_;
+  g_unfreed_shown = previous_ == FilterUnfreed ? qMin(shown, g_unfreed_shown) : shown;
+}
+
+UnfreedStatementWarnings::~UnfreedStatementWarnings() {
+  g_unfreed_shown = previous_shown_;
+  qInstallMessageHandler(previous_);
+}
 
 QString NewConnectionName(const QString& what) {
   static QAtomicInt counter;

@@ -18,6 +18,21 @@ QString DriverMessage(const QSqlError& error);
 QSqlDatabase AddConnection(const Instance& instance, const QString& connection_name,
                            const QString& database);
 
+/// While alive, lets through at most `shown` of the Qt SQL driver's warnings that a prepared
+/// statement could not be freed, and drops the rest. Freeing the statements of a lost connection
+/// gives one such warning for each of them, every one with the same reason.
+class UnfreedStatementWarnings {
+ public:
+  explicit UnfreedStatementWarnings(int shown);
+  ~UnfreedStatementWarnings();
+  UnfreedStatementWarnings(const UnfreedStatementWarnings&) = delete;
+  UnfreedStatementWarnings& operator=(const UnfreedStatementWarnings&) = delete;
+
+ private:
+  QtMessageHandler previous_;
+  int previous_shown_;
+};
+
 /// A connection that is removed from Qt's list when it goes out of scope.
 class ScopedConnection {
  public:

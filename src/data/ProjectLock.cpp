@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QMap>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
@@ -11,6 +12,7 @@
 
 #include "data/Connections.h"
 #include "data/DataError.h"
+#include "data/DataTexts.h"
 
 namespace parvex::data {
 namespace {
@@ -48,6 +50,9 @@ class FileLock : public ProjectLock {
                         .arg(project, file_.fileName(), why));
   }
 
+ protected:
+  bool StillHeld(QString*) override { return true; }
+
  private:
   QLockFile file_;
 };
@@ -76,7 +81,10 @@ class AdvisoryLock : public ProjectLock {
         throw DataError(QStringLiteral("%1 projesi kilitlenemedi: %2")
                             .arg(project, DriverMessage(take.lastError())));
       }
-      if (take.value(0).toBool()) return;
+      if (take.value(0).toBool()) {
+        KeepAliveWithin(db);
+        return;
+      }
       holder = Holder(db);
       const int waited = int(clock.elapsed());
       if (waited >= timeout_ms) break;
@@ -88,7 +96,41 @@ class AdvisoryLock : public ProjectLock {
     throw DataError(Busy(project, holder));
   }
 
+ protected:
+  bool StillHeld(QString* reason) override {
+    QSqlQuery held(connection_.Db());
+    if (!held.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = "
+                                  "'advisory' AND objid = %1 AND pid = pg_backend_pid() "
+                                  "AND granted)")
+                       .arg(kAdvisoryKey)) ||
+        !held.next()) {
+      // The server's own words come first; libpq adds its general ones on a line of their own.
+      const QSqlError error = held.lastError();
+      *reason = DriverMessage(QSqlError(error.driverText(),
+                                        error.databaseText().trimmed().section(u'\n', 0, 0),
+                                        error.type(), error.nativeErrorCode()));
+      if (!error.nativeErrorCode().isEmpty() && !reason->contains(error.nativeErrorCode()))
+        *reason += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
+      return false;
+    }
+    if (held.value(0).toBool()) return true;
+    *reason = text::kLockNotHeld;
+    return false;
+  }
+
  private:
+  // A server that ends sessions idle for `idle_session_timeout` would end the lock's session
+  // between two keep-alive queries: they come at least four times within it.
+  void KeepAliveWithin(QSqlDatabase& db) {
+    QSqlQuery idle(db);
+    if (idle.exec(QStringLiteral(
+            "SELECT setting FROM pg_settings WHERE name = 'idle_session_timeout'")) &&
+        idle.next()) {
+      const int timeout_ms = idle.value(0).toInt();
+      if (timeout_ms > 0) keep_alive_ms_ = qBound(50, timeout_ms / 4, keep_alive_ms_);
+    }
+  }
+
   static QString Holder(QSqlDatabase& db) {
     QSqlQuery who(db);
     QString holder = QStringLiteral("başka bir bağlantı");
@@ -116,24 +158,42 @@ QMap<QString, std::weak_ptr<ProjectLock>> g_held;
 
 }  // namespace
 
+bool ProjectLock::Confirm() {
+  if (lost_) return false;
+  QString reason;
+  if (!StillHeld(&reason)) {
+    lost_ = true;
+    lost_reason_ = reason;
+    return false;
+  }
+  confirmed_.start();
+  return true;
+}
+
+bool ProjectLock::KeepAlive() {
+  if (lost_) return false;
+  if (confirmed_.isValid() && confirmed_.elapsed() < keep_alive_ms_) return true;
+  return Confirm();
+}
+
 std::shared_ptr<ProjectLock> ProjectLock::Acquire(const Instance& instance, const QString& project,
                                                   int timeout_ms, const Wait& wait) {
   const QString key = instance.Url() + QLatin1Char('|') + project;
   if (instance.GetBackend() == Backend::SQLite) {
     std::lock_guard<std::mutex> guard(g_mutex);
-    if (auto held = g_held.value(key).lock()) return held;
+    if (auto held = g_held.value(key).lock(); held && !held->Lost()) return held;
     auto lock = std::make_shared<FileLock>(instance, project);
     g_held.insert(key, lock);
     return lock;
   }
   {
     std::lock_guard<std::mutex> guard(g_mutex);
-    if (auto held = g_held.value(key).lock()) return held;
+    if (auto held = g_held.value(key).lock(); held && !held->Lost()) return held;
   }
   // Waiting for another run must not hold up this process's other projects.
   auto lock = std::make_shared<AdvisoryLock>(instance, project, timeout_ms, wait);
   std::lock_guard<std::mutex> guard(g_mutex);
-  if (auto held = g_held.value(key).lock()) return held;
+  if (auto held = g_held.value(key).lock(); held && !held->Lost()) return held;
   g_held.insert(key, lock);
   return lock;
 }

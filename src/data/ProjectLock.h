@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -29,8 +30,29 @@ class ProjectLock {
 
   virtual ~ProjectLock() = default;
 
+  /// Asks whether the lock is still held: on PostgreSQL a query on the lock's connection, which
+  /// also keeps the server or a network device from ending that connection as idle; a file lock
+  /// is taken as held. A lock once lost stays lost, even if the project could be locked again:
+  /// another run may have taken it in between. Returns false when the lock is lost.
+  bool Confirm();
+  /// `Confirm`, at most once every few seconds (sooner when the server ends sessions idle for
+  /// less); in between, whether the lock was found lost before.
+  bool KeepAlive();
+  bool Lost() const { return lost_; }
+  /// Why the lock was lost, in the server's or the driver's words.
+  const QString& LostReason() const { return lost_reason_; }
+
  protected:
   ProjectLock() = default;
+  /// True while the lock is held; otherwise false with the reason.
+  virtual bool StillHeld(QString* reason) = 0;
+  /// How often `KeepAlive` asks at most, in milliseconds.
+  int keep_alive_ms_ = 10000;
+
+ private:
+  QElapsedTimer confirmed_;
+  bool lost_ = false;
+  QString lost_reason_;
 };
 
 }  // namespace parvex::data

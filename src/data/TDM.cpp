@@ -8,6 +8,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Connections.h"
+#include "data/DataTexts.h"
 #include "data/PgWriter.h"
 #include "data/PostgresBackend.h"
 #include "data/ProjectLock.h"
@@ -262,13 +263,23 @@ void TDM::Disconnect() {
     } catch (const DataError& e) {
       if (error.isEmpty()) error = e.Message();
     }
+    const bool lost = PgBroken();
     writer_.reset();
     pg_ = nullptr;
     QSqlDatabase db = Db();
-    if (batch_depth_ > 0 && db.isOpen() && !calls_lost_) db.commit();
+    if (batch_depth_ > 0 && db.isOpen() && !calls_lost_ && (!lock_ || lock_->Confirm())) {
+      db.commit();
+    } else if (batch_depth_ > 0 && batch_count_ > 0) {
+      writes_lost_ = true;
+    }
     batch_depth_ = 0;
     batch_replay_.clear();
-    prepared_.clear();
+    {
+      // The driver cannot free the statements of a lost connection and would say so for each
+      // of them; the loss itself has been reported by then, or is said once here.
+      UnfreedStatementWarnings once(lost ? 0 : 1);
+      prepared_.clear();
+    }
     sqlite_.reset();
     db.close();
   }
@@ -340,6 +351,7 @@ QVector<QVector<QVariant>> TDM::Run(const QString& what, const QString& sql, con
                                     bool rows, QList<FieldDef>* fields, int* affected) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(what);
+  KeepLock();
   if (!rows && !sqlite_) FinishReads();
   if (!rows && sqlite_) {
     RunDirect(what, sql, values, affected);
@@ -404,6 +416,7 @@ QVector<QVector<QVariant>> TDM::RunDirectRows(const QString& what, const QString
 std::unique_ptr<RowStream> TDM::BeginRowStream(const QString& statement) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   RequireConnection(statement);
+  KeepLock();
   const StatementDef& def = GetCatalogue().Statement(statement);
   if (!def.params.isEmpty() || batch_depth_ > 0) return nullptr;
   if (sqlite_) return sqlite_->Stream(def.sql);
@@ -421,7 +434,11 @@ std::unique_ptr<RowStream> TDM::BeginRowStream(const QString& statement) {
   }
   ++read_transaction_;
   return postgres::Stream(
-      Db(), QStringLiteral("parvex_rows_%1").arg(++cursors_), def.sql, [this] { ReleaseWriter(); },
+      Db(), QStringLiteral("parvex_rows_%1").arg(++cursors_), def.sql,
+      [this] {
+        ReleaseWriter();
+        KeepLock();
+      },
       [this] { EndReadTransaction(); });
 }
 
@@ -445,6 +462,7 @@ void TDM::RunStatement(const QString& statement, const Params& params, bool rows
     for (int index : def.marks) bound << values[index];
     values = std::move(bound);
   }
+  if (!rows) GuardLock();
   auto result = Run(statement, def.sql, values, rows, fields, affected);
   if (out) *out = std::move(result);
   if (!rows) NoteWrite(def.sql, values);
@@ -454,6 +472,7 @@ void TDM::CallProcedure(const QString& name, const Params& values) {
   if (calls_lost_) ConnectionLost(lost_reason_);
   previous_call_failed_ = true;  // until it succeeds
   RequireConnection(name);
+  GuardLock();
   FinishReads();
   const ProcedureDef& def = GetCatalogue().Procedure(name);
   const Params converted = Catalogue::ConvertValues(name, def.params, values);
@@ -548,6 +567,7 @@ void TDM::CallProcedureLater(const QString& name, const Params& values,
     done(nullptr);
     return;
   }
+  GuardLock();
   const ProcedureDef& def = GetCatalogue().Procedure(name);
   Params converted;
   try {
@@ -618,6 +638,7 @@ void TDM::ExecuteLater(const QString& statement, const Params& values,
     done(nullptr);
     return;
   }
+  GuardLock();
   // The values as `RunStatement` binds them: converted by the declared types, then one per mark.
   QString sql;
   Params bound;
@@ -677,6 +698,36 @@ void TDM::ReleaseWriter() {
 
 bool TDM::PgBroken() const { return calls_lost_ || postgres::ConnectionBad(pg_); }
 
+void TDM::KeepLock() {
+  if (lock_) lock_->KeepAlive();
+}
+
+void TDM::GuardLock() {
+  if (!lock_ || (batch_depth_ > 0 ? lock_->KeepAlive() : lock_->Confirm())) return;
+  LockLost();
+}
+
+void TDM::LockLost() {
+  // When the server ended every session of the run, the project's own connection says so first.
+  ReleaseWriter();
+  if (pg_) {
+    QSqlQuery probe(Db());
+    if (!probe.exec(QStringLiteral("SELECT 1")) &&
+        (PgBroken() || PgWriter::ConnectionGone(pg_, probe.lastError().nativeErrorCode())))
+      ConnectionLost(DriverMessage(probe.lastError()));
+  }
+  if (batch_depth_ > 0) {
+    // What was written since the last commit must not reach a project another run may hold.
+    if (batch_count_ > 0) writes_lost_ = true;
+    batch_replay_.clear();
+    batch_count_ = 0;
+    QSqlDatabase db = Db();
+    db.rollback();
+    db.transaction();
+  }
+  throw CommitError(text::kLockLost.arg(project_, lock_->LostReason()));
+}
+
 void TDM::ConnectionLost(const QString& reason) {
   calls_lost_ = true;
   if (lost_reason_.isEmpty()) lost_reason_ = reason;
@@ -693,6 +744,7 @@ void TDM::ConnectionLost(const QString& reason) {
 
 void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& values,
                     const QVariant& key, const Params* originals) {
+  GuardLock();
   FinishReads();
   QStringList sets;
   for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
@@ -721,6 +773,7 @@ void TDM::UpdateRow(Dataset& ds, const QStringList& columns, const Params& value
 }
 
 QVariant TDM::InsertRow(Dataset& ds, const QStringList& columns, const Params& values) {
+  GuardLock();
   FinishReads();
   QString sql;
   if (columns.isEmpty()) {
@@ -740,6 +793,7 @@ QVariant TDM::InsertRow(Dataset& ds, const QStringList& columns, const Params& v
 }
 
 void TDM::DeleteRow(Dataset& ds, const QVariant& key) {
+  GuardLock();
   FinishReads();
   const QString sql =
       QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(ds.target_.table, ds.target_.keyColumn);
@@ -776,6 +830,7 @@ void TDM::CommitBatch(bool again) {
   if (!Connected()) return;
   FinishReads();
   ReleaseWriter();
+  if (lock_ && !lock_->Confirm()) LockLost();
   QSqlDatabase db = Db();
   batch_replay_.clear();
   const int uncommitted = batch_count_;

@@ -39,6 +39,12 @@ struct ProcedureDef;
 ///
 /// Statements are taken by name from the dialect's catalogue (see Catalogue.h); values always
 /// travel as bound parameters. Writes are committed one by one unless a `WriteBatch` is alive.
+///
+/// Writes are made and committed only while the project's lock is held: the lock is confirmed
+/// before every commit and before every write committed on its own, and kept alive by the reads
+/// and writes in between (ProjectLock::KeepAlive). A lost lock (its server session ended) is a
+/// `CommitError` naming the project, for that write and every write after it; what was committed
+/// before stays, what was written since the last commit is rolled back and counts as lost.
 class TDM {
  public:
   /// A data module for the instance; no project is open yet. Each TDM has its own connections.
@@ -249,6 +255,11 @@ class TDM {
   void ReleaseWriter();
   [[noreturn]] void ConnectionLost(const QString& reason);
   bool PgBroken() const;
+  // The project lock: kept alive by a read, confirmed before a write (outside a batch: asked
+  // now, as the write commits on its own). \throws CommitError when it is lost.
+  void KeepLock();
+  void GuardLock();
+  [[noreturn]] void LockLost();
 
   Instance instance_;
   std::shared_ptr<ProjectLock> lock_;

@@ -101,7 +101,12 @@ TEST_F(RunFaultTest, AProjectDatabaseDeletedMidRunStopsTheRunAndNothingIsSaved) 
     EXPECT_FALSE(run.out.contains(QStringLiteral("rows in tbl"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(
         QStringLiteral("rows: none; the project database was deleted or moved during the run")));
-    EXPECT_TRUE(run.out.contains(QStringLiteral("drawing NOT saved")));
+    // A project that is gone cannot be completed by running again.
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("drawing NOT saved: the project is gone, its database was "
+                                        "deleted or moved during the run")))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("run again"))) << run.out.toStdString();
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_FALSE(QFile::exists(Database()));  // nothing made a new, empty project in its place
     ASSERT_TRUE(QDir(dir.path()).removeRecursively());

@@ -10,6 +10,7 @@
 
 #include "DataTestSupport.h"
 #include "data/Connections.h"
+#include "data/DataTexts.h"
 
 namespace parvex::data::test {
 namespace {
@@ -216,11 +217,14 @@ TEST_P(CliProject, AServerLostMidRunStopsTheRunAndARerunRepairsTheProject) {
   ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGCONT), 0);
   ASSERT_TRUE(process.waitForFinished(120000));
   const QString out = QString::fromUtf8(seen + process.readAllStandardOutput());
+  const QString err = QString::fromUtf8(process.readAllStandardError());
   EXPECT_EQ(process.exitCode(), 1) << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("%1:%2 sunucusuyla bağlantı koptu")
                                .arg(instance_->Get().Host())
                                .arg(instance_->Get().Port())))
       << out.toStdString();
+  // The loss is said once, by the run; the driver repeats nothing for each statement it held.
+  EXPECT_FALSE(err.contains(QStringLiteral("Unable to free statement"))) << err.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("drawing NOT saved"))) << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("failures reported: "))) << out.toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath(broken) + QStringLiteral("/out.gpkg")));
@@ -234,6 +238,74 @@ TEST_P(CliProject, AServerLostMidRunStopsTheRunAndARerunRepairsTheProject) {
   for (const auto& [table, rows] : reference_rows) total += rows;
   EXPECT_GT(total, 500);
   EXPECT_EQ(counts(broken), reference_rows);
+}
+
+// The server ends the session that holds the run's project lock while its first operation
+// writes, and another run takes the project: the run stops before its next commit with a message
+// naming the project, exits non-zero and saves no drawing; once the other run is done, the next
+// run completes.
+TEST_P(CliProject, ARunThatLostItsProjectLockStopsAndTheNextRunCompletes) {
+  if (instance_->Get().GetBackend() != Backend::PostgreSQL) GTEST_SKIP() << "a server only";
+  QTemporaryDir dir;
+  const QString name = UniqueProjectName();
+  made_ << name;
+  const Result sample =
+      Parvex({QStringLiteral("sample"), dir.path(), QStringLiteral("--instance"), url_,
+              QStringLiteral("--project"), name, QStringLiteral("--blocks"), QStringLiteral("12")});
+  ASSERT_EQ(sample.code, 0) << sample.err.toStdString();
+  const QString out_file = dir.filePath(QStringLiteral("out.gpkg"));
+  const QStringList run_args = {QStringLiteral("run"),
+                                QStringLiteral("--drawing"),
+                                dir.filePath(QStringLiteral("sample.gpkg")),
+                                QStringLiteral("--project"),
+                                name,
+                                QStringLiteral("--instance"),
+                                url_,
+                                QStringLiteral("--out"),
+                                out_file,
+                                QStringLiteral("--yes")};
+
+  QProcess process;
+  process.start(QStringLiteral(PARVEX_CLI), run_args);
+  ASSERT_TRUE(process.waitForStarted());
+  QByteArray seen;
+  while (!seen.contains("[Ada/Parsel Bilgileri Yazılıyor..]") &&
+         process.state() == QProcess::Running) {
+    process.waitForReadyRead(100);
+    seen += process.readAllStandardOutput();
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGSTOP), 0);
+  ScopedConnection server(instance_->Get(), QStringLiteral("postgres"));
+  QSqlQuery end(server.Open(QStringLiteral("test")));
+  ASSERT_TRUE(end.prepare(QStringLiteral(
+      "SELECT bool_and(pg_terminate_backend(l.pid, 10000)) FROM pg_locks l JOIN pg_database d "
+      "ON d.oid = l.database WHERE l.locktype = 'advisory' AND l.granted AND d.datname = ?")));
+  end.addBindValue(name);
+  ASSERT_TRUE(end.exec() && end.next());
+  ASSERT_TRUE(end.value(0).toBool());
+  {
+    // Another run holds the project while the first one goes on.
+    ScopedConnection other(instance_->Get(), name);
+    QSqlQuery take(other.Open(QStringLiteral("test")));
+    ASSERT_TRUE(take.exec(QStringLiteral("SELECT pg_try_advisory_lock(738201)")) && take.next());
+    ASSERT_TRUE(take.value(0).toBool());
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGCONT), 0);
+    ASSERT_TRUE(process.waitForFinished(120000));
+  }
+  const QString out = QString::fromUtf8(seen + process.readAllStandardOutput());
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 1) << out.toStdString();
+  const QStringList lost = data::text::kLockLost.arg(name).split(QStringLiteral("%2"));
+  EXPECT_TRUE(out.contains(QStringLiteral("Hata Oluştu...") + lost.first())) << out.toStdString();
+  EXPECT_TRUE(out.contains(lost.last())) << out.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("İşaretli işlemler  Tamamlandı"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("drawing NOT saved"))) << out.toStdString();
+  EXPECT_FALSE(QFile::exists(out_file));
+  EXPECT_FALSE(err.contains(QStringLiteral("Unable to free statement"))) << err.toStdString();
+
+  const Result next = Parvex(run_args);
+  EXPECT_EQ(next.code, 0) << next.out.toStdString() << next.err.toStdString();
+  EXPECT_TRUE(QFile::exists(out_file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CliProject, testing::Values("sqlite", "postgresql"),

@@ -420,6 +420,24 @@ TEST_P(LandRegister, LabelDataChoosesOwnersAndJudgesTheTolerance) {
             QStringLiteral("101/1"));
 }
 
+// The counts a run's summary shows come in the order of their tables on every backend, also
+// when PostgreSQL counts the tables in parallel (made cheap here for the small test tables).
+TEST_P(Datasets, ProjectRowCountsComeInTheOrderOfTheirTables) {
+  Parcel(QStringLiteral("101"), QStringLiteral("1"));
+  if (IsPg()) {
+    for (const char* setting :
+         {"parallel_setup_cost = 0", "parallel_tuple_cost = 0", "min_parallel_table_scan_size = 0",
+          "max_parallel_workers_per_gather = 4"})
+      Sql(QStringLiteral("SET ") + QLatin1String(setting));
+  }
+  Dataset& counts = dm().qrSorgu();
+  counts.Open(QStringLiteral("CountProjectRows"));
+  EXPECT_EQ(Column(counts, QStringLiteral("TABLO")),
+            (QStringList{"tblAda", "tblParsel", "tblParsel (Zemin eşleşen)", "tblParselKomsu",
+                         "tblAdaKomsu", "tblBina", "tblKoordinat"}));
+  EXPECT_EQ(Column(counts, QStringLiteral("ADET")).value(1), QStringLiteral("1"));
+}
+
 TEST_P(Datasets, AMissingTableIsNamedAndEarlierStepsStay) {
   Sql(QStringLiteral("DROP TABLE TblListeHata"));
   TDM dm2(instance_->Get());

@@ -101,10 +101,14 @@ INSERT INTO tblListeProjeSabit (DONUSUMHATA) VALUES (?);
 INSERT INTO tblMiraOkuma (NOKTANO, MESAFE) VALUES (?, ?);
 
 -- name: CountProjectRows
-SELECT 'tblAda' AS TABLO, COUNT(*) AS ADET FROM tblAda
-UNION ALL SELECT 'tblParsel', COUNT(*) FROM tblParsel
-UNION ALL SELECT 'tblParsel (Zemin eşleşen)', COUNT(*) FROM tblParsel WHERE ZEMINID IS NOT NULL
-UNION ALL SELECT 'tblParselKomsu', COUNT(*) FROM tblParselKomsu
-UNION ALL SELECT 'tblAdaKomsu', COUNT(*) FROM tblAdaKomsu
-UNION ALL SELECT 'tblBina', COUNT(*) FROM tblBina
-UNION ALL SELECT 'tblKoordinat', COUNT(*) FROM tblKoordinat;
+-- In the order listed: PostgreSQL may count the tables in parallel and deliver them by cost.
+SELECT TABLO, ADET FROM (
+  SELECT 1 AS SIRA, 'tblAda' AS TABLO, COUNT(*) AS ADET FROM tblAda
+  UNION ALL SELECT 2, 'tblParsel', COUNT(*) FROM tblParsel
+  UNION ALL SELECT 3, 'tblParsel (Zemin eşleşen)', COUNT(*) FROM tblParsel
+            WHERE ZEMINID IS NOT NULL
+  UNION ALL SELECT 4, 'tblParselKomsu', COUNT(*) FROM tblParselKomsu
+  UNION ALL SELECT 5, 'tblAdaKomsu', COUNT(*) FROM tblAdaKomsu
+  UNION ALL SELECT 6, 'tblBina', COUNT(*) FROM tblBina
+  UNION ALL SELECT 7, 'tblKoordinat', COUNT(*) FROM tblKoordinat
+) AS SAYIM ORDER BY SIRA;
