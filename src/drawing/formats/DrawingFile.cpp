@@ -168,10 +168,13 @@ struct SaveTarget {
 };
 
 SaveTarget ResolveTarget(const QString& path) {
+  const QFileInfo info(path);
+  // A folder before its extension: "no extension" would send the user looking for the wrong fault.
+  if (info.isDir()) throw WriteError(path, QStringLiteral("it is a folder"));
+  if (path.endsWith(QLatin1Char('/')))
+    throw WriteError(path, QStringLiteral("it names a folder (it ends with '/')"));
   const std::optional<FileFormat> format = FormatOf(path);
   if (!format) throw WriteError(path, UnknownType(path));
-  const QFileInfo info(path);
-  if (info.isDir()) throw WriteError(path, QStringLiteral("it is a folder"));
   if (info.exists() && !info.isWritable())
     throw WriteError(path, QStringLiteral("the file is read-only"));
   // Saving over a link replaces the file it points to, not the link.

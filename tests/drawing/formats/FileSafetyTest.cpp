@@ -173,6 +173,8 @@ TEST_F(FileSafetyTest, CheckSaveTargetRefusesWhatTheSaveWouldRefuse) {
   const std::vector<std::pair<QString, const char*>> cases = {
       {PathOf(QStringLiteral("nowhere/a.gpkg")), "does not exist"},
       {PathOf(QStringLiteral("folder.gpkg")), "it is a folder"},
+      {PathOf(QStringLiteral("locked")), "it is a folder"},
+      {PathOf(QStringLiteral("new/")), "it names a folder"},
       {PathOf(QStringLiteral("a.pdf")), "unknown file type '.pdf'"},
       {PathOf(QStringLiteral("a")), "no extension"},
       {read_only + QStringLiteral("/a.gpkg"), "cannot create files in"},
