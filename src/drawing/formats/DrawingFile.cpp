@@ -121,9 +121,10 @@ Document LoadDrawing(const QString& path) {
                                 .arg(info.completeBaseName()));
     }
   }
+  formats::EnsureGdalRegistered();  // before the scope: what registering reports is no file's
+  formats::GdalErrorScope errors;
   try {
     Driver(*format);
-    formats::GdalErrorScope errors;
     const char* const drivers[] = {DriverName(*format), nullptr};
     formats::StringList options;
     if (*format == FileFormat::kGeoJson)
@@ -131,9 +132,11 @@ Document LoadDrawing(const QString& path) {
     GDALDatasetUniquePtr dataset(GDALDataset::Open(path.toUtf8().constData(),
                                                    GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
                                                    options.Get(), nullptr));
-    if (!dataset)
-      throw Problem(
-          errors.Explain(QStringLiteral("not a readable %1 file").arg(FormatName(*format))));
+    if (!dataset) {
+      throw Problem(errors.Explain(
+          errors.SawDamage() ? QStringLiteral("the file is damaged")
+                             : QStringLiteral("not a readable %1 file").arg(FormatName(*format))));
+    }
     Document document = formats::IsNativeFile(*dataset, *format)
                             ? formats::ReadNativeFile(*dataset, *format)
                             : formats::ReadExchangeFile(*dataset, *format, path);
@@ -142,7 +145,9 @@ Document LoadDrawing(const QString& path) {
       throw Problem(errors.Explain(QStringLiteral("the file is damaged")));
     return document;
   } catch (const Problem& problem) {
-    throw ReadError(path, problem.Reason());
+    // A damaged file can also make a query fail quietly and the reading refuse what it lacks.
+    throw ReadError(path, errors.SawDamage() ? errors.Explain(QStringLiteral("the file is damaged"))
+                                             : problem.Reason());
   } catch (const host::HostError& error) {
     throw ReadError(path, error.Message());
   } catch (const std::bad_alloc&) {
