@@ -248,6 +248,11 @@ int ReviewCommand(const CommandArguments& arguments) {
   const QString target = arguments.Required("out");
   const QString url = InstanceUrl(arguments);
   const QString drawing_path = arguments.Value("drawing");
+  // A folder is named as such, before its missing extension is.
+  if (const QString problem = FolderProblem(target); !problem.isEmpty()) {
+    err << "parvex review: --out: " << problem << "\n";
+    return 2;
+  }
   const QFileInfo info(target);
   const bool gpkg = info.suffix().compare(QLatin1String("gpkg"), Qt::CaseInsensitive) == 0;
   if (!gpkg && info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0) {
@@ -270,6 +275,12 @@ int ReviewCommand(const CommandArguments& arguments) {
   // Refused before any work, as `parvex run` refuses its --out.
   const QStringList written =
       gpkg ? QStringList{target} : QStringList{SavedFile(target), SavedFile(boundary_path)};
+  for (const QString& file : written) {
+    if (const QString problem = FolderProblem(file); !problem.isEmpty()) {
+      err << "parvex review: --out: " << problem << "\n";
+      return 2;
+    }
+  }
   if (const QString problem = BackupProblem(written); !problem.isEmpty()) {
     err << "parvex review: --out: " << problem << "\n";
     return 2;

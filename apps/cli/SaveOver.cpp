@@ -42,6 +42,16 @@ QStringList DrawingFiles(const QString& path) {
   return files;
 }
 
+QString FolderProblem(const QString& path) {
+  if (QFileInfo(path).isDir())
+    return QStringLiteral("cannot write '%1': it is a folder").arg(Native(path));
+  if (path.endsWith(QLatin1Char('/'))) {
+    return QStringLiteral("cannot write '%1': it names a folder (it ends with '/')")
+        .arg(Native(path));
+  }
+  return {};
+}
+
 QString BackupProblem(const QStringList& files) {
   for (const QString& file : files) {
     if (!QFileInfo::exists(file)) continue;  // nothing saved over, no backup

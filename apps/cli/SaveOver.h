@@ -12,6 +12,10 @@ QString SavedFile(const QString& path);
 /// Shapefile, its companions (`x.dbf`, `x_lines.shp`, ...).
 QStringList DrawingFiles(const QString& path);
 
+/// Why `path` cannot be written as a file because it is an existing folder or ends with '/'
+/// ("cannot write 'x': it is a folder"); empty otherwise.
+QString FolderProblem(const QString& path);
+
 /// Why the backups of `files` could not be kept when they are saved over: empty when they can.
 /// A file saved over is kept as `<file>.bak` (one generation, as the drawing saves do), so an
 /// existing file whose `<file>.bak` is a folder or read-only is refused before any work.

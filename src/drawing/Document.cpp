@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawing/DrawingTexts.h"
 #include "drawing/EntityHolder.h"
 #include "drawing/SpatialIndex.h"
 
@@ -211,11 +212,10 @@ int Document::AddLayer(const QString& name, int colour) {
 }
 
 void Document::SetLayerAt(int index, const LayerData& layer) {
-  if (index < 0) throw HostError(QStringLiteral("invalid layer index %1").arg(index));
+  if (index < 0) throw HostError(text::kInvalidLayerIndex.arg(index));
   if (index >= static_cast<int>(layers_.size())) layers_.resize(index + 1);
   if (layers_[index] && layers_[index]->name != layer.name && index != 0) {
-    throw HostError(
-        QStringLiteral("layer index %1 is taken by layer %2").arg(index).arg(layers_[index]->name));
+    throw HostError(text::kLayerIndexTaken.arg(index).arg(layers_[index]->name));
   }
   std::optional<LayerData> previous = std::move(layers_[index]);
   layers_[index] = layer;
@@ -225,7 +225,7 @@ void Document::SetLayerAt(int index, const LayerData& layer) {
 }
 
 void Document::EraseLayer(int index) {
-  if (!LayerAt(index)) throw HostError(QStringLiteral("no layer at index %1").arg(index));
+  if (!LayerAt(index)) throw HostError(text::kNoLayerAtIndex.arg(index));
   ReleaseViews(-1);
   if (index_) index_->RemoveLayer(index);
   for (int pos = 0; pos < static_cast<int>(objects_.size()); ++pos) {
@@ -259,7 +259,7 @@ int Document::AddObject(ObjectData object) {
 }
 
 void Document::SetObjectAt(int position, ObjectData object) {
-  if (position < 0) throw HostError(QStringLiteral("invalid object position %1").arg(position));
+  if (position < 0) throw HostError(text::kInvalidObjectPosition.arg(position));
   ReleaseViews(position);
   if (position >= static_cast<int>(objects_.size())) objects_.resize(position + 1);
   if (!objects_[position]) ++object_count_;
@@ -272,8 +272,7 @@ void Document::SetObjectAt(int position, ObjectData object) {
 }
 
 void Document::ReplaceObject(int position, ObjectData object) {
-  if (!ObjectAt(position))
-    throw HostError(QStringLiteral("no object at position %1").arg(position));
+  if (!ObjectAt(position)) throw HostError(text::kNoObjectAt.arg(position));
   ReleaseViews(position);
   const int old_layer = objects_[position]->layer;
   // The index keeps objects by layer: a new layer or a new box moves the entry.
@@ -301,8 +300,7 @@ void Document::ReplaceObject(int position, ObjectData object) {
 }
 
 void Document::EraseObject(int position) {
-  if (!ObjectAt(position))
-    throw HostError(QStringLiteral("no object at position %1").arg(position));
+  if (!ObjectAt(position)) throw HostError(text::kNoObjectAt.arg(position));
   ReleaseViews(position);
   IndexRemove(position);
   MarkLayerList(objects_[position]->layer);

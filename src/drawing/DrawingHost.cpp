@@ -5,6 +5,7 @@
 #include "drawing/ClipPieceList.h"
 #include "drawing/ComplexPoly.h"
 #include "drawing/Coor.h"
+#include "drawing/DrawingTexts.h"
 #include "drawing/EntityHolder.h"
 #include "drawing/EnumSet.h"
 #include "drawing/LayerManager.h"
@@ -82,7 +83,7 @@ void DrawingHost::BeginObjectScan(const host::Region* region, const host::EnumSe
 }
 
 bool DrawingHost::NextScanObject(host::ICadObj& holder) {
-  if (scans_.empty()) throw HostError(QStringLiteral("no object scan is open"));
+  if (scans_.empty()) throw HostError(text::kNoScanOpen);
   EntityHolder& target = OwnHolder(holder);
   Scan& scan = scans_.back();
   while (scan.next < scan.candidates.size()) {
@@ -97,15 +98,15 @@ bool DrawingHost::NextScanObject(host::ICadObj& holder) {
 }
 
 int DrawingHost::GetScanPosition() const {
-  if (scans_.empty()) throw HostError(QStringLiteral("no object scan is open"));
+  if (scans_.empty()) throw HostError(text::kNoScanOpen);
   if (scans_.back().last < 0) {
-    throw HostError(QStringLiteral("the object scan has not delivered an object yet"));
+    throw HostError(text::kScanDeliveredNothing);
   }
   return scans_.back().last;
 }
 
 void DrawingHost::EndObjectScan() {
-  if (scans_.empty()) throw HostError(QStringLiteral("no object scan is open to end"));
+  if (scans_.empty()) throw HostError(text::kNoScanToEnd);
   scans_.pop_back();
 }
 
@@ -117,9 +118,9 @@ void DrawingHost::CheckStorable(const ObjectData& object) const { CheckLayer(obj
 
 void DrawingHost::UpdateObject(int position, const host::ICadObj& object) {
   const EntityHolder& holder = OwnHolder(object);
-  if (!holder.Filled()) throw HostError(QStringLiteral("an empty object holder cannot be written"));
+  if (!holder.Filled()) throw HostError(text::kEmptyHolderNotWritten);
   if (!state_->document->ObjectAt(position)) {
-    throw HostError(QStringLiteral("there is no object at position %1 to update").arg(position));
+    throw HostError(text::kNoObjectToUpdate.arg(position));
   }
   CheckStorable(holder.Data());
   state_->document->ReplaceObject(position, holder.Data());
@@ -127,14 +128,14 @@ void DrawingHost::UpdateObject(int position, const host::ICadObj& object) {
 
 int DrawingHost::AddObject(const host::ICadObj& object) {
   const EntityHolder& holder = OwnHolder(object);
-  if (!holder.Filled()) throw HostError(QStringLiteral("an empty object holder cannot be added"));
+  if (!holder.Filled()) throw HostError(text::kEmptyHolderNotAdded);
   CheckStorable(holder.Data());
   return state_->document->AddObject(holder.Data());
 }
 
 void DrawingHost::DeleteObject(int position, const host::ICadObj&) {
   if (!state_->document->ObjectAt(position)) {
-    throw HostError(QStringLiteral("there is no object at position %1 to delete").arg(position));
+    throw HostError(text::kNoObjectToDelete.arg(position));
   }
   state_->document->EraseObject(position);
 }
@@ -207,7 +208,7 @@ Ref<host::ICadObj> DrawingHost::CreateCircle(const host::ICadCoor& centre, doubl
                                              int int_property, double real_property) {
   CheckLayer(layer);
   if (!(radius > 0)) {
-    throw HostError(QStringLiteral("a circle needs a positive radius, not %1").arg(radius));
+    throw HostError(text::kCircleRadius.arg(radius));
   }
   ObjectData o;
   o.kind = host::kCircleKind;
@@ -291,7 +292,7 @@ Ref<host::ICadPline> DrawingHost::GetObjectOutline(const host::ICadObj& object) 
 Ref<host::ICadCoor> DrawingHost::GetTextPoint(const host::ICadObj& object) {
   const EntityHolder& holder = OwnHolder(object);
   if (holder.GetKind() != host::kTextKind || holder.Data().path.empty()) {
-    throw HostError(QStringLiteral("only a text object has an insertion point"));
+    throw HostError(text::kOnlyTextHasInsertionPoint);
   }
   return Coor::Make(holder.Data().path.front());
 }
@@ -312,14 +313,14 @@ int DrawingHost::CommonBoundary(const host::ICadObj& a, const host::ICadObj& b,
 bool DrawingHost::PickObject(const QString& prompt, int, const host::EnumSetVariant& kinds,
                              host::PickHolder& holder) {
   auto* result = dynamic_cast<PickResult*>(&holder);
-  if (!result) throw HostError(QStringLiteral("the pick holder was not made by this host"));
+  if (!result) throw HostError(text::kForeignPickHolder);
   result->Picked().Set({});
   if (!state_->viewer.pick) return false;
   const std::optional<int> position = state_->viewer.pick(prompt, kinds);
   if (!position) return false;
   const ObjectData* object = state_->document->ObjectAt(*position);
   if (!object) {
-    throw HostError(QStringLiteral("there is no object at the picked position %1").arg(*position));
+    throw HostError(text::kNoObjectAtPick.arg(*position));
   }
   if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), object->kind) == kinds.end()) {
     return false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawing/Coor.h"
+#include "drawing/DrawingTexts.h"
 #include "drawing/PathGeometry.h"
 
 namespace parvex::drawing {
@@ -21,7 +22,7 @@ host::Ref<host::ICadCoor> DrawingMath::PointAlong(const host::ICadCoor& a, const
                                                   double distance, double offset) const {
   const Vertex va = VertexOf(a), vb = VertexOf(b);
   if (va == vb) {
-    throw host::HostError(QStringLiteral("a point along a direction needs two different points"));
+    throw host::HostError(text::kDirectionNeedsTwoPoints);
   }
   return Coor::Make(PointAlongSegment(va, vb, distance, offset));
 }

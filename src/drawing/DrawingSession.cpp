@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingHost.h"
 #include "drawing/DrawingMath.h"
+#include "drawing/DrawingTexts.h"
 #include "drawing/LayerManager.h"
 #include "drawing/SelectionSet.h"
 #include "drawing/SessionState.h"
@@ -9,7 +10,7 @@
 namespace parvex::drawing {
 
 std::shared_ptr<DrawingSession> DrawingSession::Open(std::shared_ptr<Document> document) {
-  if (!document) throw host::HostError(QStringLiteral("no drawing to open"));
+  if (!document) throw host::HostError(text::kNoDrawingToOpen);
   return std::shared_ptr<DrawingSession>(new DrawingSession(std::move(document)));
 }
 

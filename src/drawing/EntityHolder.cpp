@@ -5,6 +5,7 @@
 
 #include "drawing/ComplexPoly.h"
 #include "drawing/Coor.h"
+#include "drawing/DrawingTexts.h"
 #include "drawing/PathGeometry.h"
 #include "drawing/Pline.h"
 #include "drawing/SearchRegion.h"
@@ -15,9 +16,7 @@ namespace parvex::drawing {
 
 namespace {
 
-host::HostError Foreign() {
-  return host::HostError(QStringLiteral("the object was not made by this drawing's host"));
-}
+host::HostError Foreign() { return host::HostError(text::kForeignObject); }
 
 }  // namespace
 
@@ -60,7 +59,7 @@ void EntityHolder::Fill(const ObjectData& data, int position) {
 void EntityHolder::View(const Document& document, int position) {
   const ObjectData* object = document.ObjectAt(position);
   if (object == nullptr) {
-    throw host::HostError(QStringLiteral("no object at position %1").arg(position));
+    throw host::HostError(text::kNoObjectAt.arg(position));
   }
   if (document_ != &document) {
     StopViewing();
@@ -96,8 +95,7 @@ bool EntityHolder::IsArea() const {
 void EntityHolder::NeedVertices() const {
   const ObjectData& d = Data();
   if (!filled_ || d.path.empty()) {
-    throw host::HostError(filled_ ? QStringLiteral("the object \"%1\" has no vertices").arg(d.name)
-                                  : QStringLiteral("the object holder is empty"));
+    throw host::HostError(filled_ ? text::kObjectWithoutVertices.arg(d.name) : text::kEmptyHolder);
   }
 }
 
@@ -111,7 +109,7 @@ int EntityHolder::GetIntProperty(int which) const {
     case 2:
       return d.int_property;
     default:
-      throw host::HostError(QStringLiteral("unknown integer property %1").arg(which));
+      throw host::HostError(text::kUnknownIntProperty.arg(which));
   }
 }
 

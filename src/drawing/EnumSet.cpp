@@ -1,5 +1,7 @@
 #include "drawing/EnumSet.h"
 
+#include "drawing/DrawingTexts.h"
+
 #include <algorithm>
 
 namespace parvex::drawing {
@@ -10,8 +12,7 @@ void EnumSet::Add(int value) {
 
 int EnumSet::Item(int index) const {
   if (index < 0 || index >= Count()) {
-    throw host::HostError(
-        QStringLiteral("set element %1 is out of range (the set has %2)").arg(index).arg(Count()));
+    throw host::HostError(text::kSetElementOutOfRange.arg(index).arg(Count()));
   }
   return values_[index];
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "drawing/DrawingTexts.h"
 #include "drawing/PathGeometry.h"
 #include "drawing/Tolerances.h"
 #include "host/HostTypes.h"
@@ -35,7 +36,7 @@ GEOSCoordSequence* MakeSequence(GeosContext& c, const Path& path, bool close) {
   const bool add_closing = close && !(path.front() == path.back());
   const unsigned n = static_cast<unsigned>(path.size() + (add_closing ? 1 : 0));
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(H(c), n, 2);
-  if (!seq) c.Fail("cannot make a coordinate sequence");
+  if (!seq) c.Fail(text::kNoCoordinateSequence);
   for (unsigned i = 0; i < path.size(); ++i) {
     GEOSCoordSeq_setXY_r(H(c), seq, i, path[i].x, path[i].y);
   }
@@ -45,12 +46,12 @@ GEOSCoordSequence* MakeSequence(GeosContext& c, const Path& path, bool close) {
 
 GeomPtr MakePolygon(GeosContext& c, const Path& ring) {
   GEOSGeometry* shell = GEOSGeom_createLinearRing_r(H(c), MakeSequence(c, ring, true));
-  if (!shell) c.Fail("cannot make a ring");
+  if (!shell) c.Fail(text::kNoRing);
   GeomPtr polygon(GEOSGeom_createPolygon_r(H(c), shell, nullptr, 0), GeomDeleter{H(c)});
-  if (!polygon) c.Fail("cannot make a polygon");
+  if (!polygon) c.Fail(text::kNoPolygon);
   if (GEOSisValid_r(H(c), polygon.get()) != 1) {
     GeomPtr valid(GEOSMakeValid_r(H(c), polygon.get()), GeomDeleter{H(c)});
-    if (!valid) c.Fail("cannot repair a self-intersecting outline");
+    if (!valid) c.Fail(text::kNoRepair);
     return valid;
   }
   return polygon;
@@ -110,8 +111,8 @@ void GeosContext::OnError(const char* message, void* self) {
   static_cast<GeosContext*>(self)->last_error_ = QString::fromUtf8(message);
 }
 
-void GeosContext::Fail(const char* what) const {
-  QString message = QString::fromUtf8(what);
+void GeosContext::Fail(const QString& what) const {
+  QString message = what;
   if (!last_error_.isEmpty()) message += QStringLiteral(": ") + last_error_;
   throw host::HostError(message);
 }
@@ -188,7 +189,7 @@ std::vector<Path> ClipRingByRing(const Path& ring, const Path& clip) {
   // outlines that cannot be noded so go through the overlay on the micrometre grid.
   GeomPtr result(GEOSIntersection_r(H(c), a.get(), b.get()), GeomDeleter{H(c)});
   if (!result) result.reset(GEOSIntersectionPrec_r(H(c), a.get(), b.get(), kEqualTolerance));
-  if (!result) c.Fail("the outlines cannot be intersected");
+  if (!result) c.Fail(text::kNoIntersection);
   const bool positive = SignedArea(ring) >= 0;
   ForEachPart(c, result.get(), [&](const GEOSGeometry* part, int type) {
     if (type != GEOS_POLYGON) return;
@@ -206,13 +207,13 @@ std::vector<Path> ClipPathByRing(const Path& path, const Path& clip) {
   if (path.size() < 2 || Degenerate(clip)) return pieces;
   GeosContext& c = GeosContext::ForThisThread();
   GeomPtr line(GEOSGeom_createLineString_r(H(c), MakeSequence(c, path, false)), GeomDeleter{H(c)});
-  if (!line) c.Fail("cannot make a polyline");
+  if (!line) c.Fail(text::kNoPolyline);
   GeomPtr polygon = MakePolygon(c, clip);
   GeomPtr result(GEOSIntersectionPrec_r(H(c), line.get(), polygon.get(), kEqualTolerance),
                  GeomDeleter{H(c)});
-  if (!result) c.Fail("the polyline cannot be clipped");
+  if (!result) c.Fail(text::kNoClip);
   GeomPtr merged(GEOSLineMergeDirected_r(H(c), result.get()), GeomDeleter{H(c)});
-  if (!merged) c.Fail("the clipped pieces cannot be joined");
+  if (!merged) c.Fail(text::kNoJoin);
 
   struct Ordered {
     double along;

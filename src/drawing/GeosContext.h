@@ -21,7 +21,7 @@ class GeosContext {
   /// The handle for GEOS `_r` calls.
   void* Handle() const { return handle_; }
   /// Throws `host::HostError` with GEOS's last message, prefixed by `what`.
-  [[noreturn]] void Fail(const char* what) const;
+  [[noreturn]] void Fail(const QString& what) const;
 
  private:
   GeosContext();

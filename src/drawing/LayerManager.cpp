@@ -1,11 +1,12 @@
 #include "drawing/LayerManager.h"
 
 #include "drawing/DrawingLayer.h"
+#include "drawing/DrawingTexts.h"
 
 namespace parvex::drawing {
 
 int AddLayerTo(Document& document, const QString& name, int colour) {
-  if (name.trimmed().isEmpty()) throw host::HostError(QStringLiteral("a layer needs a name"));
+  if (name.trimmed().isEmpty()) throw host::HostError(text::kLayerNeedsName);
   return document.AddLayer(name, colour);
 }
 
@@ -22,7 +23,7 @@ int LayerManager::AddLayer(const QString& name, int colour) {
 }
 
 void LayerManager::DeleteLayer(int index, int) {
-  if (index == 0) throw host::HostError(QStringLiteral("layer 0 cannot be deleted"));
+  if (index == 0) throw host::HostError(text::kLayerZeroKept);
   state_->LayerOrThrow(index);
   state_->document->EraseLayer(index);
 }

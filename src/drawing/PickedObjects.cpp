@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "drawing/DrawingTexts.h"
 #include "drawing/EntityHolder.h"
 
 namespace parvex::drawing {
 
 int PickedObjects::Position(int index) const {
   if (index < 0 || index >= Count()) {
-    throw host::HostError(
-        QStringLiteral("picked object %1 is out of range (there are %2)").arg(index).arg(Count()));
+    throw host::HostError(text::kPickedOutOfRange.arg(index).arg(Count()));
   }
   return positions_[index];
 }
@@ -18,8 +18,7 @@ void PickedObjects::Copy(int index, host::ICadObj& holder) const {
   const int position = Position(index);
   const ObjectData* object = state_->document->ObjectAt(position);
   if (!object) {
-    throw host::HostError(
-        QStringLiteral("the picked object at position %1 no longer exists").arg(position));
+    throw host::HostError(text::kPickedObjectGone.arg(position));
   }
   OwnHolder(holder).Fill(*object, position);
 }

@@ -4,6 +4,7 @@
 
 #include "drawing/ClipPieceList.h"
 #include "drawing/Coor.h"
+#include "drawing/DrawingTexts.h"
 #include "drawing/GeosContext.h"
 #include "drawing/PathGeometry.h"
 #include "drawing/SearchRegion.h"
@@ -24,9 +25,7 @@ bool IsRing(const host::ICadPline& pline) { return pline.IsClosed(); }
 
 void Pline::CheckIndex(int index) const {
   if (index < 0 || index >= VertexCount()) {
-    throw host::HostError(QStringLiteral("vertex index %1 is out of range (the polyline has %2)")
-                              .arg(index)
-                              .arg(VertexCount()));
+    throw host::HostError(text::kVertexOutOfRange.arg(index).arg(VertexCount()));
   }
 }
 
@@ -54,7 +53,7 @@ double Pline::SignedArea() const { return drawing::SignedArea(path_); }
 double Pline::GetLength(int, int) const { return PathLength(path_, false); }
 
 host::Ref<host::ICadCoor> Pline::Centroid() const {
-  if (path_.empty()) throw host::HostError(QStringLiteral("an empty polyline has no centroid"));
+  if (path_.empty()) throw host::HostError(text::kEmptyPolylineCentroid);
   return Coor::Make(RingCentroid(path_));
 }
 
@@ -82,7 +81,7 @@ host::Ref<host::PieceList> Pline::ClipByPolygon(const host::ICadPline& polygon, 
 
 host::Ref<host::Region> Pline::GetRegion() const {
   const auto bounds = PathBounds(path_);
-  if (!bounds) throw host::HostError(QStringLiteral("an empty polyline has no region"));
+  if (!bounds) throw host::HostError(text::kEmptyPolylineRegion);
   return std::make_shared<SearchRegion>(*bounds);
 }
 

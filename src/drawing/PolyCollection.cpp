@@ -1,5 +1,6 @@
 #include "drawing/PolyCollection.h"
 
+#include "drawing/DrawingTexts.h"
 #include "drawing/PathGeometry.h"
 #include "drawing/Pline.h"
 
@@ -8,8 +9,7 @@ namespace parvex::drawing {
 host::Ref<host::ICadPline> PolyCollection::Item(int index) const {
   if (index == 0 && rings_.empty()) return std::make_shared<Pline>(Path{}, true);
   if (index < 0 || index >= Count()) {
-    throw host::HostError(
-        QStringLiteral("ring %1 is out of range (there are %2)").arg(index).arg(Count()));
+    throw host::HostError(text::kRingOutOfRange.arg(index).arg(Count()));
   }
   return rings_[index];
 }

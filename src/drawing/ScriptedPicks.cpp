@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drawing/Document.h"
+#include "drawing/DrawingTexts.h"
 
 namespace parvex::drawing {
 
@@ -32,10 +33,7 @@ std::optional<int> ScriptedPicks::operator()(const QString&, const host::EnumSet
     }
     return position;
   }
-  throw host::HostError(
-      QStringLiteral("the pick %1:%2 names no object that can be picked here "
-                     "(no object named '%2' of the kinds asked for on layer '%1')")
-          .arg(answer.layer, answer.name));
+  throw host::HostError(text::kPickNamesNoObject.arg(answer.layer, answer.name));
 }
 
 }  // namespace parvex::drawing

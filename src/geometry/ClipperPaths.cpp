@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/GeometryError.h"
+#include "geometry/GeometryTexts.h"
 
 namespace parvex::geometry {
 namespace {
@@ -12,9 +13,7 @@ constexpr double kGridLimit = static_cast<double>(ClipperLib::hiRange);
 
 ClipperLib::cInt CheckedGridValue(double value, double scaled) {
   if (!std::isfinite(scaled) || std::fabs(scaled) > kGridLimit) {
-    throw GeometryError(
-        QStringLiteral("The coordinate %1 lies outside the range of the polygon operations")
-            .arg(value, 0, 'g', 17));
+    throw GeometryError(text::kCoordinateOutOfRange.arg(value, 0, 'g', 17));
   }
   return static_cast<ClipperLib::cInt>(scaled);
 }
@@ -37,10 +36,10 @@ ClipperLib::Paths IntersectPaths(const ClipperLib::Paths& subject, const Clipper
     clipper.AddPaths(clip, ClipperLib::ptClip, true);
     if (!clipper.Execute(ClipperLib::ctIntersection, solution, ClipperLib::pftEvenOdd,
                          ClipperLib::pftEvenOdd)) {
-      throw GeometryError(QStringLiteral("Polygon intersection failed"));
+      throw GeometryError(text::kIntersectionFailed);
     }
   } catch (const ClipperLib::clipperException& e) {
-    throw GeometryError(QStringLiteral("Polygon intersection failed: %1").arg(e.what()));
+    throw GeometryError(text::kIntersectionFailedBecause.arg(e.what()));
   }
   return solution;
 }
@@ -61,7 +60,7 @@ std::optional<ClipperLib::JoinType> OffsetJoinType(int kind) {
 ClipperLib::Paths OffsetPath(const ClipperLib::Path& ring, ClipperLib::JoinType join,
                              double delta) {
   if (!std::isfinite(delta)) {
-    throw GeometryError(QStringLiteral("The offset distance %1 is not a number").arg(delta));
+    throw GeometryError(text::kOffsetNotANumber.arg(delta));
   }
   ClipperLib::Paths solution;
   try {
@@ -69,7 +68,7 @@ ClipperLib::Paths OffsetPath(const ClipperLib::Path& ring, ClipperLib::JoinType 
     offset.AddPath(ring, join, ClipperLib::etClosedPolygon);
     offset.Execute(solution, delta);
   } catch (const ClipperLib::clipperException& e) {
-    throw GeometryError(QStringLiteral("Polygon offset failed: %1").arg(e.what()));
+    throw GeometryError(text::kOffsetFailed.arg(e.what()));
   }
   return solution;
 }

@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "common/Error.h"
+#include "common/StagingFolder.h"
 #include "report/Report.h"
 #include "report/ReportTexts.h"
 
@@ -31,6 +32,11 @@ QString TurkishNumber(double value, int decimals) {
 }
 
 namespace {
+
+/// The staging folders of reports beside their targets, and the file each holds locked while its
+/// report is written.
+constexpr const char* kStagingPrefix = ".parvex-report-";
+constexpr const char* kStagingOwner = ".parvex-report.lock";
 
 /// A finding with the number it carries in every file.
 struct Numbered {
@@ -571,11 +577,14 @@ void WriteReport(const Report& report, const QString& dir, const WriteOptions& o
     throw BadInput(
         text::kOutUnwritable.arg(target.absoluteFilePath(), QStringLiteral("üst klasör yok")));
   }
-  QTemporaryDir temporary(parent + QStringLiteral("/.") + target.fileName() +
-                          QStringLiteral("-XXXXXX"));
+  RemoveStaleStagingFolders(QDir(parent), QLatin1String(kStagingPrefix),
+                            QLatin1String(kStagingOwner));
+  QTemporaryDir temporary(parent + QLatin1Char('/') + QLatin1String(kStagingPrefix) +
+                          target.fileName() + QStringLiteral("-XXXXXX"));
   if (!temporary.isValid()) {
     throw BadInput(text::kOutUnwritable.arg(target.absoluteFilePath(), temporary.errorString()));
   }
+  StagingOwner owner(temporary.path(), QLatin1String(kStagingOwner));
   const QDir out(temporary.path());
   const auto numbered = NumberFindings(report);
   WriteGeoPackage(numbered, out.filePath(QStringLiteral("bulgular.gpkg")));
@@ -584,6 +593,7 @@ void WriteReport(const Report& report, const QString& dir, const WriteOptions& o
   if (options.pdf) WritePdf(whole, out.filePath(QStringLiteral("rapor.pdf")));
   QFile::setPermissions(temporary.path(), QFile::permissions(temporary.path()) | QFile::ReadGroup |
                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  owner.RemoveOwnerFile();
   if (QFileInfo::exists(dir) || !QDir().rename(temporary.path(), target.absoluteFilePath())) {
     throw BadInput(text::kOutExists.arg(target.absoluteFilePath()));
   }

@@ -17,7 +17,8 @@ struct WriteOptions {
 /// XHTML, numbers with a decimal comma) and, when asked, `rapor.pdf`.
 ///
 /// Everything is written into a temporary folder beside `dir` and renamed to `dir` only when
-/// complete: a failure leaves no `dir` behind.
+/// complete: a failure leaves no `dir` behind. The temporary folder of a report that was killed is
+/// removed by the next report written into the same parent folder.
 /// \throws BadInput when `dir` exists or its parent folder cannot be written, naming the folder.
 /// \throws Error when a file cannot be written.
 void WriteReport(const Report& report, const QString& dir, const WriteOptions& options = {});

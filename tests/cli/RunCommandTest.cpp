@@ -351,8 +351,11 @@ TEST_F(SampleRunTest, AnUnusableOutIsRefusedBeforeTheProjectIsTouched) {
   const QByteArray before = file.readAll();
   file.close();
   const QDateTime modified = QFileInfo(project).lastModified();
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("results")));
   const std::vector<std::pair<QString, QString>> cases = {
       {dir.filePath(QStringLiteral("result.pdf")), QStringLiteral("unknown file type '.pdf'")},
+      {dir.filePath(QStringLiteral("results")), QStringLiteral("': it is a folder")},
+      {dir.filePath(QStringLiteral("new/")), QStringLiteral("': it names a folder")},
       {dir.filePath(QStringLiteral("nowhere/result.gpkg")), QStringLiteral("does not exist")},
       {QStringLiteral("/proc/result.gpkg"), QStringLiteral("cannot create files in '/proc'")},
   };

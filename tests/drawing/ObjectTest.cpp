@@ -11,6 +11,7 @@
 #include "drawing/Coor.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
+#include "drawing/DrawingTexts.h"
 #include "drawing/EntityHolder.h"
 #include "host/Host.h"
 
@@ -230,6 +231,41 @@ TEST(Objects, MakersAddUpdateDeleteAndTexts) {
   EXPECT_THROW(host->UpdateObject(text_position, *read), host::HostError);
   EXPECT_THROW(host->DeleteObject(text_position, *read), host::HostError);
   EXPECT_THROW(host->AddObject(*host->CreateObjectHolder()), host::HostError);
+}
+
+// A refused host call reaches the user after an operation's Turkish message, in Turkish too.
+TEST(Objects, RefusalsAreTurkishTexts) {
+  DrawingBuilder b;
+  b.Layer("PARSEL").Point("P1", 0, 0);
+  auto session = b.Session();
+  auto host = session->Main();
+  auto layers = session->Layers();
+  auto holder = host->CreateObjectHolder();
+  struct Case {
+    const char* label;
+    std::function<void()> call;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {"next without a scan", [&] { host->NextScanObject(*holder); }, text::kNoScanOpen},
+      {"end without a scan", [&] { host->EndObjectScan(); }, text::kNoScanToEnd},
+      {"add an empty holder", [&] { host->AddObject(*holder); }, text::kEmptyHolderNotAdded},
+      {"delete a missing object", [&] { host->DeleteObject(7, *Fetch(*host, 0)); },
+       text::kNoObjectToDelete.arg(7)},
+      {"circle without radius", [&] { host->CreateCircle(*host->CreateCoor(0, 0, 0), 0, 1, 0, 0); },
+       text::kCircleRadius.arg(0)},
+      {"delete layer 0", [&] { layers->DeleteLayer(0, -1); }, text::kLayerZeroKept},
+      {"unknown layer", [&] { host->GetLayerName(9); }, text::kNoLayerAtIndex.arg(9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      c.call();
+      ADD_FAILURE() << "not refused";
+    } catch (const host::HostError& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
 }
 
 TEST(Objects, AddComplexPolyObjectGivesTheHolderItsGeometry) {

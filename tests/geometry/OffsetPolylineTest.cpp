@@ -7,6 +7,7 @@
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
 #include "geometry/GeometryError.h"
+#include "geometry/GeometryTexts.h"
 #include "geometry/PolygonOffset.h"
 #include "host/Host.h"
 
@@ -134,9 +135,19 @@ TEST_F(OffsetPolylineTest, ShrinkingKeepsTheFirstPieceOnly) {
   EXPECT_NEAR(std::abs(Line(piece)->SignedArea()), 8.0 * 8.0, 1e-6);
 }
 
-TEST_F(OffsetPolylineTest, ErrorsReachTheCaller) {
-  EXPECT_THROW(Offset(square_, 1, std::numeric_limits<double>::quiet_NaN()), GeometryError);
-  EXPECT_THROW(Offset(Rect(1e16, 0, 1e16 + 10, 10), 1, 35.0), GeometryError);
+TEST_F(OffsetPolylineTest, ErrorsReachTheCallerInTurkish) {
+  const auto message = [&](const Path& path, double delta) {
+    try {
+      Offset(path, 1, delta);
+    } catch (const GeometryError& error) {
+      return error.Message();
+    }
+    return QStringLiteral("<no error>");
+  };
+  EXPECT_EQ(message(square_, std::numeric_limits<double>::quiet_NaN()),
+            QStringLiteral("Öteleme mesafesi nan sonlu bir sayı değil"));
+  EXPECT_EQ(message(Rect(1e16, 0, 1e16 + 10, 10), 35.0),
+            text::kCoordinateOutOfRange.arg(1e16, 0, 'g', 17));
 }
 
 }  // namespace

@@ -14,7 +14,17 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <QThread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
 #include "cli/CliRunner.h"
+#include "report/Report.h"
 #include "report/WriteReport.h"
 
 namespace {
@@ -282,7 +292,7 @@ TEST_F(ReportCommandTest, BadInputIsRefusedAndLeavesNoFolder) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("baska"))));
   // Nothing half-written beside the target either.
   EXPECT_TRUE(QDir(dir.path())
-                  .entryList({QStringLiteral(".baska*")}, QDir::AllEntries | QDir::Hidden)
+                  .entryList({QStringLiteral(".parvex-report-*")}, QDir::AllEntries | QDir::Hidden)
                   .isEmpty());
   if (!root_ignores_permissions) {
     const CliRun run = Report(locked + QStringLiteral("/rapor"));
@@ -290,6 +300,77 @@ TEST_F(ReportCommandTest, BadInputIsRefusedAndLeavesNoFolder) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("Çıktı klasörü yazılamıyor")));
   }
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A report killed while it writes leaves its staging folder; the next report beside it removes
+// that folder, and leaves alone those of reports still running and those of other programs.
+TEST(ReportStaging, AKilledReportLeavesNoStagingFolderAfterTheNextReport) {
+  QTemporaryDir dir;
+  QDir parent(dir.path());
+  const auto staging = [&] {
+    return parent.entryList({QStringLiteral(".parvex-report-*")},
+                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  parvex::report::Report big;
+  for (int i = 0; i < 200'000; ++i) {
+    parvex::report::Finding finding{parvex::report::FindingKind::UncoveredEdge, "101",
+                                    QString::number(i)};
+    finding.marker = QPointF(i, i);
+    big.findings.push_back(finding);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      parvex::report::WriteReport(big, dir.filePath(QStringLiteral("rapor")));
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  // Killed as soon as its staging folder is claimed, long before 200,000 findings are written.
+  bool claimed = false;
+  for (int i = 0; i < 20'000 && !claimed; ++i) {
+    for (const QString& folder : staging())
+      claimed |= QFile::exists(dir.filePath(folder + QStringLiteral("/.parvex-report.lock")));
+    if (!claimed) QThread::usleep(500);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(claimed);
+  ASSERT_EQ(staging().size(), 1);
+  const QString killed = staging().first();
+
+  // A report running in another process: its owner file is locked.
+  ASSERT_TRUE(parent.mkdir(QStringLiteral(".parvex-report-running")));
+  const int fd = ::open(
+      QFile::encodeName(dir.filePath(QStringLiteral(".parvex-report-running/.parvex-report.lock")))
+          .constData(),
+      O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  // One just made, not yet claimed; one without owner made long ago; another program's folder.
+  ASSERT_TRUE(parent.mkdir(QStringLiteral(".parvex-report-starting")));
+  const utimbuf hours_ago{time(nullptr) - 7200, time(nullptr) - 7200};
+  for (const char* name : {".parvex-report-old", ".rapor-XYZ123"}) {
+    ASSERT_TRUE(parent.mkdir(QString::fromLatin1(name)));
+    ASSERT_EQ(
+        ::utime(QFile::encodeName(dir.filePath(QString::fromLatin1(name))).constData(), &hours_ago),
+        0);
+  }
+
+  const QString next = dir.filePath(QStringLiteral("ikinci"));
+  parvex::report::WriteReport(parvex::report::Report{}, next);
+  EXPECT_EQ(staging(), (QStringList{QStringLiteral(".parvex-report-running"),
+                                    QStringLiteral(".parvex-report-starting")}))
+      << killed.toStdString();
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".rapor-XYZ123"))).isDir());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("rapor"))));
+  // The report's folder carries its files only, not the lock of its staging.
+  EXPECT_TRUE(QFileInfo::exists(next + QStringLiteral("/index.html")));
+  EXPECT_EQ(QDir(next).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+            QStringList{});
+  ::close(fd);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "drawing/formats/DrawingFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +9,9 @@
 #include <optional>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include "common/StagingFolder.h"
 #include "drawing/formats/ExchangeFile.h"
 #include "drawing/formats/GeoJsonWriter.h"
 #include "drawing/formats/NativeFile.h"
@@ -123,9 +121,10 @@ Document LoadDrawing(const QString& path) {
                                 .arg(info.completeBaseName()));
     }
   }
+  formats::EnsureGdalRegistered();  // before the scope: what registering reports is no file's
+  formats::GdalErrorScope errors;
   try {
     Driver(*format);
-    formats::GdalErrorScope errors;
     const char* const drivers[] = {DriverName(*format), nullptr};
     formats::StringList options;
     if (*format == FileFormat::kGeoJson)
@@ -133,9 +132,11 @@ Document LoadDrawing(const QString& path) {
     GDALDatasetUniquePtr dataset(GDALDataset::Open(path.toUtf8().constData(),
                                                    GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
                                                    options.Get(), nullptr));
-    if (!dataset)
-      throw Problem(
-          errors.Explain(QStringLiteral("not a readable %1 file").arg(FormatName(*format))));
+    if (!dataset) {
+      throw Problem(errors.Explain(
+          errors.SawDamage() ? QStringLiteral("the file is damaged")
+                             : QStringLiteral("not a readable %1 file").arg(FormatName(*format))));
+    }
     Document document = formats::IsNativeFile(*dataset, *format)
                             ? formats::ReadNativeFile(*dataset, *format)
                             : formats::ReadExchangeFile(*dataset, *format, path);
@@ -144,7 +145,9 @@ Document LoadDrawing(const QString& path) {
       throw Problem(errors.Explain(QStringLiteral("the file is damaged")));
     return document;
   } catch (const Problem& problem) {
-    throw ReadError(path, problem.Reason());
+    // A damaged file can also make a query fail quietly and the reading refuse what it lacks.
+    throw ReadError(path, errors.SawDamage() ? errors.Explain(QStringLiteral("the file is damaged"))
+                                             : problem.Reason());
   } catch (const host::HostError& error) {
     throw ReadError(path, error.Message());
   } catch (const std::bad_alloc&) {
@@ -157,8 +160,6 @@ namespace {
 constexpr const char* kTemporaryPrefix = ".parvex-save-";
 /// Held locked by the save that made a temporary folder for as long as it runs.
 constexpr const char* kOwnerFile = ".parvex-save.lock";
-/// A temporary folder without an owner file is a save just starting; one this old is not.
-constexpr int kOwnerlessGraceSeconds = 60;
 
 /// Where a save goes: the file to replace (the file a link points to) and its folder.
 struct SaveTarget {
@@ -168,10 +169,13 @@ struct SaveTarget {
 };
 
 SaveTarget ResolveTarget(const QString& path) {
+  const QFileInfo info(path);
+  // A folder before its extension: "no extension" would send the user looking for the wrong fault.
+  if (info.isDir()) throw WriteError(path, QStringLiteral("it is a folder"));
+  if (path.endsWith(QLatin1Char('/')))
+    throw WriteError(path, QStringLiteral("it names a folder (it ends with '/')"));
   const std::optional<FileFormat> format = FormatOf(path);
   if (!format) throw WriteError(path, UnknownType(path));
-  const QFileInfo info(path);
-  if (info.isDir()) throw WriteError(path, QStringLiteral("it is a folder"));
   if (info.exists() && !info.isWritable())
     throw WriteError(path, QStringLiteral("the file is read-only"));
   // Saving over a link replaces the file it points to, not the link.
@@ -192,55 +196,6 @@ QString TemporaryTemplate(const QDir& folder) {
 FileError CannotCreateFiles(const QString& path, const QDir& folder, const QString& why) {
   return WriteError(path, QStringLiteral("cannot create files in '%1' (%2)")
                               .arg(QDir::toNativeSeparators(folder.path()), why));
-}
-
-/// Marks a temporary folder as belonging to this running save: the owner file appears under its
-/// name only once it is locked, and the lock ends with the process, however it ends.
-class TemporaryOwner {
- public:
-  explicit TemporaryOwner(const QString& folder) {
-    const QByteArray staging = QFile::encodeName(folder + QStringLiteral("/.owner"));
-    fd_ = ::open(staging.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 ||
-        ::rename(
-            staging.constData(),
-            QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kOwnerFile)).constData()) !=
-            0) {
-      ::close(fd_);
-      fd_ = -1;
-      ::unlink(staging.constData());
-    }
-  }
-  ~TemporaryOwner() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TemporaryOwner(const TemporaryOwner&) = delete;
-  TemporaryOwner& operator=(const TemporaryOwner&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-/// Removes the temporary folders that saves into `folder` left behind when they were killed.
-/// A folder whose owner file is still locked belongs to a save that is running and stays.
-void RemoveStaleTemporaries(const QDir& folder) {
-  const QFileInfoList entries =
-      folder.entryInfoList({QLatin1String(kTemporaryPrefix) + QLatin1Char('*')},
-                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-  for (const QFileInfo& entry : entries) {
-    const QByteArray owner =
-        QFile::encodeName(entry.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kOwnerFile));
-    const int fd = ::open(owner.constData(), O_RDWR | O_CLOEXEC);
-    bool stale = false;
-    if (fd >= 0) {
-      stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    } else {
-      stale = entry.lastModified().secsTo(QDateTime::currentDateTime()) > kOwnerlessGraceSeconds;
-    }
-    if (stale) QDir(entry.absoluteFilePath()).removeRecursively();
-    if (fd >= 0) ::close(fd);
-  }
 }
 
 /// Makes `<file>.bak` a second name of the file about to be replaced, through the temporary
@@ -284,10 +239,10 @@ void SaveDrawing(const Document& document, const QString& path, const SaveOption
     if (!problem.isEmpty())
       throw WriteError(path, formats::DescribeObject(document, pos) + QLatin1Char(' ') + problem);
   }
-  RemoveStaleTemporaries(folder);
+  RemoveStaleStagingFolders(folder, QLatin1String(kTemporaryPrefix), QLatin1String(kOwnerFile));
   QTemporaryDir temporary(TemporaryTemplate(folder));
   if (!temporary.isValid()) throw CannotCreateFiles(path, folder, temporary.errorString());
-  const TemporaryOwner owner(temporary.path());
+  const StagingOwner owner(temporary.path(), QLatin1String(kOwnerFile));
   const QString written = temporary.filePath(target.file.fileName());
   try {
     GDALDriver& driver = Driver(target.format);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <ogr_featurestyle.h>
 
@@ -96,6 +97,78 @@ QString DecodeDxfEscapes(QString text) {
   return out + text.mid(last);
 }
 
+/// Whether values of a DXF group code are real numbers: coordinates, sizes, angles, scales,
+/// directions and the reals of extended data.
+bool IsRealGroupCode(int code) {
+  return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
+         (code >= 210 && code <= 239) || (code >= 460 && code <= 469) ||
+         (code >= 1010 && code <= 1059);
+}
+
+/// Refuses a DXF whose entities (in ENTITIES or BLOCKS) have something other than a number where
+/// a real number belongs: GDAL would read it as 0 and move the object unseen. The message names
+/// the entity, its line and layer, and the value. A binary DXF carries its numbers as numbers.
+void CheckDxfNumbers(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.peek(18) == "AutoCAD Binary DXF") return;
+  struct BadValue {
+    int code = 0;
+    qint64 line = 0;
+    QByteArray value;
+  };
+  QByteArray entity;
+  qint64 entity_line = 0;
+  QByteArray layer;
+  std::optional<BadValue> bad;
+  bool section_name_next = false;
+  bool checked_section = false;
+  const auto refuse_bad = [&] {
+    if (!bad) return;
+    QString value = QString::fromUtf8(bad->value);
+    if (value.size() > 40) value = value.left(40) + QStringLiteral("...");
+    throw Problem(DescribeObject(QStringLiteral("the %1 entity on line %2")
+                                     .arg(QString::fromUtf8(entity))
+                                     .arg(entity_line),
+                                 DecodeDxfEscapes(QString::fromUtf8(layer)), QString()) +
+                  QStringLiteral(" has '%1' where a number belongs (group code %2, line %3)")
+                      .arg(value)
+                      .arg(bad->code)
+                      .arg(bad->line));
+  };
+  qint64 line = 0;
+  while (!file.atEnd()) {
+    const QByteArray code_text = file.readLine().trimmed();
+    if (file.atEnd()) return;  // a cut-off file: GDAL says it is damaged
+    const QByteArray value = file.readLine().trimmed();
+    line += 2;
+    bool is_code = false;
+    const int code = code_text.toInt(&is_code);
+    if (!is_code) return;  // no group code: GDAL judges the file
+    if (code == 0) {
+      refuse_bad();
+      if (value == "EOF") return;
+      section_name_next = value == "SECTION";
+      if (value == "ENDSEC") checked_section = false;
+      entity = value;
+      entity_line = line - 1;
+      layer.clear();
+      continue;
+    }
+    if (code == 2 && section_name_next) {
+      checked_section = value == "ENTITIES" || value == "BLOCKS";
+      section_name_next = false;
+      continue;
+    }
+    if (!checked_section) continue;
+    if (code == 8) layer = value;
+    if (bad || !IsRealGroupCode(code)) continue;
+    bool number = false;
+    value.toDouble(&number);
+    if (!number) bad = BadValue{code, line, value};
+  }
+  refuse_bad();
+}
+
 struct ExchangeFields {
   int name, tag_name, tag_value, layer, paper_space, sub_classes, text;
 };
@@ -148,6 +221,7 @@ std::optional<std::pair<Vertex, double>> CircleOfRing(const Path& ring, bool any
 
 Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString& path) {
   const bool dxf = format == FileFormat::kDxf;
+  if (dxf) CheckDxfNumbers(path);
   const bool single_layer = format == FileFormat::kGeoJson || format == FileFormat::kShapefile;
   const QString file_layer = QFileInfo(path).completeBaseName();
   Document document;
@@ -166,6 +240,14 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
     source->ResetReading();
     for (auto& feature : *source) {
       const OGRGeometry* geometry = feature->GetGeometryRef();
+      if (const QString failure = TakeFetchFailure(); !failure.isEmpty() && !geometry) {
+        throw Problem(
+            DescribeObject(QStringLiteral("feature %1").arg(feature->GetFID()),
+                           dxf ? DecodeDxfEscapes(StringField(*feature, f.layer)) : source_name,
+                           StringField(*feature, f.name)) +
+            QLatin1Char(' ') + QLatin1String(kUnreadableGeometry) +
+            QStringLiteral(" (%1)").arg(failure));
+      }
       if (!geometry) continue;
       if (f.paper_space >= 0 && feature->GetFieldAsInteger(f.paper_space) != 0) continue;
       int layer = source_layer;

@@ -265,6 +265,13 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
         throw Problem(QStringLiteral("object position %1 is out of range").arg(value));
       pos = static_cast<int>(value);
     }
+    if (const QString failure = TakeFetchFailure();
+        !failure.isEmpty() && !feature->GetGeometryRef()) {
+      throw Problem(DescribeObject(Which(pos, feature_number), StringField(*feature, f.layer),
+                                   StringField(*feature, f.name)) +
+                    QLatin1Char(' ') + QLatin1String(kUnreadableGeometry) +
+                    QStringLiteral(" (%1)").arg(failure));
+    }
     ObjectData object;
     Shape::Type shape_type = Shape::kPoint;
     if (const OGRGeometry* geometry = feature->GetGeometryRef()) {

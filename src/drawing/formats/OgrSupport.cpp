@@ -24,13 +24,42 @@ void CPL_STDCALL GdalErrorScope::Collect(CPLErr level, CPLErrorNum, const char* 
   if (self && level >= CE_Failure && message) self->last_failure_ = message;
 }
 
-QString GdalErrorScope::Explain(const QString& fallback) const {
-  // Some drivers start their messages with the source position that raised them.
+namespace {
+
+/// A GDAL message as the user reads it: without the source position some drivers start with,
+/// without the SQL statement the SQLite-based drivers quote before SQLite's reason
+/// ("sqlite3_get_table(SELECT …) failed: database disk image is malformed"), and without the
+/// schema text SQLite quotes from a damaged file; on one line.
+QString CleanFailure(const QString& message) {
   static const QRegularExpression source_position(QStringLiteral("^\\S+\\.cpp, \\d+: "));
-  QString failure = LastFailure().trimmed().remove(source_position);
-  failure.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  static const QRegularExpression sqlite_call(
+      QStringLiteral("^(?:In \\w+\\(\\):\\s*)?sqlite3_\\w+\\(.*\\)(?: failed)?\\s*:\\s*"),
+      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression schema_text(
+      QStringLiteral("^(malformed database schema \\([^)]*\\)) - .*$"),
+      QRegularExpression::DotMatchesEverythingOption);
+  QString failure = message.trimmed().remove(source_position);
+  failure.remove(sqlite_call).replace(schema_text, QStringLiteral("\\1"));
+  return failure.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+}
+
+}  // namespace
+
+QString GdalErrorScope::Explain(const QString& fallback) const {
+  const QString failure = CleanFailure(LastFailure());
   return failure.isEmpty() ? fallback
                            : fallback + QStringLiteral(" (") + failure + QLatin1Char(')');
+}
+
+bool GdalErrorScope::SawDamage() const {
+  return LastFailure().contains(QLatin1String("malformed"));
+}
+
+QString TakeFetchFailure() {
+  if (CPLGetLastErrorType() < CE_Failure) return {};
+  const QString failure = CleanFailure(QString::fromUtf8(CPLGetLastErrorMsg()));
+  CPLErrorReset();
+  return failure;
 }
 
 namespace {

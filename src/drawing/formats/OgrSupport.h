@@ -42,13 +42,25 @@ class GdalErrorScope {
 
   /// The last failure GDAL reported in this scope, or an empty string.
   QString LastFailure() const { return QString::fromUtf8(last_failure_.c_str()); }
-  /// `fallback`, followed by GDAL's last failure when there is one.
+  /// `fallback`, followed by GDAL's last failure when there is one (without the SQL statement
+  /// a driver may quote).
   QString Explain(const QString& fallback) const;
+  /// Whether the last failure says the file is damaged (SQLite's "database disk image is
+  /// malformed", "malformed database schema").
+  bool SawDamage() const;
 
  private:
   static void CPL_STDCALL Collect(CPLErr level, CPLErrorNum number, const char* message);
   std::string last_failure_;
 };
+
+/// GDAL's failure while it fetched the feature just read (as Explain gives it), or an empty
+/// string; taken, so that the next feature starts clean. A record whose geometry GDAL cannot read
+/// comes as a feature without geometry and such a failure.
+QString TakeFetchFailure();
+
+/// Said of an object whose geometry GDAL could not read; GDAL's reason follows in parentheses.
+inline constexpr const char* kUnreadableGeometry = "has a geometry that cannot be read";
 
 /// A GDAL string list that frees itself.
 class StringList {

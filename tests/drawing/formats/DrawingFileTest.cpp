@@ -529,7 +529,7 @@ TEST_F(DrawingFileTest, UnreadableFilesGiveOneMessageNamingFileAndCause) {
       {"empty.gpkg", "", "the file is empty"},
       {"text.gpkg", "this is no database", "not a readable GeoPackage file"},
       {"text.geojson", "{\"type\": ", "not a readable GeoJSON file"},
-      {"broken.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nabc\n",
+      {"broken.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n",
        "the file is damaged (error at line"},
       {"twice.geojson",
        R"({"type": "FeatureCollection", "layers": [{"idx": 0, "name": "0"}], "features": [

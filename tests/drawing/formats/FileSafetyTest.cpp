@@ -173,6 +173,8 @@ TEST_F(FileSafetyTest, CheckSaveTargetRefusesWhatTheSaveWouldRefuse) {
   const std::vector<std::pair<QString, const char*>> cases = {
       {PathOf(QStringLiteral("nowhere/a.gpkg")), "does not exist"},
       {PathOf(QStringLiteral("folder.gpkg")), "it is a folder"},
+      {PathOf(QStringLiteral("locked")), "it is a folder"},
+      {PathOf(QStringLiteral("new/")), "it names a folder"},
       {PathOf(QStringLiteral("a.pdf")), "unknown file type '.pdf'"},
       {PathOf(QStringLiteral("a")), "no extension"},
       {read_only + QStringLiteral("/a.gpkg"), "cannot create files in"},
@@ -270,6 +272,14 @@ TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreRefusedAtLoadWithTheObjectN
   WriteText(QStringLiteral("drawing.dxf"),
             "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\nNOKTA\n 10\n420000\n 20\n4520000\n"
             "  0\nPOINT\n  8\nNOKTA\n 10\nnan\n 20\n4520000\n  0\nENDSEC\n  0\nEOF\n");
+  // GDAL reads a DXF value that is no number as 0: the object would move unseen.
+  WriteText(QStringLiteral("letters.dxf"),
+            "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\nNOKTA\n 10\n420000\n 20\n4520000\n"
+            "  0\nLINE\n  5\n2F\n 10\n420000\n 20\nabc\n 11\n420001\n 21\n4520001\n  8\nYOL\n"
+            "  0\nENDSEC\n  0\nEOF\n");
+  WriteText(QStringLiteral("trailing.dxf"),
+            "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n  8\r\nNOKTA\r\n 10\r\n1\r\n"
+            " 20\r\n2\r\n 40\r\n2.5m\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"foreign.gpkg",
        "feature 1 (layer 'parseller', name '101/7') has a geometry without finite coordinates"},
@@ -281,6 +291,12 @@ TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreRefusedAtLoadWithTheObjectN
       {"foreign.geojson",
        "feature 0 (layer 'foreign', name 'Y1') has a coordinate that is not a finite number (nan)"},
       {"drawing.dxf", "feature 1 (layer 'NOKTA') has a geometry without finite coordinates"},
+      {"letters.dxf",
+       "the LINE entity on line 13 (layer 'YOL') has 'abc' where a number belongs (group code 20, "
+       "line 20)"},
+      {"trailing.dxf",
+       "the CIRCLE entity on line 5 (layer 'NOKTA') has '2.5m' where a number belongs (group code "
+       "40, line 14)"},
   };
   for (const auto& [name, cause] : cases) {
     SCOPED_TRACE(name);
@@ -290,6 +306,78 @@ TEST_F(FileSafetyTest, CoordinatesThatAreNoNumbersAreRefusedAtLoadWithTheObjectN
         << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
   }
+}
+
+// GDAL gives a record whose geometry it cannot read without geometry and says only "Unable to read
+// geometry": the message names the object.
+TEST_F(FileSafetyTest, AGeometryThatCannotBeReadIsRefusedWithTheObjectNamed) {
+  SaveDrawing(Parcels(3), PathOf(QStringLiteral("native.gpkg")));
+  WriteForeign(PathOf(QStringLiteral("foreign.gpkg")), "GPKG", nullptr, 420000, 4520000);
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"native.gpkg",
+       "the object at position 1 (layer 'PARSEL', name '101/2') has a geometry that cannot be "
+       "read (Unable to read geometry)"},
+      {"foreign.gpkg",
+       "feature 1 (layer 'parseller', name '101/7') has a geometry that cannot be read (Unable to "
+       "read geometry)"},
+  };
+  for (const auto& [name, cause] : cases) {
+    SCOPED_TRACE(name);
+    const QString path = PathOf(QString::fromLatin1(name));
+    {
+      GDALDatasetUniquePtr dataset(
+          GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+      ASSERT_TRUE(dataset);
+      const char* table = dataset->GetLayer(0)->GetName();
+      dataset->ReleaseResultSet(dataset->ExecuteSQL(
+          QStringLiteral("UPDATE \"%1\" SET geom = X'47500003FFFFFFFF' WHERE name IN "
+                         "('101/2', '101/7')")
+              .arg(QString::fromUtf8(table))
+              .toUtf8()
+              .constData(),
+          nullptr, nullptr));
+    }
+    EXPECT_EQ(Message([&] { LoadDrawing(path); }),
+              QStringLiteral("cannot read '%1': %2").arg(path, QString::fromUtf8(cause)));
+  }
+}
+
+// Pages of a GeoPackage overwritten: the file is refused as damaged, in a line without the SQL
+// statements GDAL ran.
+TEST_F(FileSafetyTest, AGeoPackageWithOverwrittenPagesIsRefusedAsDamaged) {
+  const QString saved = PathOf(QStringLiteral("saved.gpkg"));
+  SaveDrawing(Parcels(20), saved);
+  const QByteArray bytes = Bytes(saved);
+  const QString path = PathOf(QStringLiteral("damaged.gpkg"));
+  // The start of every database page but the first (the page size stands at byte 16).
+  const int page = (static_cast<uchar>(bytes[16]) << 8) | static_cast<uchar>(bytes[17]);
+  ASSERT_GE(page, 512);
+  int damaged = 0;
+  for (qsizetype offset = page; offset < bytes.size(); offset += page) {
+    SCOPED_TRACE(offset);
+    QByteArray broken = bytes;
+    broken.replace(offset, 512, QByteArray(512, '\xEE'));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(broken);
+    file.close();
+    QString message;
+    try {
+      LoadDrawing(path);
+      continue;  // a page the reading never needs
+    } catch (const FileError& error) {
+      message = error.Message();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("cannot read '%1': ").arg(path)))
+        << message.toStdString();
+    for (const QString internal : {QStringLiteral("SELECT"), QStringLiteral("sqlite3_"),
+                                   QString(QChar::ReplacementCharacter)})
+      EXPECT_FALSE(message.contains(internal)) << message.toStdString();
+    EXPECT_LT(message.size(), path.size() + 120) << message.toStdString();
+    if (message.contains(QStringLiteral("the file is damaged (database disk image is malformed)")))
+      ++damaged;
+  }
+  EXPECT_GT(damaged, 0);
 }
 
 TEST_F(FileSafetyTest, ADamagedDrawingGeoPackageIsRefusedNamingWhatIsWrong) {
