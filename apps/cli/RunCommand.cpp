@@ -319,6 +319,8 @@ int RunCommand(const CommandArguments& given) {
   for (auto it = tagged.cbegin(); it != tagged.cend(); ++it) {
     out << "  objects tagged " << it.key() << ": " << it.value() << "\n";
   }
+  // Operations that found nothing to work on, with what was missing.
+  for (const QString& line : window.NothingDone()) out << "  wrote nothing: " << line << "\n";
   const QString shown_target = QFileInfo(target).absoluteFilePath();
   if (save && save_failure.isEmpty()) {
     out << "  drawing saved to " << shown_target << Qt::endl;

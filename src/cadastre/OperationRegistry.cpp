@@ -242,11 +242,15 @@ const std::vector<Operation>& Operations() {
 }
 
 void Operation::RunButton(settings::ModuleContext& context) const {
-  RunOperation(work, guard, texts, context, RunMode::Button);
+  OperationTexts named = texts;
+  named.caption = caption;
+  RunOperation(work, guard, named, context, RunMode::Button);
 }
 
 void Operation::RunBatchStep(settings::ModuleContext& context) const {
-  RunOperation(work, guard, texts, context, RunMode::Batch);
+  OperationTexts named = texts;
+  named.caption = caption;
+  RunOperation(work, guard, named, context, RunMode::Batch);
 }
 
 const Operation* FindOperation(const QString& name) {

@@ -1,6 +1,7 @@
 #include "cadastre/OperationRunner.h"
 
 #include <QTime>
+#include <utility>
 
 #include "cadastre/OperationSupport.h"
 #include "cadastre/SetAside.h"
@@ -11,6 +12,9 @@
 namespace parvex::cadastre {
 
 namespace {
+
+/// The caption of the operation running now (one thread: operations never run side by side).
+QString running_caption;
 
 /// Shows the busy cursor for a scope and restores the default one when it is left.
 class BusyCursor {
@@ -103,6 +107,11 @@ void RunBatchStep(const OperationWork& work, const Guard& guard, const Operation
 void RunOperation(const OperationWork& work, const Guard& guard, const OperationTexts& texts,
                   settings::ModuleContext& context, RunMode mode) {
   const SetAsideRun set_aside(context);
+  const QString outer_caption = std::exchange(running_caption, texts.caption);
+  struct Restore {
+    QString caption;
+    ~Restore() { running_caption = caption; }
+  } restore{outer_caption};
   if (mode == RunMode::Button) {
     RunButton(work, guard, texts, context);
   } else {
@@ -137,6 +146,10 @@ void KeepingWrites(data::TDM& dm, const std::function<void()>& work) {
     throw;
   }
   batch.Commit();
+}
+
+void NothingToWorkOn(settings::ModuleContext& context, const QString& missing) {
+  context.Window().ReportNothingDone(running_caption, missing);
 }
 
 QString TimeOfDay() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }

@@ -89,6 +89,7 @@ struct OperationTexts {
   QString batch_done{};  ///< the batch step's closing log line (none when empty)
   QString started{};     ///< the button's first log line, followed by the time of day
   QString finished{};    ///< the button's last log line, followed by the time of day
+  QString caption{};     ///< the operation as the user knows it (its button's caption)
 };
 
 /// Runs an operation as its button or its batch step does.
@@ -105,6 +106,12 @@ OperationWork WhenDone(std::function<bool(settings::ModuleContext&)> work);
 /// Runs `work` with its writes grouped into transactions, and commits what it wrote also when it
 /// ends in an error, which then goes on to the caller (`Writes::Kept`).
 void KeepingWrites(data::TDM& dm, const std::function<void()>& work);
+
+/// Says that the running operation found nothing to work on: `missing` (what was missing, in
+/// the user's words) is shown as a log line after the operation's own lines, counted as a
+/// failure, and the operation is named among those that wrote nothing
+/// (`WindowState::ReportNothingDone`).
+void NothingToWorkOn(settings::ModuleContext& context, const QString& missing);
 
 /// The time of day as the log shows it ("HH:mm:ss").
 QString TimeOfDay();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace parvex::settings {
 
@@ -62,7 +63,20 @@ class WindowState {
   }
   /// Failures reported since the window was made or the count was last reset.
   int Failures() const { return failures_; }
-  void ResetFailures() { failures_ = 0; }
+  void ResetFailures() {
+    failures_ = 0;
+    nothing_done_.clear();
+  }
+
+  /// An operation that found nothing to work on: `missing` says what was missing. Shown as a
+  /// log line and counted as a failure; the operation is remembered for whoever runs it (the
+  /// command-line summary names every operation that wrote nothing).
+  void ReportNothingDone(const QString& operation, const QString& missing) {
+    ReportFailure(Shown::Log, missing);
+    nothing_done_ << (operation.isEmpty() ? missing : operation + QStringLiteral(": ") + missing);
+  }
+  /// "operation: what was missing" for every operation that found nothing to work on.
+  const QStringList& NothingDone() const { return nothing_done_; }
 
   /// Asks the window to close once the running button handler (or batch) has ended; the batch
   /// runs no further step. What the operations wrote stays written.
@@ -71,6 +85,7 @@ class WindowState {
 
  private:
   int failures_ = 0;
+  QStringList nothing_done_;
   bool close_requested_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cadastre/OperationRunner.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
 #include "cadastre/boundaries/Direction.h"
@@ -748,7 +749,7 @@ void ReportParcelsWithoutRows(settings::ModuleContext& context, const QStringLis
   constexpr qsizetype kNamed = 20;
   if (names.isEmpty()) return;
   if (context.ParcelCount == 0) {
-    context.Window().ReportFailure(settings::WindowState::Shown::Log, text::kNoParcelRows);
+    NothingToWorkOn(context, text::kNoParcelRows);
     return;
   }
   QString listed = names.mid(0, kNamed).join(QStringLiteral(", "));

@@ -47,6 +47,10 @@ inline const QString kUndefinedCount = QStringLiteral(
     "Sınır Tanımı Yapılmamış %1 adet parsel komşusu mevcut.Lütfen kontrol bölümüne bakınız.");
 inline const QString kBadTypeValue =
     QStringLiteral("Sınır parçası %1: sınır tipi '%2' bir tam sayı değil");
+/// What was missing when no parcel neighbour could be written.
+inline const QString kNoBoundaryPieces = QStringLiteral(
+    "SINIRLAR tabakasında sınır parçası yok: parsel komşuları yazılamadı. Önce Sınırları Bul "
+    "çalıştırılmalı.");
 inline const QString kParcelTag = QStringLiteral("YPARSEL");
 
 }  // namespace parvex::cadastre::neighbours::text

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cadastre/Neighbourhoods.h"
+#include "cadastre/OperationRunner.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/Direction.h"
 #include "cadastre/neighbours/NeighbourTexts.h"
@@ -456,6 +457,7 @@ void WriteParcelNeighbours(settings::ModuleContext& context) {
     context.ParcelCount = 0;
     CountObjects(host, pieces, context.sets.OutlineKinds, context.ParcelCount);
     const int total = context.ParcelCount;
+    if (total == 0) NothingToWorkOn(context, text::kNoBoundaryPieces);
     // The parcel list stays as it is when it is open: this run changes no parcel row.
     if (!dm.qrParselListe().Active()) dm.qrParselListe().Open();
     const ParcelTypes parcel_types(dm);

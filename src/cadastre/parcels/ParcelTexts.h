@@ -8,6 +8,14 @@ namespace parvex::cadastre::parcels::text {
 inline const QString kDone = QStringLiteral("ada/parsel bilgileri yazıldı...");
 inline const QString kBatchDone = QStringLiteral("Ada/parsel bilgileri yazıldı");
 inline const QString kNotAParcelBefore = QStringLiteral("---");
+/// What was missing when nothing could be written.
+inline const QString kNoBlockOrParcelLayer =
+    QStringLiteral("Yeni ada ya da yeni parsel tabakası seçilmemiş: hiçbir ada/parsel yazılmadı.");
+inline const QString kNoBlocks =
+    QStringLiteral("Yeni ada tabakalarında ada sınırı bulunamadı: hiçbir ada/parsel yazılmadı.");
+inline const QString kNoParcels = QStringLiteral(
+    "Adaların içinde yeni parsel tabakalarında parsel sınırı bulunamadı: hiçbir parsel "
+    "yazılmadı.");
 inline const QString kNotAParcelAfter = QStringLiteral("--- Bu alan Parsel Değil!!!");
 inline const QString kParcelFailurePrefix = QStringLiteral("PARSELNO:");
 inline const QString kObjectFailure = QStringLiteral("__Hata Oluştu!!!...");

@@ -54,8 +54,10 @@ void WriteBlockParcels(settings::ModuleContext& context, const host::ICadObj& bl
         host, block_region.get(), context.sets.YeniParsel, context.sets.OutlineKinds, window,
         failure, calls, [&](ScannedObject& parcel) {
           if (!IsParcelName(parcel.Name())) {
+            // Not written: counted among the failures, so that no run reports it done.
             calls.Show([&window, name = parcel.Name()] {
-              window.AddLog(text::kNotAParcelBefore + name + text::kNotAParcelAfter);
+              window.ReportFailure(settings::WindowState::Shown::Log,
+                                   text::kNotAParcelBefore + name + text::kNotAParcelAfter);
             });
             return;
           }

@@ -27,13 +27,14 @@ static void NeighbourhoodInRegion(settings::ModuleContext& context, const host::
   while (scan.Next(*outline)) id = outline->GetTagValue();
 }
 
-void WriteBlocks(settings::ModuleContext& context) {
+int WriteBlocks(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
   data::WriteBatch batch(dm);
   CallsInOrder calls(dm);
   ScopedProgress progress(host);
+  int blocks = 0;
   try {
     auto region = host.CreateRegion(0.0, 0.0, 0.0, 0.0);
     context.ParcelSequence = 0;
@@ -44,37 +45,37 @@ void WriteBlocks(settings::ModuleContext& context) {
     const bool from_drawing = window.IsChecked(settings::ctl::cxMahGeo);
     QString new_id;
     QString old_id;
-    ForEachObject(host, nullptr, context.sets.YeniAda, context.sets.OutlineKinds, window,
-                  ObjectFailure::Log({}, text::kBlockFailure), calls, [&](ScannedObject& block) {
-                    const int position = block.Position();
-                    ++block_sequence;
-                    window.SetStatus(1, block.Name());
-                    auto outline = block->GetPline();
-                    window.ProcessMessages();
-                    host.SetProgressPosition(block_sequence);
+    blocks = ForEachObject(
+        host, nullptr, context.sets.YeniAda, context.sets.OutlineKinds, window,
+        ObjectFailure::Log({}, text::kBlockFailure), calls, [&](ScannedObject& block) {
+          const int position = block.Position();
+          ++block_sequence;
+          window.SetStatus(1, block.Name());
+          auto outline = block->GetPline();
+          window.ProcessMessages();
+          host.SetProgressPosition(block_sequence);
 
-                    auto centroid = outline->Centroid();
-                    region->SetCorner1(*centroid);
-                    region->SetCorner2(*centroid);
-                    if (from_drawing) {
-                      NeighbourhoodInRegion(context, *region, context.sets.EskiMahalle, old_id);
-                      NeighbourhoodInRegion(context, *region, context.sets.YeniMahalle, new_id);
-                    } else {
-                      old_id = window.Value(settings::ctl::cxEmahAdi);
-                      new_id = window.Value(settings::ctl::cxYmahAdi);
-                    }
-                    const QString sheets = SheetNumbersInRegion(context, *block->GetRegion(), true);
+          auto centroid = outline->Centroid();
+          region->SetCorner1(*centroid);
+          region->SetCorner2(*centroid);
+          if (from_drawing) {
+            NeighbourhoodInRegion(context, *region, context.sets.EskiMahalle, old_id);
+            NeighbourhoodInRegion(context, *region, context.sets.YeniMahalle, new_id);
+          } else {
+            old_id = window.Value(settings::ctl::cxEmahAdi);
+            new_id = window.Value(settings::ctl::cxYmahAdi);
+          }
+          const QString sheets = SheetNumbersInRegion(context, *block->GetRegion(), true);
 
-                    dm.qrExec().Close();
-                    // The block's parcels are numbered and written only once its own row is:
-                    // this call waits for its answer (and for the calls still in flight).
-                    dm.CallProcedure(QStringLiteral("spAdaYaz"),
-                                     {new_id, old_id, block.Name(), block->GetArea(), sheets});
-                    StampTag(host, position, *block, text::kBlockTag,
-                             QString::number(block_sequence));
+          dm.qrExec().Close();
+          // The block's parcels are numbered and written only once its own row is:
+          // this call waits for its answer (and for the calls still in flight).
+          dm.CallProcedure(QStringLiteral("spAdaYaz"),
+                           {new_id, old_id, block.Name(), block->GetArea(), sheets});
+          StampTag(host, position, *block, text::kBlockTag, QString::number(block_sequence));
 
-                    WriteBlockParcels(context, *block, new_id, old_id, calls);
-                  });
+          WriteBlockParcels(context, *block, new_id, old_id, calls);
+        });
     calls.Flush();
     window.SetStatus(0, text::kBlocksWritten);
   } catch (const std::exception& error) {
@@ -82,7 +83,7 @@ void WriteBlocks(settings::ModuleContext& context) {
     if (!lost) calls.Flush();
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kFailure + ErrorMessage(error));
-    if (lost) return;
+    if (lost) return blocks;
   }
 
   // Always: the block list is completed and the progress display closed.
@@ -90,6 +91,7 @@ void WriteBlocks(settings::ModuleContext& context) {
   dm.CallProcedure(QStringLiteral("spAdaListeDoldur"), {});
   batch.Commit();
   ReportRowsWithoutNeighbourhood(context, text::kWithoutNeighbourhood);
+  return blocks;
 }
 
 }  // namespace parvex::cadastre

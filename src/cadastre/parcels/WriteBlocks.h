@@ -18,6 +18,7 @@ namespace parvex::cadastre {
 /// else → "Hata Oluştu!!!..." + message. Then `spAdaListeDoldur` runs and the batch is
 /// committed, unless written rows failed to reach the database (`data::CommitError`): the
 /// operation then ends at once. The progress display is closed in every case.
-void WriteBlocks(settings::ModuleContext& context);
+/// Returns the number of block outlines found.
+int WriteBlocks(settings::ModuleContext& context);
 
 }  // namespace parvex::cadastre

@@ -39,11 +39,18 @@ Outcome WriteBlocksAndParcels(settings::ModuleContext& context, RunMode mode) {
     WriteBlocksFromOldAreas(context);
     return mode == RunMode::Batch ? Outcome::NoLine : Outcome::Done;
   }
-  if (mode == RunMode::Batch &&
-      !(SelectsLayers(context.sets.YeniAda) && SelectsLayers(context.sets.YeniParsel))) {
-    return Outcome::NoLine;
+  const bool roles = SelectsLayers(context.sets.YeniAda) && SelectsLayers(context.sets.YeniParsel);
+  if (!roles && mode == RunMode::Batch) return Outcome::NoLine;
+  const int failures = context.Window().Failures();
+  const int blocks = WriteBlocks(context);
+  // What was missing, when nothing else (a failure already shown) says why nothing was written.
+  if (!roles) {
+    NothingToWorkOn(context, text::kNoBlockOrParcelLayer);
+  } else if (blocks == 0) {
+    NothingToWorkOn(context, text::kNoBlocks);
+  } else if (context.ParcelSequence == 0 && context.Window().Failures() == failures) {
+    NothingToWorkOn(context, text::kNoParcels);
   }
-  WriteBlocks(context);
   return Outcome::Done;
 }
 

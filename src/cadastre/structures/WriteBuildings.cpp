@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "cadastre/Neighbourhoods.h"
+#include "cadastre/OperationRunner.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/SetAside.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
 #include "data/DataError.h"
+#include "data/Dataset.h"
 #include "data/TDM.h"
 #include "geometry/PolygonIntersection.h"
 #include "host/Host.h"

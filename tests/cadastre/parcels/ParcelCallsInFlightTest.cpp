@@ -53,8 +53,9 @@ class ParcelCallsInFlight : public BackendOperationFixtureOf<std::tuple<std::str
     drawing.Outline(QStringLiteral("101"), Box(0, 0, 10, 10.0 * kParcels));
     drawing.Layer(QStringLiteral("PARSEL"));
     for (int i = 0; i < kParcels; ++i) {
-      const QString number =
-          c.refused.count(i) ? QString(600, QLatin1Char('9')) : QString::number(i + 1);
+      const QString number = c.refused.count(i)
+                                 ? QString(600, QLatin1Char('9')) + QString::number(i)
+                                 : QString::number(i + 1);
       drawing.Outline(QStringLiteral("101/") + number, Box(0, 10.0 * i, 10, 10.0 * i + 10));
       if (i == kParcels / 2)
         drawing.Outline(QStringLiteral("yol"), Box(2, 10.0 * i, 8, 10.0 * i + 8));
@@ -86,8 +87,9 @@ class ParcelCallsInFlight : public BackendOperationFixtureOf<std::tuple<std::str
 TEST_P(ParcelCallsInFlight, ReportWriteAndTagWhatOneCallAtATimeDoes) {
   const RefusedCase& c = std::get<1>(GetParam());
   const Result one_by_one = Run(c, 0);
-  // The reference itself: each refused parcel is reported once and left untagged.
-  EXPECT_EQ(one_by_one.failures, int(c.refused.size()));
+  // The reference itself: each refused parcel is reported once and left untagged; the outline
+  // that names no parcel is not written either, and counted.
+  EXPECT_EQ(one_by_one.failures, int(c.refused.size()) + (c.old_areas ? 0 : 1));
   int tagged = 0;
   for (const QString& tag : one_by_one.tags) tagged += tag.contains(QStringLiteral("=YPARSEL/"));
   EXPECT_EQ(tagged, kParcels - int(c.refused.size()));

@@ -43,7 +43,10 @@ TEST_F(ParcelFaultsTest, NoBlockLayerChosenWritesAndTagsNothing) {
   EXPECT_EQ(Tagged(QStringLiteral("YPARSEL")), 0);
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tblAda")), QStringList{"0"});
   EXPECT_EQ(window.messages, QStringList{"ada/parsel bilgileri yazıldı..."});
-  EXPECT_EQ(window.Failures(), 0);
+  EXPECT_EQ(window.NothingDone(),
+            QStringList{"Ada/Parsel Bilgilerini Yaz: Yeni ada ya da yeni parsel tabakası "
+                        "seçilmemiş: hiçbir ada/parsel yazılmadı."});
+  EXPECT_EQ(window.Failures(), 1);
 }
 
 // No new neighbourhood chosen: the blocks and parcels are still written, without an id, and
