@@ -216,7 +216,7 @@ extern const CommandSyntax kDrawingSyntax{
     "                                    self-intersecting, unclosed, degenerate and\n"
     "                                    duplicate-vertex outlines and objects without geometry\n"
     "                                    by layer, position and name (exit 1 when any); on the\n"
-    "                                    --layers (those of blocks, parcels and buildings) also\n"
+    "                                    --layers (those of parcels and buildings) also\n"
     "                                    open polylines and names carried twice\n"
     "parvex drawing convert IN OUT [--crs EPSG:N]\n"
     "                                    convert a drawing; the formats follow the extensions\n"

@@ -155,13 +155,14 @@ void PrintOutlineWarnings(const drawing::Document& document, const QString& path
   err.flush();
 }
 
-/// The names of the layers that hold blocks, parcels and buildings, as the roles name them; none
-/// when the layer sets cannot be built (the operations then say why).
+/// The names of the layers that hold parcels and buildings, as the roles name them (each outline
+/// there stands for one row); none when the layer sets cannot be built (the operations then say
+/// why).
 QStringList RoleLayerNames(settings::ModuleContext& context) {
   QStringList names;
   try {
     context.EnsurePrepared();
-    for (const auto* set : {&context.sets.YeniAda, &context.sets.YeniParsel, &context.sets.Yapi}) {
+    for (const auto* set : {&context.sets.YeniParsel, &context.sets.Yapi}) {
       if (!*set) continue;
       for (int i = 0; i < (*set)->Count(); ++i) {
         if ((*set)->Item(i) > 0) names << context.Host().GetLayerName((*set)->Item(i));

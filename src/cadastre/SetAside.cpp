@@ -116,7 +116,7 @@ struct SetAsideRun::Objects {
   std::unordered_map<int, Entry> by_position;
 
   void Find();
-  void FindIn(const host::Ref<host::ICadEnumSet>& role);
+  void FindIn(const host::Ref<host::ICadEnumSet>& role, bool one_row_per_name);
   QString NeighbourhoodOf(const host::ICadObj& object);
 };
 
@@ -134,7 +134,7 @@ QString SetAsideRun::Objects::NeighbourhoodOf(const host::ICadObj& object) {
   return outlines.empty() ? QString() : outlines.back()->GetTagValue();
 }
 
-void SetAsideRun::Objects::FindIn(const host::Ref<host::ICadEnumSet>& role) {
+void SetAsideRun::Objects::FindIn(const host::Ref<host::ICadEnumSet>& role, bool one_row_per_name) {
   if (!SelectsLayers(role)) return;
   const auto layers = settings::LayerSets::Variant(role);
   const auto kinds = settings::LayerSets::Variant(context->sets.OutlineKinds);
@@ -155,6 +155,7 @@ void SetAsideRun::Objects::FindIn(const host::Ref<host::ICadEnumSet>& role) {
       }
     }
   }
+  if (!one_row_per_name) return;
   // Then the names carried twice, within one neighbourhood.
   struct Carrier {
     int position;
@@ -188,9 +189,11 @@ void SetAsideRun::Objects::Find() {
   found = true;
   finding = true;
   try {
-    FindIn(context->sets.YeniAda);
-    FindIn(context->sets.YeniParsel);
-    FindIn(context->sets.Yapi);
+    // A block may be drawn in several outlines of one name (a block cut by a stream): each
+    // holds its own parcels. A parcel or building row stands for one outline.
+    FindIn(context->sets.YeniAda, false);
+    FindIn(context->sets.YeniParsel, true);
+    FindIn(context->sets.Yapi, true);
   } catch (...) {
     finding = false;
     throw;

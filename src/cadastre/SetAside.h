@@ -17,8 +17,9 @@ struct ModuleContext;
 /// Some are set aside for the whole run before any operation looks at them. On the block, parcel
 /// and building layers, an object is set aside when its outline bounds no single area (it is
 /// open, has fewer than three distinct vertices, no area, crosses itself or has several parts)
-/// or when another object of the same role in the same neighbourhood carries its name (both
-/// would claim one row). Every scan of the module passes over them while a run is open: they are
+/// or, on the parcel and building layers, when another object of the same role in the same
+/// neighbourhood carries its name (both would claim one row; a block may be drawn in several
+/// outlines of one name). Every scan of the module passes over them while a run is open: they are
 /// named once in the window, counted as failures, and the rest goes on. Others are set aside by
 /// the operation that finds them faulty (`SetAsideOnError`).
 namespace parvex::cadastre {

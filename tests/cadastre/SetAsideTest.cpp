@@ -155,6 +155,25 @@ TEST_F(SetAsideTest, TheSameNameInTwoNeighbourhoodsIsNoDuplicate) {
             (QStringList{"7|101|1", "8|101|1"}));
 }
 
+// A block may be drawn in several outlines of one name (a block cut by a stream): each part
+// keeps its parcels, and no part is a duplicate.
+TEST_F(SetAsideTest, ABlockInTwoOutlinesOfOneNameKeepsTheParcelsOfBoth) {
+  drawing.Layer(QStringLiteral("ADA"));
+  drawing.Outline(QStringLiteral("101"), Box(0, 0, 10, 10));
+  drawing.Outline(QStringLiteral("101"), Box(0, 20, 10, 30));
+  drawing.Layer(QStringLiteral("PARSEL"));
+  drawing.Outline(QStringLiteral("101/1"), Box(0, 0, 10, 10));
+  drawing.Outline(QStringLiteral("101/2"), Box(0, 20, 10, 30));
+  Attach();
+  Role(QStringLiteral("YENIADA"), {QStringLiteral("ADA")});
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  PressButton("adaparsel", context);
+  EXPECT_EQ(SetAsideLines(), QStringList{});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT PARSELNO FROM tblParsel ORDER BY PARSELNO")),
+            (QStringList{"1", "2"}));
+  EXPECT_EQ(window.Failures(), 0);
+}
+
 // In the batch, an object left out is named once however many steps pass over it, and the
 // steps after it go on: buildings, boundaries and neighbours of the sound parcels are written.
 TEST_F(SetAsideTest, TheBatchNamesAnObjectOnceAndGoesOn) {

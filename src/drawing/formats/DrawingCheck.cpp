@@ -177,7 +177,7 @@ std::vector<OutlineFinding> CheckOutlines(const Document& document,
         object->layer >= 0 && object->layer < static_cast<int>(role.size()) && role[object->layer];
     if (open && on_role_layer) {
       add(OutlineFault::kUnclosed, object->path.back(),
-          QStringLiteral("an open polyline on a layer of blocks, parcels or buildings"));
+          QStringLiteral("an open polyline on a layer of parcels or buildings"));
       continue;
     }
     if (on_role_layer && object->kind == host::kPolylineKind && !object->name.isEmpty()) {

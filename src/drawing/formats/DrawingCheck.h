@@ -41,8 +41,8 @@ QString DescribeFinding(const OutlineFinding& finding);
 /// Checks the outlines of a drawing (closed polylines and sheet-index objects, with their further
 /// outer rings and holes) for the faults above, and its open polylines for being unclosed; an
 /// open polyline that ends where it starts is checked as the outline it draws. On the layers
-/// named in `role_layers` (those of blocks, parcels and buildings, whose outlines each stand for
-/// one row), every open polyline is unclosed, and closed outlines that share a name with another
+/// named in `role_layers` (those of parcels and buildings, whose outlines each stand for one
+/// row), every open polyline is unclosed, and closed outlines that share a name with another
 /// on these layers are duplicates. Objects without geometry are listed too. One finding per fault
 /// and object, in drawing order.
 std::vector<OutlineFinding> CheckOutlines(const Document& document,

@@ -126,11 +126,11 @@ TEST(DrawingCheck, RoleLayersAlsoFindOpenPolylinesAndNamesCarriedTwice) {
                         .arg(FaultName(finding.fault), finding.detail));
   }
   EXPECT_EQ(found,
-            (std::vector<QString>{
-                "0 duplicate name also at position 1, 2", "1 duplicate name also at position 0, 2",
-                "2 duplicate name also at position 0, 1",
-                "3 unclosed an open polyline on a layer of blocks, parcels or buildings",
-                "7 no geometry kept in the file, left out of every operation"}));
+            (std::vector<QString>{"0 duplicate name also at position 1, 2",
+                                  "1 duplicate name also at position 0, 2",
+                                  "2 duplicate name also at position 0, 1",
+                                  "3 unclosed an open polyline on a layer of parcels or buildings",
+                                  "7 no geometry kept in the file, left out of every operation"}));
   EXPECT_EQ(CheckOutlines(document).size(), 1u);  // without roles: only the object without one
 }
 
