@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,7 @@ struct SetAsideRun::Objects {
   bool found = false;
   bool finding = false;
   std::unordered_map<int, Entry> by_position;
+  std::unordered_set<int> named;  ///< named by an operation that set it aside itself
 
   void Find();
   void FindIn(const host::Ref<host::ICadEnumSet>& role, bool one_row_per_name);
@@ -217,6 +219,12 @@ SetAsideRun::~SetAsideRun() {
 void EnterCalls(CallsInOrder* calls) { calls_in_flight.push_back(calls); }
 
 void LeaveCalls(CallsInOrder* calls) { std::erase(calls_in_flight, calls); }
+
+bool FirstNaming(const host::CadSObj& host, int position) {
+  SetAsideRun::Objects* run = open_run.get();
+  if (!run || run->host != &host) return true;
+  return run->named.insert(position).second;
+}
 
 bool IsSetAside(host::CadSObj& host) {
   SetAsideRun::Objects* run = open_run.get();

@@ -70,6 +70,10 @@ class SetAsideRun {
 void EnterCalls(CallsInOrder* calls);
 void LeaveCalls(CallsInOrder* calls);
 
+/// True the first time an object (by drawing position) is named as set aside in the open run,
+/// by whichever operation names it; false when it was named before. True when no run is open.
+bool FirstNaming(const host::CadSObj& host, int position);
+
 /// True when the object the innermost scan of `host` delivered last is set aside by the open
 /// run; it is named in the window the first time. False when no run is open for the host.
 bool IsSetAside(host::CadSObj& host);

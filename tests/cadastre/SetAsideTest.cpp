@@ -195,6 +195,20 @@ TEST_F(SetAsideTest, TheBatchNamesAnObjectOnceAndGoesOn) {
   EXPECT_EQ(window.messages.last(), QStringLiteral("İşaretli işlemler  Tamamlandı"));
 }
 
+// An outline on the parcel layer that names no parcel is named by the parcels' writing and
+// again by the boundary check when each runs alone; in one batch it is one failure.
+TEST_F(SetAsideTest, AnOutlineNamingNoParcelIsOneFailureOfTheBatch) {
+  StateBlock([](int i, QString& name, Path&) {
+    if (i == 4) name = QStringLiteral("YOL");
+  });
+  for (const char* box : {"cbAdaparsel", "cbSinirlar"})
+    window.checks.insert(QString::fromLatin1(box), true);
+  cadastre::RunCheckedOperations(context);
+  EXPECT_EQ(window.added_log.filter(QStringLiteral("YOL")).filter(QStringLiteral("Değil")).size(),
+            1);
+  EXPECT_EQ(window.Failures(), 1) << window.added_log.join('\n').toStdString();
+}
+
 // An object without geometry (a feature of a file without one) is kept in the drawing but no
 // operation sees it.
 TEST_F(SetAsideTest, AnObjectWithoutGeometryIsKeptButNotWorkedOn) {

@@ -127,10 +127,15 @@ void CheckBoundaries(settings::ModuleContext& context) {
       window.ProcessMessages();
       host.SetProgress(i, text::kCheckStep.arg(i).arg(total));
       // An outline that names no parcel is set aside; the check goes on with the next one.
-      SetAsideOnError(calls, context, *outline, host.GetScanPosition(), [&] {
+      const int position = host.GetScanPosition();
+      SetAsideOnError(calls, context, *outline, position, [&] {
         const QString name = outline->GetName();
         const QStringList parts = geometry::SplitDelimited(QLatin1Char('/'), name);
-        if (parts.size() < 2) throw BadInput(text::kNotAParcelName.arg(name));
+        if (parts.size() < 2) {
+          // Named once in a run: the parcels' writing may have named it already.
+          if (!FirstNaming(host, position)) return;
+          throw BadInput(text::kNotAParcelName.arg(name));
+        }
         if (!registrable.contains(ParcelKey(parts.at(0), parts.at(1)))) return;
         auto rings = outline->GetComplexPoly()->OuterRings();
         const int count = rings->Count();

@@ -1,6 +1,7 @@
 #include "cadastre/parcels/WriteBlockParcels.h"
 
 #include "cadastre/OperationSupport.h"
+#include "cadastre/SetAside.h"
 #include "cadastre/parcels/ParcelLookups.h"
 #include "cadastre/parcels/ParcelTexts.h"
 #include "data/DataError.h"
@@ -54,6 +55,7 @@ void WriteBlockParcels(settings::ModuleContext& context, const host::ICadObj& bl
         host, block_region.get(), context.sets.YeniParsel, context.sets.OutlineKinds, window,
         failure, calls, [&](ScannedObject& parcel) {
           if (!IsParcelName(parcel.Name())) {
+            FirstNaming(host, parcel.Position());
             // Not written: counted among the failures, so that no run reports it done.
             calls.Show([&window, name = parcel.Name()] {
               window.ReportFailure(settings::WindowState::Shown::Log,
