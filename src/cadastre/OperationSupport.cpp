@@ -117,6 +117,13 @@ int ForEachObject(host::CadSObj& host, const host::Region* region,
   });
 }
 
+QString ListedNames(const QStringList& names, const QString& and_more) {
+  constexpr qsizetype kNamed = 20;
+  QString listed = names.mid(0, kNamed).join(QStringLiteral(", "));
+  if (names.size() > kNamed) listed += and_more.arg(names.size() - kNamed);
+  return listed;
+}
+
 void ForOneObject(CallsInOrder& calls, settings::WindowState& window, const ObjectFailure& failure,
                   const QString& name, const std::function<void()>& act) {
   try {

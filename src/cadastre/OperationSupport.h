@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <deque>
 #include <exception>
@@ -92,6 +93,10 @@ struct ObjectFailure {
   void ReportTo(settings::WindowState& window, const QString& name,
                 const std::exception& error) const;
 };
+
+/// The first names of a list for a log line, joined by commas; `and_more` (with the number left
+/// out as %1) follows when there are more than twenty.
+QString ListedNames(const QStringList& names, const QString& and_more);
 
 /// One object delivered by `ForEachObject`.
 class ScannedObject {

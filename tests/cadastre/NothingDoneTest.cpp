@@ -19,6 +19,8 @@ class NothingDoneTest : public OperationFixture {
     drawing.Layer(QStringLiteral("BOS"));
     drawing.Layer(QStringLiteral("BINA"));
     drawing.Outline(QStringLiteral("101/1/1"), Box(2, 2, 4, 4));
+    drawing.Layer(QStringLiteral("TCV_ICALAN"));
+    drawing.Outline(QStringLiteral("101/1"), Box(1, 1, 5, 5));
     Attach();
   }
 };
@@ -52,7 +54,18 @@ TEST_F(NothingDoneTest, EachSaysWhatWasMissing) {
        {},
        "Komşuları Yaz: SINIRLAR tabakasında sınır parçası yok: parsel komşuları yazılamadı. "
        "Önce Sınırları Bul çalıştırılmalı."},
+      {"buildings before parcels",
+       "bina",
+       {{"YENIPARSEL", "PARSEL"}, {"YAPI", "BINA"}},
+       "Bina Bilgilerini Yaz: Projede parsel kaydı yok: bina bilgileri yazılmadı. Önce "
+       "Ada/Parsel Bilgilerini Yazın."},
+      {"areas of parcels the project does not hold",
+       "icdisalan",
+       {},
+       "İç/Dış Alan Oku: İç/dış alanların hiçbirinin parseli projede kayıtlı değil: iç/dış alan "
+       "yazılmadı."},
   };
+  Sql("INSERT INTO tblBina (MAHID, ADANO, PARSELNO, BINANO) VALUES (1, '9', '9', 'X')");
   for (const NothingCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* role : {"YENIADA", "YENIPARSEL", "YAPI"}) Role(QString::fromLatin1(role), {});
@@ -68,6 +81,8 @@ TEST_F(NothingDoneTest, EachSaysWhatWasMissing) {
         << window.added_log.join('\n').toStdString();
     EXPECT_EQ(window.Failures(), 1);
   }
+  // Buildings found before their parcels were written leave the earlier rows as they were.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT BINANO FROM tblBina")), QStringList{"X"});
 }
 
 }  // namespace

@@ -259,6 +259,10 @@ TEST_F(SampleRunTest, StructureOperationsRecordTheSampleStructures) {
 
 TEST_F(SampleRunTest, BuildingsWithoutANeighbourhoodAreOneLineEachAndTheRunFails) {
   const QString out = dir.filePath(QStringLiteral("result.gpkg"));
+  // The buildings' parcels are written first.
+  QStringList parcels = RunArgs(dir.filePath(QStringLiteral("parcels.gpkg")));
+  parcels << QStringLiteral("--ops") << QStringLiteral("adaparsel");
+  ASSERT_EQ(Parvex(parcels).exit_code, 0);
   QStringList args = RunArgs(out);
   args << QStringLiteral("--ops") << QStringLiteral("bina") << QStringLiteral("--option")
        << QStringLiteral("cxYmahAdi=");

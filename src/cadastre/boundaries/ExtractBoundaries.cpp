@@ -746,15 +746,13 @@ QSet<QString> ParcelRows(data::TDM& dm) {
 /// Says which parcel outlines took no part for want of their row: a failure when none had one
 /// (nothing could be done), a log line naming the first of them otherwise.
 void ReportParcelsWithoutRows(settings::ModuleContext& context, const QStringList& names) {
-  constexpr qsizetype kNamed = 20;
   if (names.isEmpty()) return;
   if (context.ParcelCount == 0) {
     NothingToWorkOn(context, text::kNoParcelRows);
     return;
   }
-  QString listed = names.mid(0, kNamed).join(QStringLiteral(", "));
-  if (names.size() > kNamed) listed += text::kAndMore.arg(names.size() - kNamed);
-  context.Window().AddLog(text::kParcelsWithoutRows.arg(names.size()).arg(listed));
+  context.Window().AddLog(
+      text::kParcelsWithoutRows.arg(names.size()).arg(ListedNames(names, text::kAndMore)));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "cadastre/Neighbourhoods.h"
+#include "cadastre/OperationRunner.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/SetAside.h"
 #include "cadastre/points/PointOperations.h"
@@ -40,11 +41,18 @@ void AssignScaleAndSettlement(settings::ModuleContext& context) {
   if (!selection->PromptSelect(text::kSelectPrompt, {host::kPointKind})) return;
   const auto& old_points = context.sets.EskiParsel;
   const int old_layer = SelectsLayers(old_points) ? old_points->Item(0) : -1;
+  if (old_layer < 0) {
+    NothingToWorkOn(context, text::kNoOldPointLayer);
+    return;
+  }
   NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old);
   CallsInOrder calls(context.DM());
+  int picked = 0;
+  int filled = 0;
   for (int i = 0; i < selection->Count(); ++i) {
     selection->GetItem(i, *point);
-    if (old_layer < 0 || point->GetLayerIndex() != old_layer) continue;
+    if (point->GetLayerIndex() != old_layer) continue;
+    ++picked;
     // A point whose name gives no old parcel is set aside; the others are updated.
     QStringList fields;
     const QString name = point->GetName();
@@ -57,10 +65,15 @@ void AssignScaleAndSettlement(settings::ModuleContext& context) {
     const QString& old_id = old_neighbourhood.At(*point->GetCoor());
     const qlonglong scale = ScaleOf(window.Value(settings::ctl::editOlcek));
     query.Close();
-    query.Execute(QStringLiteral("UpdateParselOlcekMeskun"),
-                  {scale, settled, fields[0], fields[1], points::NeighbourhoodCode(old_id)});
-    window.AddLog(name + text::kScaleFilled);
+    const int updated =
+        query.Execute(QStringLiteral("UpdateParselOlcekMeskun"),
+                      {scale, settled, fields[0], fields[1], points::NeighbourhoodCode(old_id)});
+    if (updated > 0) ++filled;
+    window.AddLog(name + (updated > 0 ? text::kScaleFilled : text::kNoOldParcelRow));
   }
+  calls.Flush();
+  if (filled == 0)
+    NothingToWorkOn(context, picked == 0 ? text::kNoOldPointsPicked : text::kNoScaleRows);
 }
 
 }  // namespace parvex::cadastre

@@ -74,5 +74,25 @@ inline const QString kAreaFailurePrefix = QStringLiteral("PARSELNO:");
 inline const QString kAreaFailureInfix = QStringLiteral("__Hata Oluştu!!!...");
 inline const QString kAreasFailure = QStringLiteral("Hata Oluştu!!!...");
 inline const QString kNoParcelNumber = QStringLiteral("adında parsel numarası yok");
+/// An area is written to the row of its parcel; these say when there was none to write to.
+inline const QString kNoAreas = QStringLiteral(
+    "TCV_ICALAN ve TCV_DISALAN tabakalarında parsel adlı alan yok: iç/dış alan yazılmadı.");
+inline const QString kNoAreaRows = QStringLiteral(
+    "İç/dış alanların hiçbirinin parseli projede kayıtlı değil: iç/dış alan yazılmadı.");
+inline const QString kAreasWithoutRows =
+    QStringLiteral("%1 iç/dış alanın parseli projede kayıtlı olmadığından yazılmadı: %2");
+inline const QString kAreasAndMore = QStringLiteral(" ve %1 alan daha");
+
+// Scale and settlement, when nothing was filled.
+inline const QString kNoOldPointLayer =
+    QStringLiteral("Eski parsel nokta tabakası seçilmemiş: ölçek ve meskun bilgisi yazılmadı.");
+inline const QString kNoOldPointsPicked = QStringLiteral(
+    "Seçilenler arasında eski parsel noktası yok: ölçek ve meskun bilgisi yazılmadı.");
+inline const QString kNoScaleRows = QStringLiteral(
+    "Seçilen noktaların hiçbirinin eski parseli projede kayıtlı değil: ölçek ve meskun bilgisi "
+    "yazılmadı.");
+/// Point name + this: its old parcel is matched with no parcel row of the project.
+inline const QString kNoOldParcelRow = QStringLiteral(
+    " Eski parseli projedeki hiçbir parselle eşleşmemiş: ölçek ve meskun bilgisi yazılmadı.");
 
 }  // namespace parvex::cadastre::points::text

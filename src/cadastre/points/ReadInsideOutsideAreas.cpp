@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "cadastre/Neighbourhoods.h"
+#include "cadastre/OperationRunner.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/points/PointOperations.h"
 #include "cadastre/points/PointSupport.h"
@@ -35,6 +36,8 @@ void ReadInsideOutsideAreas(settings::ModuleContext& context) {
   NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old, Overlapping::FirstWins);
   data::WriteBatch batch(dm);
   int counter = 1;
+  int written = 0;
+  QStringList without_rows;
   ForEachObject(host, nullptr, set, context.sets.OutlineKinds, window,
                 ObjectFailure::Message(text::kAreaFailurePrefix, text::kAreaFailureInfix),
                 [&](ScannedObject& outline) {
@@ -51,19 +54,32 @@ void ReadInsideOutsideAreas(settings::ModuleContext& context) {
                   // Areas are stored unsigned: the drawing direction of an outline is no area.
                   const double area = std::fabs(outline->GetArea());
                   dm.qrExec().Close();
+                  int updated = 0;
                   if (new_parcels) {
-                    dm.qrExec().Execute(is_inner ? QStringLiteral("UpdateParselIcAlanYeni")
-                                                 : QStringLiteral("UpdateParselDisAlanYeni"),
-                                        {area, fields.block, fields.parcel});
+                    updated =
+                        dm.qrExec().Execute(is_inner ? QStringLiteral("UpdateParselIcAlanYeni")
+                                                     : QStringLiteral("UpdateParselDisAlanYeni"),
+                                            {area, fields.block, fields.parcel});
                   } else {
-                    dm.qrExec().Execute(
+                    updated = dm.qrExec().Execute(
                         is_inner ? QStringLiteral("UpdateParselIcAlanEski")
                                  : QStringLiteral("UpdateParselDisAlanEski"),
                         {std::round(area * 100.0) / 100.0, points::NeighbourhoodCode(old_id),
                          fields.block, fields.parcel});
                   }
+                  if (updated > 0) {
+                    ++written;
+                  } else {
+                    without_rows << name;
+                  }
                 });
   batch.Commit();
+  if (written == 0) {
+    NothingToWorkOn(context, without_rows.isEmpty() ? text::kNoAreas : text::kNoAreaRows);
+  } else if (!without_rows.isEmpty()) {
+    window.AddLog(text::kAreasWithoutRows.arg(without_rows.size())
+                      .arg(ListedNames(without_rows, text::kAreasAndMore)));
+  }
 }
 
 }  // namespace parvex::cadastre

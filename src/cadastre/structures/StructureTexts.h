@@ -13,6 +13,9 @@ inline const QString kBuildingsProgress = QStringLiteral("Bina Bilgileri Yazıl�
 inline const QString kBuildingFailure = QStringLiteral(": Bina Bilgisi Yazılamadı.");
 inline const QString kBuildingOutside = QStringLiteral(" Bina Parselin DIŞINDA....");
 inline const QString kBuildingTag = QStringLiteral("BINA");
+/// A building is written with the parcel it stands in: without parcel rows it would have none.
+inline const QString kNoParcelRowsForBuildings = QStringLiteral(
+    "Projede parsel kaydı yok: bina bilgileri yazılmadı. Önce Ada/Parsel Bilgilerini Yazın.");
 
 // Building encroachments.
 inline const QString kEncroachmentsDone =

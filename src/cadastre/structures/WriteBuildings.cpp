@@ -160,11 +160,28 @@ void WriteBuilding(BuildingRun& run, ScannedObject& building) {
   WritePiece(run, row, 0.0, ObjectFailure::Log({}, text::kBuildingFailure), false);
 }
 
+/// True when the project holds at least one parcel row.
+bool HoldsParcelRows(data::TDM& dm) {
+  data::Dataset& query = dm.qrSorgu();
+  query.Close();
+  query.Open(QStringLiteral("SelectParselVarMi"));
+  const bool held = query.FieldValue(0).toInt() > 0;
+  query.Close();
+  return held;
+}
+
 }  // namespace
 
 void WriteBuildings(settings::ModuleContext& context) {
   host::CadSObj& host = context.Host();
   data::TDM& dm = context.DM();
+  const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
+  // Buildings found in parcels whose rows are not written yet would all be recorded as standing
+  // in none; the earlier rows stay until the parcels are written.
+  if (parcels_chosen && !HoldsParcelRows(dm)) {
+    NothingToWorkOn(context, text::kNoParcelRowsForBuildings);
+    return;
+  }
   dm.qrExec().Close();
   dm.qrExec().Execute(QStringLiteral("DeleteTblBinaOverlap"));
   dm.qrExec().Close();
@@ -174,7 +191,7 @@ void WriteBuildings(settings::ModuleContext& context) {
   BuildingRun run{context,
                   calls,
                   NeighbourhoodLookup(context),
-                  SelectsLayers(context.sets.YeniParsel),
+                  parcels_chosen,
                   RoleLayer(context, QStringLiteral("YAPINITELIK")),
                   RoleLayer(context, QStringLiteral("YAPIYIL")),
                   host.CreateObjectHolder()};

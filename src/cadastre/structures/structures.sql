@@ -4,6 +4,9 @@
 -- ending with ";". Values bind to "?" marks in the order of the params line, or by name to
 -- ":name" marks. A name may stand in one file only.
 
+-- name: SelectParselVarMi
+SELECT COUNT(*) FROM (SELECT 1 FROM tblParsel LIMIT 1) P;
+
 -- name: DeleteTblBinaOverlap
 DELETE FROM tblBinaOverlap;
 

@@ -98,6 +98,9 @@ class ScaleTest : public PointAccuracyTest {
     Attach();
     Role(QStringLiteral("ESKIPARSEL"), {QStringLiteral("ESKI")});
     Role(QStringLiteral("ESKIMAHALLE"), {QStringLiteral("MAH")});
+    SelectAgain(std::move(positions));
+  }
+  void SelectAgain(std::vector<int> positions) {
     session->Viewer().select = [positions](const QString& prompt, const host::EnumSetVariant&) {
       EXPECT_EQ(prompt, "Eski Parsel Noktalarını Seçiniz.");
       return positions;
@@ -204,6 +207,53 @@ TEST_P(ScaleTest, APointWithoutAnOldParcelInItsNameIsSetAside) {
                    "12/7 Eski parselin ölçek ve meskun bilgisi dolduruldu."}));
   EXPECT_EQ(window.messages, QStringList{"Seçilen eski parsel noktalarına uygulandı."});
   EXPECT_EQ(window.Failures(), 2);
+}
+
+// A point whose old parcel is matched with no parcel row fills nothing and says so; when no
+// point filled anything, the run says what was missing and counts it as a failure.
+TEST_P(ScaleTest, NothingFilledIsNeverReportedAsFilled) {
+  StateProject();
+  const int unmatched = drawing.Point(QStringLiteral("12/9"), 10, 10).Last();
+  const int good = drawing.Point(QStringLiteral("0/125"), 10, 10).Last();
+  drawing.Layer(QStringLiteral("BASKA"));
+  const int elsewhere = drawing.Point(QStringLiteral("12/7"), 10, 20).Last();
+  Select({unmatched, good});
+  window.values.insert(QStringLiteral("cxEmahAdi"), QStringLiteral("111"));
+
+  Press("olcekmeskun");
+  EXPECT_EQ(Scales(), (QStringList{"1|5000|0", "2|5000|0", "3|NULL|NULL", "4|NULL|NULL"}));
+  EXPECT_EQ(window.log, (QStringList{"Kontrol",
+                                     "12/9 Eski parseli projedeki hiçbir parselle eşleşmemiş: "
+                                     "ölçek ve meskun bilgisi yazılmadı.",
+                                     "0/125 Eski parselin ölçek ve meskun bilgisi dolduruldu."}));
+  EXPECT_EQ(window.Failures(), 0);
+  EXPECT_TRUE(window.NothingDone().isEmpty());
+
+  const struct {
+    const char* what;
+    std::vector<int> picked;
+    const char* missing;
+  } cases[] = {
+      {"only an unmatched point",
+       {unmatched},
+       "Seçilen noktaların hiçbirinin eski parseli projede kayıtlı değil: ölçek ve meskun "
+       "bilgisi yazılmadı."},
+      {"no old-parcel point picked",
+       {elsewhere},
+       "Seçilenler arasında eski parsel noktası yok: ölçek ve meskun bilgisi yazılmadı."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.ResetFailures();
+    window.messages.clear();
+    SelectAgain(c.picked);
+    Press("olcekmeskun");
+    EXPECT_EQ(window.log.last(), QString::fromUtf8(c.missing));
+    EXPECT_EQ(window.NothingDone(),
+              QStringList{"Seçilen Noktalara Ata: " + QString::fromUtf8(c.missing)});
+    EXPECT_EQ(window.Failures(), 1);
+    EXPECT_EQ(window.messages, QStringList{"Seçilen eski parsel noktalarına uygulandı."});
+  }
 }
 
 TEST_P(ScaleTest, NoSelectionStillEndsWithTheMessage) {

@@ -19,6 +19,16 @@ class BuildingsTest : public StructureFixture {
     drawing.Outline(QStringLiteral("103/1"),
                     {{0, 40}, {10, 40}, {10, 50}, {0, 50}, {0, 47}, {8, 47}, {8, 43}, {0, 43}});
     drawing.Layer(QStringLiteral("BINA"));
+    HoldParcelRows();
+  }
+  /// The rows of the parcels above, as "Ada/Parsel" writes them before the buildings.
+  void HoldParcelRows() {
+    Sql("DELETE FROM tblParsel");
+    for (const char* parcel : {"101|1", "101|2", "102|1", "103|1", "101|5"}) {
+      const QStringList key = QString::fromLatin1(parcel).split(QLatin1Char('|'));
+      Sql(QStringLiteral("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO) VALUES (222, '%1', '%2')")
+              .arg(key[0], key[1]));
+    }
   }
   void Roles() {
     Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
@@ -293,6 +303,7 @@ TEST_P(BuildingsTest, LandInAHoleOfTheOwnParcelIsNotInsideIt) {
   drawing.Layer(QStringLiteral("BINA"));
   drawing.Outline(QStringLiteral("101/1/A"), Box(3, 3, 5, 5));
   drawing.Outline(QStringLiteral("101/1/B"), Box(4.5, 4.5, 5.5, 5.5));  // wholly in the hole
+  HoldParcelRows();
   Attach();
   Roles();
 

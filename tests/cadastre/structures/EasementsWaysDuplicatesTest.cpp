@@ -259,6 +259,7 @@ TEST_P(OnParcels, BatchStepsRunInOrderWithTheirLines) {
   drawing.Layer(QStringLiteral("YOL"));
   drawing.Polyline(QStringLiteral("YOL"), {{5, -5}, {5, 5}});
   Attach();
+  Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO) VALUES (222, '101', '1')");
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
   Role(QStringLiteral("YAPI"), {QStringLiteral("BINA")});
   Role(QStringLiteral("IRTIFAK"), {QStringLiteral("IRT")});

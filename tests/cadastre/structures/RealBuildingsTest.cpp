@@ -160,6 +160,10 @@ TEST_P(RealBuildingsTest, EveryBuildingAndExactlyTheEncroachmentsAgreeWithAnOver
   Attach();
   Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
   Role(QStringLiteral("YAPI"), {QStringLiteral("BINA")});
+  for (const QString& name : parcel_names) {  // the parcels' rows, as "Ada/Parsel" writes them
+    Sql(QStringLiteral("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO) VALUES (222, '%1', '%2')")
+            .arg(name.section(QLatin1Char('/'), 0, 0), name.section(QLatin1Char('/'), 1)));
+  }
 
   PressButton("bina", context);
   PressButton("tecavuz", context);
