@@ -42,10 +42,10 @@ inline const QString kRuleBuildingOutside = QStringLiteral(
     "Bina, adındaki parselin içinde durmalıdır. Bu binanın hiçbir parçası parselinin içinde "
     "değil.");
 inline const QString kRuleEncroachment = QStringLiteral(
-    "Bina, adındaki parselin sınırları içinde kalmalıdır; binanın bu parçası başka bir parselde "
+    "Bina, adındaki parselin sınırları içinde kalmalıdır. Binanın bu parçası başka bir parselde "
     "veya komşu alanda (bina tecavüzü).");
 inline const QString kRuleEasementPiece = QStringLiteral(
-    "İrtifak, üzerinden geçtiği her parsele yazılır; bu, irtifakın bu parsel üzerindeki "
+    "İrtifak, üzerinden geçtiği her parsele yazılır. Bu, irtifakın bu parsel üzerindeki "
     "parçasıdır.");
 inline const QString kRuleUnregisteredWay = QStringLiteral(
     "Tescilsiz yol, dere veya arkın geçtiği parseller kaydedilir. Bu parseli tescilsiz bir yol, "
@@ -56,8 +56,10 @@ inline const QString kRuleUndefinedType = QStringLiteral(
     "Tapu ile eşleşen parselin her komşu sınırına bir sınır tipi verilmelidir. Bu sınırın tipi "
     "tanımsız.");
 inline const QString kRuleOutsideTolerance = QStringLiteral(
-    "Yeni alan ile tapu alanı arasındaki fark tecvizi aşmamalıdır (meskun: 0,013·√(ölçek·alan) + "
-    "0,0003·alan; meskun değil: 0,0004·ölçek·√alan + 0,0003·alan). Bu parselin farkı tecvizin "
+    "Yeni alan ile tapu alanı arasındaki fark tecvizi aşmamalıdır (meskun alanda "
+    "0,013·√(ölçek·alan) + "
+    "0,0003·alan, meskun olmayan alanda 0,0004·ölçek·√alan + 0,0003·alan). Bu parselin farkı "
+    "tecvizin "
     "dışında.");
 
 inline const QString kOutExists = QStringLiteral("Çıktı klasörü zaten var: %1");
