@@ -359,6 +359,10 @@ TEST_F(ReportCommandTest, TheFindingsDeclareTheSystemAskedForTheDrawingsOrThePro
               (QStringList{QStringLiteral("bulgu_sekilleri %1").arg(c.srs_id),
                            QStringLiteral("bulgular %1").arg(c.srs_id)}));
   }
+  // A run saves a drawing without a system of its own in its project's.
+  EXPECT_EQ(SrsIds(Drawing()), QStringList{QStringLiteral("objects -1")});
+  ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("adaparsel")}).exit_code, 0);
+  EXPECT_EQ(SrsIds(Drawing()), QStringList{QStringLiteral("objects 5256")});
 }
 
 TEST_F(ReportCommandTest, AnIncompleteProjectGivesAReportThatSaysSo) {
