@@ -13,15 +13,18 @@
 #include "drawing/formats/DrawingFile.h"
 #include "report/Report.h"
 #include "report/WriteReport.h"
+#include "settings/ProjectCrs.h"
 
 namespace parvex::cli {
 
 extern const CommandSyntax kReportSyntax{
-    "  report --drawing FILE --project NAME [--instance URL] --out DIR [--pdf]\n"
+    "  report --drawing FILE --project NAME [--instance URL] --out DIR [--pdf] [--crs EPSG:N]\n"
     "      writes the renewal report into the new folder DIR: bulgular.gpkg and bulgular.csv\n"
     "      (every finding with its parcel, rule, value and place), index.html with one page per\n"
-    "      block, and with --pdf rapor.pdf; DIR must not exist (it appears only when complete)",
-    {Valued("drawing"), Valued("project"), kInstanceOption, Valued("out"), Switch("pdf")},
+    "      block, and with --pdf rapor.pdf; DIR must not exist (it appears only when complete);\n"
+    "      bulgular.gpkg declares --crs, else the drawing's system, else the project's",
+    {Valued("drawing"), Valued("project"), kInstanceOption, Valued("out"), Switch("pdf"),
+     Valued("crs", "a system such as EPSG:5254")},
     0};
 
 int ReportCommand(const CommandArguments& arguments) {
@@ -33,6 +36,14 @@ int ReportCommand(const CommandArguments& arguments) {
   const QString url = InstanceUrl(arguments);
   report::WriteOptions options;
   options.pdf = arguments.IsSet("pdf");
+  QString crs;
+  if (arguments.IsSet("crs")) {
+    try {
+      crs = drawing::ProjectedEpsgCrs(arguments.Value("crs"));
+    } catch (const drawing::FileError& e) {
+      throw UsageError(e.Message());
+    }
+  }
   // Refused before any work.
   if (QFileInfo::exists(target)) {
     err << "parvex report: " << QStringLiteral("Çıktı klasörü zaten var: %1").arg(target) << "\n";
@@ -50,12 +61,17 @@ int ReportCommand(const CommandArguments& arguments) {
     dm.Connect(project);
     report::Report collected = report::CollectReport(*session->Main(), *session->Layers(), dm);
     collected.drawing = QFileInfo(drawing_path).fileName();
+    options.crs =
+        settings::ProjectCrs::Choose(crs, document->Crs(), settings::ProjectCrs::Load(dm));
     report::WriteReport(collected, target, options);
     out << "report written to " << QFileInfo(target).absoluteFilePath() << "\n"
         << "  parcels: " << collected.parcels.size() << ", findings: " << collected.findings.size()
         << " on parcels + " << collected.unplaced.size() << " without a parcel\n"
         << "  not included (Rapora alınamayanlar): " << collected.omissions.size()
-        << " parcels and pieces + " << collected.unplaced.size() << " findings without a parcel\n";
+        << " parcels and pieces + " << collected.unplaced.size() << " findings without a parcel\n"
+        << "  coordinate reference system: "
+        << (options.crs.isEmpty() ? QStringLiteral("none (undefined Cartesian)") : options.crs)
+        << "\n";
     for (const QString& gap : collected.gaps) err << "parvex report: eksik: " << gap << "\n";
     return 0;
   } catch (const std::exception& e) {

@@ -16,58 +16,76 @@
 
 #include "CliCommand.h"
 #include "SaveOver.h"
+#include "cadastre/neighbours/NeighbourTexts.h"
+#include "cadastre/neighbours/WriteNeighbours.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/formats/DrawingFile.h"
 #include "drawing/formats/OgrSupport.h"
+#include "settings/ProjectCrs.h"
 
 namespace parvex::cli {
 namespace {
 
-// How a column's value is written.
-enum class Cell { Text, Check, BoundaryType };
+// What a column holds: its value in the CSV (as the grid shows it) and its type in the
+// GeoPackage.
+enum class Cell { Text, Check, BoundaryType, Integer, Real };
 
 struct Column {
-  const char* caption;  // UTF-8, as the grid's header shows it
+  const char* caption;  // UTF-8, as the grid's header shows it (the GeoPackage's alias)
   const char* field;
+  const char* name;  // the GeoPackage's column
   Cell cell = Cell::Text;
+  bool gpkg_only = false;  // a key the grid does not show
 };
 
 // The bound columns of the two grids, left to right (the zoom button column holds no data).
 const std::vector<Column>& ParcelColumns() {
   static const std::vector<Column> columns{
-      {"Kontrol", "ONAY", Cell::Check},
-      {"Tutanak", "TUTANAK"},
-      {"Ada", "ADANO"},
-      {"Parsel", "PARSELNO"},
-      {"Yüzölçüm", "YUZOLCUM"},
-      {"Pafta", "PAFTANO"},
-      {"Nitelik", "NITELIK"},
-      {"Tabaka", "TABAKA"},
-      {"Mahalle", "MahalleKoyAdi"},
-      {"Eski Ada", "EAda"},
-      {"Eski Parsel", "EParsel"},
-      {"Eski Pafta", "EPaftaNo"},
-      {"Eski Yüzölçüm", "EYuzolcum"},
-      {"Eski Nitelik", "ENitelik"},
+      {"Kontrol", "ONAY", "kontrol", Cell::Check},
+      {"Tutanak", "TUTANAK", "tutanak"},
+      {"Ada", "ADANO", "ada"},
+      {"Parsel", "PARSELNO", "parsel"},
+      {"Yüzölçüm", "YUZOLCUM", "yuzolcum", Cell::Real},
+      {"Pafta", "PAFTANO", "pafta"},
+      {"Nitelik", "NITELIK", "nitelik"},
+      {"Tabaka", "TABAKA", "tabaka"},
+      {"Mahalle", "MahalleKoyAdi", "mahalle"},
+      {"Eski Ada", "EAda", "eski_ada"},
+      {"Eski Parsel", "EParsel", "eski_parsel"},
+      {"Eski Pafta", "EPaftaNo", "eski_pafta"},
+      {"Eski Yüzölçüm", "EYuzolcum", "eski_yuzolcum", Cell::Real},
+      {"Eski Nitelik", "ENitelik", "eski_nitelik"},
   };
   return columns;
 }
 
 const std::vector<Column>& BoundaryColumns() {
   static const std::vector<Column> columns{
-      {"Tabaka", "TABAKA"},
-      {"Ada", "ADANO"},
-      {"Parsel", "PARSELNO"},
-      {"Komşu Adı", "KOMSUAD"},
-      {"Sınır Tanım", "SINIRTIP", Cell::BoundaryType},
-      {"Yönü", "YON"},
-      {"Komşu Tipi", "TIP"},
+      {"Tabaka", "TABAKA", "tabaka"},
+      {"Ada", "ADANO", "ada"},
+      {"Parsel", "PARSELNO", "parsel"},
+      {"Komşu Adı", "KOMSUAD", "komsu_adi"},
+      {"Sınır Tanım", "SINIRTIP", "sinir_tanim", Cell::BoundaryType},
+      {"Yönü", "YON", "yonu"},
+      {"Komşu Tipi", "TIP", "komsu_tipi", Cell::Integer},
+      {"Komşu No", "KOMSUID", "komsu_id", Cell::Integer, true},
   };
   return columns;
 }
+
+// The grids' layers in the GeoPackage: name, the grid's caption.
+constexpr const char* kParcelLayer = "parsel_bilgileri";
+constexpr const char* kBoundaryLayer = "sinir_kontrolleri";
+// The boundary layer's key to the drawing: the positions of the row's boundary pieces.
+constexpr const char* kPiecesColumn = "parca_pos";
+
+struct Grid {
+  const std::vector<Column>* columns;
+  std::vector<std::vector<QVariant>> rows;  // a null value for none
+};
 
 QString CsvField(const QString& text) {
   if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') &&
@@ -77,30 +95,48 @@ QString CsvField(const QString& text) {
   return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
+// A cell's value: a check as a boolean, a boundary type by its name (a type the list does not
+// know by its number, no type as none), numbers as numbers, an empty text as none.
+QVariant CellValue(const QVariant& value, Cell cell, const QHash<qlonglong, QString>& types) {
+  if (cell == Cell::Check) return value.toBool();
+  if (value.isNull()) return {};
+  switch (cell) {
+    case Cell::BoundaryType: {
+      const qlonglong type = value.toLongLong();
+      if (type == 0) return {};
+      const auto it = types.constFind(type);
+      return it != types.constEnd() ? it.value() : QString::number(type);
+    }
+    case Cell::Integer:
+      return value.toLongLong();
+    case Cell::Real:
+      return value.toDouble();
+    default: {
+      const QString text = value.toString();
+      return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+  }
+}
+
 // Numbers are written the same way whatever the user's locale, so that the file reads alike on
 // every machine.
-QString ValueText(const QVariant& value, Cell cell, const QHash<qlonglong, QString>& types) {
-  if (cell == Cell::Check) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+QString CsvText(const QVariant& value, Cell cell) {
   if (value.isNull()) return {};
-  if (cell == Cell::BoundaryType) {
-    // A type the list does not know stays visible as its number rather than a blank cell.
-    const auto it = types.constFind(value.toLongLong());
-    return it != types.constEnd() ? it.value() : value.toString();
-  }
-  switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
+  switch (cell) {
+    case Cell::Check:
+      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case Cell::Integer:
+      return QString::number(value.toLongLong());
+    case Cell::Real:
       return QString::number(value.toDouble(), 'g', 15);
     default:
       return value.toString();
   }
 }
 
-// A grid as it appears: the captions, then each row's cells as text.
-std::vector<QStringList> GridRows(data::Dataset& rows, const std::vector<Column>& columns,
-                                  const QHash<qlonglong, QString>& types) {
+Grid ReadGrid(data::Dataset& rows, const std::vector<Column>& columns,
+              const QHash<qlonglong, QString>& types) {
   std::vector<int> fields;
-  QStringList line;
   for (const Column& column : columns) {
     const int field = rows.FieldIndex(QString::fromLatin1(column.field));
     if (field < 0) {
@@ -108,23 +144,31 @@ std::vector<QStringList> GridRows(data::Dataset& rows, const std::vector<Column>
           QStringLiteral("%1 has no field %2").arg(rows.Name(), QString::fromLatin1(column.field)));
     }
     fields.push_back(field);
-    line << QString::fromUtf8(column.caption);
   }
-  std::vector<QStringList> lines{line};
+  Grid grid{&columns, {}};
   for (rows.First(); !rows.Eof(); rows.Next()) {
-    line.clear();
+    std::vector<QVariant> row;
     for (std::size_t i = 0; i < columns.size(); ++i)
-      line << ValueText(rows.FieldValue(fields[i]), columns[i].cell, types);
-    lines.push_back(line);
+      row.push_back(CellValue(rows.FieldValue(fields[i]), columns[i].cell, types));
+    grid.rows.push_back(std::move(row));
   }
-  return lines;
+  return grid;
 }
 
-QByteArray GridCsv(const std::vector<QStringList>& grid) {
+// The grid as its own export writes it: the captions, then each row's cells.
+QByteArray GridCsv(const Grid& grid) {
   QStringList lines;
-  for (const QStringList& row : grid) {
-    QStringList fields;
-    for (const QString& cell : row) fields << CsvField(cell);
+  QStringList fields;
+  for (const Column& column : *grid.columns) {
+    if (!column.gpkg_only) fields << CsvField(QString::fromUtf8(column.caption));
+  }
+  lines << fields.join(u';');
+  for (const auto& row : grid.rows) {
+    fields.clear();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const Column& column = (*grid.columns)[i];
+      if (!column.gpkg_only) fields << CsvField(CsvText(row[i], column.cell));
+    }
     lines << fields.join(u';');
   }
   return "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
@@ -145,12 +189,85 @@ QHash<QString, const drawing::ObjectData*> Outlines(const drawing::Document& doc
   return outlines;
 }
 
-// Both grids as layers of a GeoPackage, every cell as the CSV writes it; the parcel layer with
-// each parcel's outline when a drawing is given (a parcel without one keeps its row, without
-// geometry, and is named on standard error).
-void WriteGeoPackage(const QString& path, const std::vector<QStringList>& parcels,
-                     const std::vector<QStringList>& boundaries, const drawing::Document* document,
-                     QTextStream& err) {
+// The boundary pieces of "SINIRLAR" (positions) between two sides, by "side" + U+001F + "other
+// side" as the rows of "Sınır Kontrolleri" name them: a piece owned by a parcel (its tag name,
+// the parcel's "YPARSEL" number) and named with the code of the other side ("P" + that parcel's
+// number, "K" + the neighbour area's tag value) lies between them, seen from either parcel.
+QHash<QString, std::vector<int>> PiecesBySides(const drawing::Document& document) {
+  QHash<QString, QString> parcel_of_number;
+  QHash<QString, QString> side_of_code;
+  for (const auto& object : document.Objects()) {
+    if (!object || object->kind != 7 || !object->IsClosed() || object->tag_value.isEmpty())
+      continue;
+    if (object->tag_name == QLatin1String("YPARSEL")) {
+      parcel_of_number.insert(object->tag_value, object->name);
+      side_of_code.insert(QLatin1Char('P') + object->tag_value, object->name);
+    } else {
+      side_of_code.insert(QLatin1Char('K') + object->tag_value, object->name);
+    }
+  }
+  QHash<QString, std::vector<int>> pieces;
+  const int boundary_layer = document.FindLayer(cadastre::neighbours::text::kBoundaryLayer);
+  if (boundary_layer < 0) return pieces;
+  const auto& objects = document.Objects();
+  for (int pos = 0; pos < static_cast<int>(objects.size()); ++pos) {
+    const auto& object = objects[pos];
+    if (!object || object->layer != boundary_layer) continue;
+    const QString owner = parcel_of_number.value(object->tag_name);
+    const cadastre::PieceName parsed = cadastre::ParsePieceName(object->name);
+    const QString other = side_of_code.value(parsed.code);
+    if (owner.isEmpty() || other.isEmpty()) continue;
+    pieces[owner + QChar(0x1f) + other].push_back(pos);
+    if (!parsed.area) pieces[other + QChar(0x1f) + owner].push_back(pos);
+  }
+  return pieces;
+}
+
+// Sets a feature's fields from a row, typed as the columns say; a value of none stays NULL.
+void SetRow(OGRFeature& feature, const std::vector<Column>& columns,
+            const std::vector<QVariant>& row) {
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const int i = static_cast<int>(c);
+    const QVariant& value = row[c];
+    if (value.isNull()) {
+      feature.SetFieldNull(i);
+      continue;
+    }
+    switch (columns[c].cell) {
+      case Cell::Check:
+        feature.SetField(i, value.toBool() ? 1 : 0);
+        break;
+      case Cell::Integer:
+        feature.SetField(i, static_cast<GIntBig>(value.toLongLong()));
+        break;
+      case Cell::Real:
+        feature.SetField(i, value.toDouble());
+        break;
+      default:
+        feature.SetField(i, value.toString().toUtf8().constData());
+    }
+  }
+}
+
+OGRFieldType TypeOf(Cell cell) {
+  switch (cell) {
+    case Cell::Check:
+      return OFTInteger;
+    case Cell::Integer:
+      return OFTInteger64;
+    case Cell::Real:
+      return OFTReal;
+    default:
+      return OFTString;
+  }
+}
+
+// Both grids as layers of a GeoPackage (see the README: names, types, NULLs); with a drawing,
+// the parcels with their outlines and the boundary rows with their pieces' lines, in the
+// system `crs` (a parcel without an outline keeps its row, without geometry, and is named on
+// standard error).
+void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& boundaries,
+                     const drawing::Document* document, const QString& crs, QTextStream& err) {
   namespace formats = drawing::formats;
   formats::EnsureGdalRegistered();
   formats::GdalErrorScope errors;
@@ -168,28 +285,62 @@ void WriteGeoPackage(const QString& path, const std::vector<QStringList>& parcel
       throw data::DataError(errors.Explain(QStringLiteral("cannot write ") + path));
     };
     if (!dataset) fail();
+    std::unique_ptr<OGRSpatialReference> reference;
+    try {
+      reference = formats::SpatialReferenceOf(crs);
+    } catch (const formats::Problem& problem) {
+      throw data::DataError(QStringLiteral("cannot write %1: %2").arg(path, problem.Reason()));
+    }
     const QHash<QString, const drawing::ObjectData*> outlines =
         document ? Outlines(*document) : QHash<QString, const drawing::ObjectData*>();
-    const std::pair<const char*, const std::vector<QStringList>*> grids[] = {
-        {"Parsel Bilgileri", &parcels}, {"Sınır Kontrolleri", &boundaries}};
-    for (const auto& [name, grid] : grids) {
-      const bool shaped = document && grid == &parcels;
-      OGRLayer* layer =
-          dataset->CreateLayer(name, nullptr, shaped ? wkbMultiPolygon : wkbNone, nullptr);
+    const QHash<QString, std::vector<int>> pieces =
+        document ? PiecesBySides(*document) : QHash<QString, std::vector<int>>();
+    struct Layer {
+      const char* name;
+      const char* caption;
+      const Grid* grid;
+      OGRwkbGeometryType shape;
+    };
+    const Layer layers[] = {{kParcelLayer, "Parsel Bilgileri", &parcels, wkbMultiPolygon},
+                            {kBoundaryLayer, "Sınır Kontrolleri", &boundaries, wkbMultiLineString}};
+    for (const Layer& grid_layer : layers) {
+      const std::vector<Column>& columns = *grid_layer.grid->columns;
+      const bool boundary = grid_layer.grid == &boundaries;
+      formats::StringList options;
+      options.Add(QStringLiteral("IDENTIFIER"), QString::fromUtf8(grid_layer.caption));
+      OGRLayer* layer = dataset->CreateLayer(grid_layer.name, document ? reference.get() : nullptr,
+                                             document ? grid_layer.shape : wkbNone, options.Get());
       if (!layer) fail();
-      for (const QString& caption : grid->front()) {
-        OGRFieldDefn field(caption.toUtf8().constData(), OFTString);
+      for (const Column& column : columns) {
+        OGRFieldDefn field(column.name, TypeOf(column.cell));
+        if (column.cell == Cell::Check) field.SetSubType(OFSTBoolean);
+        field.SetAlternativeName(column.caption);
+        if (layer->CreateField(&field) != OGRERR_NONE) fail();
+      }
+      if (boundary) {
+        OGRFieldDefn field(kPiecesColumn, OFTString);
+        field.SetAlternativeName("Sınır Parçaları");
         if (layer->CreateField(&field) != OGRERR_NONE) fail();
       }
       if (dataset->StartTransaction() != OGRERR_NONE) fail();
-      const int block = grid->front().indexOf(QStringLiteral("Ada"));
-      const int parcel = grid->front().indexOf(QStringLiteral("Parsel"));
-      for (std::size_t r = 1; r < grid->size(); ++r) {
-        const QStringList& row = (*grid)[r];
+      const auto index = [&](const char* name) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          if (qstrcmp(columns[c].name, name) == 0) return static_cast<int>(c);
+        }
+        return -1;
+      };
+      const int block = index("ada");
+      const int parcel = index("parsel");
+      const int neighbour = index("komsu_adi");
+      const int old_block = index("eski_ada");
+      const int old_parcel = index("eski_parsel");
+      for (const auto& row : grid_layer.grid->rows) {
         OGRFeature feature(layer->GetLayerDefn());
-        for (int c = 0; c < row.size(); ++c) feature.SetField(c, row[c].toUtf8().constData());
-        if (shaped) {
-          const QString key = row.value(block) + u'/' + row.value(parcel);
+        SetRow(feature, columns, row);
+        // The grid shows block 0 for a parcel without a land-register record.
+        if (old_block >= 0 && row[old_parcel].isNull()) feature.SetFieldNull(old_block);
+        const QString key = row[block].toString() + u'/' + row[parcel].toString();
+        if (document && !boundary) {
           const auto it = outlines.constFind(key);
           if (it == outlines.constEnd()) {
             err << "parvex review: parcel " << key << " has no outline in the drawing\n";
@@ -197,6 +348,23 @@ void WriteGeoPackage(const QString& path, const std::vector<QStringList>& parcel
             feature.SetGeometryDirectly(
                 OGRGeometryFactory::forceToMultiPolygon(geometry.release()));
           }
+        }
+        if (document && boundary) {
+          const std::vector<int> found =
+              pieces.value(key + QChar(0x1f) + row[neighbour].toString());
+          QStringList positions;
+          auto lines = std::make_unique<OGRMultiLineString>();
+          for (int pos : found) {
+            positions << QString::number(pos);
+            if (auto line = formats::GeometryOf(*document->ObjectAt(pos))) {
+              lines->addGeometryDirectly(OGRGeometryFactory::forceToLineString(line.release()));
+            }
+          }
+          if (!positions.isEmpty()) {
+            feature.SetField(static_cast<int>(columns.size()),
+                             positions.join(u',').toUtf8().constData());
+          }
+          if (!lines->IsEmpty()) feature.SetGeometryDirectly(lines.release());
         }
         if (layer->CreateFeature(&feature) != OGRERR_NONE) fail();
       }
@@ -233,11 +401,14 @@ bool WriteFile(const QString& path, const QByteArray& content, QString& why) {
 
 extern const CommandSyntax kReviewSyntax{
     "  review --project NAME [--instance URL] --out FILE.csv|FILE.gpkg [--drawing FILE]\n"
+    "         [--crs EPSG:N]\n"
     "      writes the grid \"Parsel Bilgileri\" to FILE.csv and the grid \"Sınır Kontrolleri\"\n"
     "      to FILE_sinir.csv (same columns and captions as the window, UTF-8, \";\" between\n"
-    "      fields), or both as layers of FILE.gpkg, the parcels with their outlines from the\n"
-    "      drawing when one is given",
-    {Valued("project"), kInstanceOption, Valued("out"), Valued("drawing")},
+    "      fields), or both as layers of FILE.gpkg, the parcels with their outlines and the\n"
+    "      boundaries with their pieces' lines from the drawing when one is given, in the system\n"
+    "      of --crs, else the drawing's, else the project's",
+    {Valued("project"), kInstanceOption, Valued("out"), Valued("drawing"),
+     Valued("crs", "a system such as EPSG:5254")},
     0,
     "unknown argument %1"};
 
@@ -260,6 +431,19 @@ int ReviewCommand(const CommandArguments& arguments) {
   }
   if (!gpkg && !drawing_path.isEmpty()) {
     throw UsageError(QStringLiteral("--drawing goes with a .gpkg output"));
+  }
+  if (drawing_path.isEmpty() && arguments.IsSet("crs")) {
+    throw UsageError(
+        QStringLiteral("--crs goes with --drawing (the layers without it have no "
+                       "geometry)"));
+  }
+  QString asked_crs;
+  if (arguments.IsSet("crs")) {
+    try {
+      asked_crs = drawing::ProjectedEpsgCrs(arguments.Value("crs"));
+    } catch (const drawing::FileError& e) {
+      throw UsageError(e.Message());
+    }
   }
   std::unique_ptr<drawing::Document> document;
   if (!drawing_path.isEmpty()) {
@@ -286,8 +470,9 @@ int ReviewCommand(const CommandArguments& arguments) {
     return 2;
   }
 
-  std::vector<QStringList> parcels;
-  std::vector<QStringList> boundaries;
+  Grid parcels;
+  Grid boundaries;
+  QString crs;
   try {
     const data::Instance instance = data::Instance::Resolve(url);
     data::TDM dm(instance);
@@ -301,10 +486,14 @@ int ReviewCommand(const CommandArguments& arguments) {
       type_names.insert(types.FieldValue(id).toLongLong(), types.FieldValue(name).toString());
     data::Dataset& parcel_rows = dm.qrParselListe();
     if (!parcel_rows.Active()) parcel_rows.Open();
-    parcels = GridRows(parcel_rows, ParcelColumns(), type_names);
+    parcels = ReadGrid(parcel_rows, ParcelColumns(), type_names);
     data::Dataset& boundary_rows = dm.qrKomsuListe();
     boundary_rows.Open();
-    boundaries = GridRows(boundary_rows, BoundaryColumns(), type_names);
+    boundaries = ReadGrid(boundary_rows, BoundaryColumns(), type_names);
+    if (gpkg && document) {
+      crs =
+          settings::ProjectCrs::Choose(asked_crs, document->Crs(), settings::ProjectCrs::Load(dm));
+    }
     out << "rows in Parsel Bilgileri: " << parcel_rows.RecordCount() << "\n"
         << "rows in Sınır Kontrolleri: " << boundary_rows.RecordCount() << "\n";
   } catch (const data::DataError& e) {
@@ -313,7 +502,7 @@ int ReviewCommand(const CommandArguments& arguments) {
   }
   if (gpkg) {
     try {
-      WriteGeoPackage(target, parcels, boundaries, document.get(), err);
+      WriteGeoPackage(target, parcels, boundaries, document.get(), crs, err);
     } catch (const data::DataError& e) {
       err << "parvex review: " << e.Message() << "\n";
       return 1;

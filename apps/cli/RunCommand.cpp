@@ -23,6 +23,7 @@
 #include "settings/Controls.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
+#include "settings/ProjectCrs.h"
 #include "settings/RoleCatalogue.h"
 
 namespace parvex::cli {
@@ -281,6 +282,14 @@ int RunCommand(const CommandArguments& given) {
   QString save_failure;
   if (save) {
     try {
+      // A drawing without a system of its own is saved in its project's; a project that cannot
+      // be read now leaves it without one.
+      if (document->Crs().isEmpty()) {
+        try {
+          document->SetCrs(settings::ProjectCrs::Load(dm));
+        } catch (const data::DataError&) {
+        }
+      }
       drawing::SaveDrawing(*document, target, drawing::SaveOptions{true});
     } catch (const std::exception& error) {
       // The new file is about as large as the drawing read; twice that, with room to spare.

@@ -26,6 +26,7 @@
 #include "drawing/formats/DrawingFile.h"
 #include "report/Report.h"
 #include "report/WriteReport.h"
+#include "settings/ProjectCrs.h"
 
 namespace parvex::desktop {
 
@@ -168,7 +169,10 @@ QString HostWindow::WriteReport(const QString& project, const QString& dir) {
     dm.Connect(project);
     report::Report collected = report::CollectReport(*session_->Main(), *session_->Layers(), dm);
     collected.drawing = QFileInfo(path_).fileName();
-    report::WriteReport(collected, dir, report::WriteOptions{true});
+    report::WriteOptions options{true};
+    options.crs =
+        settings::ProjectCrs::Choose({}, session_->Doc()->Crs(), settings::ProjectCrs::Load(dm));
+    report::WriteReport(collected, dir, options);
     return {};
   } catch (const std::exception& e) {
     return MessageOf(e);

@@ -204,6 +204,7 @@ void TDM::Connect(const QString& project) {
   }
   project_ = project;
   EnsureListIndexes();
+  EnsureSettingsTable();
   qrParselListe_->Open();
 }
 
@@ -227,6 +228,17 @@ void TDM::EnsureListIndexes() {
     // (a read-only file, a user without the right on the server) is still opened.
     if (!query.exec(sql)) qWarning("%s", qPrintable(DriverMessage(query.lastError())));
   }
+}
+
+void TDM::EnsureSettingsTable() {
+  QSqlDatabase db = Db();
+  if (db.tables().contains(QStringLiteral("tblProjeAyar"), Qt::CaseInsensitive)) return;
+  // As schema.sql makes it.
+  QSqlQuery query(db);
+  // A project that may not be changed is still opened: it has no settings then.
+  if (!query.exec(QStringLiteral(
+          "CREATE TABLE tblProjeAyar (AYAR VARCHAR(50) PRIMARY KEY, DEGER VARCHAR(500))")))
+    qWarning("%s", qPrintable(DriverMessage(query.lastError())));
 }
 
 void TDM::FinishReads() {

@@ -227,6 +227,8 @@ class TDM {
   void FinishReads();
   // Gives the project the indexes that order the review lists (see statements.sql).
   void EnsureListIndexes();
+  // Gives a project made before it the table of settings (tblProjeAyar, see schema.sql).
+  void EnsureSettingsTable();
   // A procedure call: the project's function (PostgreSQL), or its body run here (SQLite).
   void CallPgFunction(const QString& name, const ProcedureDef& def, const Params& converted);
   void RunSqliteBody(const QString& name, const ProcedureDef& def, const Params& converted);

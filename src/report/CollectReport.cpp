@@ -78,6 +78,21 @@ QString ValueUnit(FindingKind kind) {
   return {};
 }
 
+QString RuleCode(FindingKind kind) {
+  static const char* const kCodes[kFindingKinds] = {"SNR-1", "SNR-2", "NKT-1", "BNA-1", "BNA-2",
+                                                    "IRT-1", "TSZ-1", "MKR-1", "SNR-3", "ALN-1"};
+  return QString::fromLatin1(kCodes[static_cast<int>(kind)]);
+}
+
+QString RuleStatement(FindingKind kind) {
+  static const QString* const kStatements[kFindingKinds] = {
+      &text::kRuleUncoveredEdge,   &text::kRuleDoubleBoundaryType, &text::kRuleCornerWithoutPoint,
+      &text::kRuleBuildingOutside, &text::kRuleEncroachment,       &text::kRuleEasementPiece,
+      &text::kRuleUnregisteredWay, &text::kRuleDuplicateArea,      &text::kRuleUndefinedType,
+      &text::kRuleOutsideTolerance};
+  return *kStatements[static_cast<int>(kind)];
+}
+
 std::vector<std::pair<QString, std::vector<int>>> Report::Blocks() const {
   std::vector<std::pair<QString, std::vector<int>>> blocks;
   QHash<QString, std::size_t> at;

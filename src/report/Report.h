@@ -39,6 +39,10 @@ QString KindCode(FindingKind kind);
 QString RuleText(FindingKind kind);
 /// The unit of a kind's value ("m", "m²", "köşe", empty when the kind has no number).
 QString ValueUnit(FindingKind kind);
+/// The short code of the rule a kind of finding reports ("SNR-1"; column `kural_kodu`) and the
+/// rule in full (column `kural`): what the project should be and what the finding shows.
+QString RuleCode(FindingKind kind);
+QString RuleStatement(FindingKind kind);
 
 struct Finding {
   FindingKind kind;

@@ -30,6 +30,38 @@ inline const QString kNotOfProject =
     QStringLiteral("Çizim bu projeye ait değil: çizimdeki %1 parselden hiçbiri %2 projesinde yok");
 inline const QString kNoParcelsInDrawing = QStringLiteral(
     "Çizimde \"YPARSEL\" etiketli parsel yok: önce \"Ada/Parsel Bilgilerini Yaz\" çalıştırılmalı");
+// The rules the findings report, in full (column "kural" of bulgular.gpkg and bulgular.csv).
+inline const QString kRuleUncoveredEdge = QStringLiteral(
+    "Parselin her kenarı SINIRLAR tabakasındaki bir sınır parçasıyla örtülmelidir. Bu "
+    "kenarı örten sınır parçası yok.");
+inline const QString kRuleDoubleBoundaryType = QStringLiteral(
+    "Bir sınıra tek bir sınır tipi verilir. Bu çizgi iki ayrı sınır tipinin tabakasında var.");
+inline const QString kRuleCornerWithoutPoint = QStringLiteral(
+    "Parselin her köşesinde bir nokta bulunmalıdır. Parselin bu köşelerinde nokta yok.");
+inline const QString kRuleBuildingOutside = QStringLiteral(
+    "Bina, adındaki parselin içinde durmalıdır. Bu binanın hiçbir parçası parselinin içinde "
+    "değil.");
+inline const QString kRuleEncroachment = QStringLiteral(
+    "Bina, adındaki parselin sınırları içinde kalmalıdır. Binanın bu parçası başka bir parselde "
+    "veya komşu alanda (bina tecavüzü).");
+inline const QString kRuleEasementPiece = QStringLiteral(
+    "İrtifak, üzerinden geçtiği her parsele yazılır. Bu, irtifakın bu parsel üzerindeki "
+    "parçasıdır.");
+inline const QString kRuleUnregisteredWay = QStringLiteral(
+    "Tescilsiz yol, dere veya arkın geçtiği parseller kaydedilir. Bu parseli tescilsiz bir yol, "
+    "dere veya ark kesiyor.");
+inline const QString kRuleDuplicateArea = QStringLiteral(
+    "Mükerrer alanla örtüşen parseller kaydedilir. Bu parsel bir mükerrer alanla örtüşüyor.");
+inline const QString kRuleUndefinedType = QStringLiteral(
+    "Tapu ile eşleşen parselin her komşu sınırına bir sınır tipi verilmelidir. Bu sınırın tipi "
+    "tanımsız.");
+inline const QString kRuleOutsideTolerance = QStringLiteral(
+    "Yeni alan ile tapu alanı arasındaki fark tecvizi aşmamalıdır (meskun alanda "
+    "0,013·√(ölçek·alan) + "
+    "0,0003·alan, meskun olmayan alanda 0,0004·ölçek·√alan + 0,0003·alan). Bu parselin farkı "
+    "tecvizin "
+    "dışında.");
+
 inline const QString kOutExists = QStringLiteral("Çıktı klasörü zaten var: %1");
 inline const QString kOutUnwritable = QStringLiteral("Çıktı klasörü yazılamıyor: %1 (%2)");
 

@@ -12,8 +12,11 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -53,10 +56,6 @@ std::vector<Numbered> NumberFindings(const Report& report) {
   return all;
 }
 
-QString Dot(const std::optional<double>& value, int decimals = 3) {
-  return value ? QString::number(*value, 'f', decimals) : QString();
-}
-
 QString Comma(const std::optional<double>& value, int decimals = 2) {
   return value ? TurkishNumber(*value, decimals) : QString();
 }
@@ -93,14 +92,40 @@ QString CsvField(const QString& text) {
   return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
-const QStringList& Columns() {
-  static const QStringList columns{
-      QStringLiteral("no"),     QStringLiteral("tur"),     QStringLiteral("kural"),
-      QStringLiteral("ada"),    QStringLiteral("parsel"),  QStringLiteral("deger"),
-      QStringLiteral("tecviz"), QStringLiteral("birim"),   QStringLiteral("ayrinti"),
-      QStringLiteral("kaynak"), QStringLiteral("raporda"), QStringLiteral("y"),
-      QStringLiteral("x")};
-  return columns;
+/// The columns of a finding, in `bulgular.csv` and in both layers of `bulgular.gpkg`, in order;
+/// the CSV adds the marker's coordinates (kCsvCoordinates).
+enum class Type { Integer, Boolean, Real, Text };
+struct Column {
+  const char* name;
+  Type type;
+};
+constexpr Column kColumns[] = {
+    {"no", Type::Integer},   {"tur", Type::Text},    {"kural_kodu", Type::Text},
+    {"kural", Type::Text},   {"ada", Type::Text},    {"parsel", Type::Text},
+    {"deger", Type::Real},   {"tecviz", Type::Real}, {"birim", Type::Text},
+    {"ayrinti", Type::Text}, {"kaynak", Type::Text}, {"raporda", Type::Boolean}};
+constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+/// The marker's easting (the drawing's Y) and northing (the drawing's X).
+constexpr const char* kCsvCoordinates[] = {"dogu_y", "kuzey_x"};
+
+/// A finding's cells in the order of kColumns: a null value where it has none (no value, no
+/// unit without a value, no parcel, no detail).
+std::array<QVariant, kColumnCount> Cells(const Numbered& n) {
+  const Finding& f = *n.finding;
+  const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+  const auto number = [](const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); };
+  return {n.id,
+          KindCode(f.kind),
+          RuleCode(f.kind),
+          RuleStatement(f.kind),
+          text(f.block),
+          text(f.parcel),
+          number(f.value),
+          number(f.tolerance),
+          f.value ? text(ValueUnit(f.kind)) : QVariant(),
+          text(f.detail),
+          text(f.source),
+          n.placed};
 }
 
 void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
@@ -116,23 +141,37 @@ void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
     }
   };
   file.write("\xEF\xBB\xBF");
-  write(Columns().join(u';'));
+  QStringList header;
+  for (const Column& column : kColumns) header << QLatin1String(column.name);
+  for (const char* name : kCsvCoordinates) header << QLatin1String(name);
+  write(header.join(u';'));
   for (const Numbered& n : findings) {
+    const auto cells = Cells(n);
+    QStringList row;
+    for (int i = 0; i < kColumnCount; ++i) {
+      const QVariant& cell = cells[i];
+      if (cell.isNull()) {
+        row << QString();
+        continue;
+      }
+      switch (kColumns[i].type) {
+        case Type::Integer:
+          row << QString::number(cell.toInt());
+          break;
+        case Type::Boolean:
+          row << (cell.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+          break;
+        case Type::Real:
+          row << QString::number(cell.toDouble(), 'f', 3);
+          break;
+        case Type::Text:
+          row << CsvField(cell.toString());
+          break;
+      }
+    }
     const Finding& f = *n.finding;
-    QStringList row{QString::number(n.id),
-                    KindCode(f.kind),
-                    RuleText(f.kind),
-                    f.block,
-                    f.parcel,
-                    Dot(f.value),
-                    Dot(f.tolerance),
-                    ValueUnit(f.kind),
-                    f.detail,
-                    f.source,
-                    n.placed ? QStringLiteral("1") : QStringLiteral("0"),
-                    f.marker ? QString::number(f.marker->y(), 'f', 3) : QString(),
-                    f.marker ? QString::number(f.marker->x(), 'f', 3) : QString()};
-    for (QString& field : row) field = CsvField(field);
+    row << (f.marker ? QString::number(f.marker->y(), 'f', 3) : QString())
+        << (f.marker ? QString::number(f.marker->x(), 'f', 3) : QString());
     write(row.join(u';'));
   }
   if (!file.flush()) throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, file.errorString()));
@@ -171,7 +210,46 @@ std::unique_ptr<OGRGeometry> ShapeGeometry(const Finding& f) {
       polygons.data(), static_cast<int>(polygons.size()), &valid, nullptr));
 }
 
-void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path) {
+/// The reference system of the report's layers: `crs` ("EPSG:N" or WKT), or GeoPackage's
+/// undefined Cartesian system for none.
+OGRSpatialReference ReferenceOf(const QString& crs, const QString& path) {
+  OGRSpatialReference reference;
+  if (crs.isEmpty()) {
+    reference.SetLocalCS("Undefined cartesian SRS");
+  } else if (reference.SetFromUserInput(crs.toUtf8().constData()) != OGRERR_NONE) {
+    throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, crs));
+  }
+  reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  return reference;
+}
+
+/// Sets a feature's fields from a finding's cells; a null cell stays NULL.
+void SetCells(OGRFeature& feature, const std::array<QVariant, kColumnCount>& cells) {
+  for (int i = 0; i < kColumnCount; ++i) {
+    const QVariant& cell = cells[i];
+    if (cell.isNull()) {
+      feature.SetFieldNull(i);
+      continue;
+    }
+    switch (kColumns[i].type) {
+      case Type::Integer:
+        feature.SetField(i, cell.toInt());
+        break;
+      case Type::Boolean:
+        feature.SetField(i, cell.toBool() ? 1 : 0);
+        break;
+      case Type::Real:
+        feature.SetField(i, cell.toDouble());
+        break;
+      case Type::Text:
+        feature.SetField(i, cell.toString().toUtf8().constData());
+        break;
+    }
+  }
+}
+
+void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
+                     const QString& crs) {
   static std::once_flag registered;
   std::call_once(registered, [] { GDALAllRegister(); });
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
@@ -189,38 +267,27 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path)
     throw Error(
         QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
   };
-  // No reference system: GeoPackage's undefined Cartesian one.
-  OGRLayer* markers = dataset->CreateLayer("bulgular", nullptr, wkbPoint, nullptr);
-  OGRLayer* shapes = dataset->CreateLayer("bulgu_sekilleri", nullptr, wkbUnknown, nullptr);
+  OGRSpatialReference reference = ReferenceOf(crs, path);
+  OGRLayer* markers = dataset->CreateLayer("bulgular", &reference, wkbPoint, nullptr);
+  OGRLayer* shapes = dataset->CreateLayer("bulgu_sekilleri", &reference, wkbUnknown, nullptr);
   if (!markers || !shapes) fail();
-  const QStringList& columns = Columns();
-  for (int i = 0; i < columns.size() - 2; ++i) {
-    OGRFieldType type = OFTString;
-    if (i == 0 || i == 10) type = OFTInteger;
-    if (i == 5 || i == 6) type = OFTReal;
-    OGRFieldDefn field(columns[i].toUtf8().constData(), type);
-    if (markers->CreateField(&field) != OGRERR_NONE) fail();
-  }
-  OGRFieldDefn id_field("no", OFTInteger);
-  OGRFieldDefn kind_field("tur", OFTString);
-  if (shapes->CreateField(&id_field) != OGRERR_NONE ||
-      shapes->CreateField(&kind_field) != OGRERR_NONE) {
-    fail();
+  for (OGRLayer* layer : {markers, shapes}) {
+    for (const Column& column : kColumns) {
+      const bool integer = column.type == Type::Integer || column.type == Type::Boolean;
+      OGRFieldDefn field(column.name, integer                     ? OFTInteger
+                                      : column.type == Type::Real ? OFTReal
+                                                                  : OFTString);
+      if (column.type == Type::Boolean) field.SetSubType(OFSTBoolean);
+      if (layer->CreateField(&field) != OGRERR_NONE) fail();
+    }
   }
   CPLErrorReset();
   if (dataset->StartTransaction() != OGRERR_NONE) fail();
   for (const Numbered& n : findings) {
     const Finding& f = *n.finding;
+    const auto cells = Cells(n);
     OGRFeature feature(markers->GetLayerDefn());
-    feature.SetField(0, n.id);
-    const QString texts[] = {KindCode(f.kind), RuleText(f.kind), f.block, f.parcel};
-    for (int i = 0; i < 4; ++i) feature.SetField(1 + i, texts[i].toUtf8().constData());
-    if (f.value) feature.SetField(5, *f.value);
-    if (f.tolerance) feature.SetField(6, *f.tolerance);
-    feature.SetField(7, ValueUnit(f.kind).toUtf8().constData());
-    feature.SetField(8, f.detail.toUtf8().constData());
-    feature.SetField(9, f.source.toUtf8().constData());
-    feature.SetField(10, n.placed ? 1 : 0);
+    SetCells(feature, cells);
     if (f.marker) {
       OGRPoint point = FilePoint(*f.marker);
       feature.SetGeometry(&point);
@@ -228,8 +295,7 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path)
     if (markers->CreateFeature(&feature) != OGRERR_NONE) fail();
     if (auto geometry = ShapeGeometry(f)) {
       OGRFeature shape(shapes->GetLayerDefn());
-      shape.SetField(0, n.id);
-      shape.SetField(1, KindCode(f.kind).toUtf8().constData());
+      SetCells(shape, cells);
       shape.SetGeometryDirectly(geometry.release());
       if (shapes->CreateFeature(&shape) != OGRERR_NONE) fail();
     }
@@ -587,7 +653,7 @@ void WriteReport(const Report& report, const QString& dir, const WriteOptions& o
   StagingOwner owner(temporary.path(), QLatin1String(kStagingOwner));
   const QDir out(temporary.path());
   const auto numbered = NumberFindings(report);
-  WriteGeoPackage(numbered, out.filePath(QStringLiteral("bulgular.gpkg")));
+  WriteGeoPackage(numbered, out.filePath(QStringLiteral("bulgular.gpkg")), options.crs);
   WriteCsv(numbered, out.filePath(QStringLiteral("bulgular.csv")));
   const QString whole = WritePages(report, numbered, out, options.pdf);
   if (options.pdf) WritePdf(whole, out.filePath(QStringLiteral("rapor.pdf")));

@@ -8,13 +8,18 @@ struct Report;
 
 struct WriteOptions {
   bool pdf = false;  ///< also `rapor.pdf`, the whole report as one document
+  /// The reference system `bulgular.gpkg` declares ("EPSG:N"; see settings::ProjectCrs::Choose),
+  /// GeoPackage's undefined Cartesian one when empty.
+  QString crs;
 };
 
 /// Writes the report into the folder `dir`, which must not exist yet: `bulgular.gpkg` (layer
-/// "bulgular" with each finding's marker, layer "bulgu_sekilleri" with its edge or polygon, an
-/// undefined Cartesian reference system), `bulgular.csv` (UTF-8, ";" between fields, numbers
-/// with a decimal point), `index.html` with the summary and one page per block (self-contained
-/// XHTML, numbers with a decimal comma) and, when asked, `rapor.pdf`.
+/// "bulgular" with each finding's marker, layer "bulgu_sekilleri" with its edge or polygon, both
+/// with the same typed columns, NULL where a finding has no value, in the system of
+/// `options.crs`), `bulgular.csv` (UTF-8, ";" between fields, numbers with a decimal point, the
+/// same columns followed by the marker's `dogu_y` and `kuzey_x`), `index.html` with the summary and
+/// one page per block (self-contained XHTML, numbers with a decimal comma) and, when asked,
+/// `rapor.pdf`.
 ///
 /// Everything is written into a temporary folder beside `dir` and renamed to `dir` only when
 /// complete: a failure leaves no `dir` behind. The temporary folder of a report that was killed is

@@ -58,6 +58,8 @@ TEST_P(ReviewCommandTest, WritesBothGridsAsTheWindowShowsThem) {
       "VALUES (1, 'Yol', 3, 'Kuzey', 2)");
   // A type the list does not know stays visible as its number.
   Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP) VALUES (1, '101/10', 99)");
+  // No type is an empty cell, as in the grid.
+  Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, TIP) VALUES (2, '101/2', 0, 1)");
   dm().Disconnect();  // the program takes the project for itself
 
   const QString out = dir.filePath(QStringLiteral("kontrol.csv"));
@@ -65,7 +67,7 @@ TEST_P(ReviewCommandTest, WritesBothGridsAsTheWindowShowsThem) {
   ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("rows in Parsel Bilgileri: 2\n")))
       << run.out.toStdString();
-  EXPECT_TRUE(run.out.contains(QStringLiteral("rows in Sınır Kontrolleri: 2\n")))
+  EXPECT_TRUE(run.out.contains(QStringLiteral("rows in Sınır Kontrolleri: 3\n")))
       << run.out.toStdString();
   EXPECT_EQ(Content(out),
             Csv("Kontrol;Tutanak;Ada;Parsel;Yüzölçüm;Pafta;Nitelik;Tabaka;Mahalle;Eski Ada;"
@@ -76,7 +78,8 @@ TEST_P(ReviewCommandTest, WritesBothGridsAsTheWindowShowsThem) {
   EXPECT_EQ(Content(dir.filePath(QStringLiteral("kontrol_sinir.csv"))),
             Csv("Tabaka;Ada;Parsel;Komşu Adı;Sınır Tanım;Yönü;Komşu Tipi\n"
                 "PARSEL;101;2;Yol;Çekişmeli Sınır;Kuzey;2\n"
-                "PARSEL;101;2;101/10;99;;\n"));
+                "PARSEL;101;2;101/10;99;;\n"
+                "PARSEL;101;10;101/2;;;1\n"));
 }
 
 TEST_P(ReviewCommandTest, EmptyProjectGivesTheHeadersOnly) {
@@ -144,23 +147,49 @@ TEST_P(ReviewCommandTest, AFileSavedOverIsKeptAsFileBak) {
   }
 }
 
-TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAndTheParcelsOutlines) {
+/// A drawing of two parcels, 101/2 (number 1) and 101/3 (number 2), and the boundary piece
+/// between them that parcel 1 drew; `crs` as its GeoJSON "crs" member when not empty.
+QByteArray TwoParcels(const char* crs = nullptr) {
+  QByteArray json = R"({"type": "FeatureCollection", )";
+  if (crs) {
+    json += R"("crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::)" +
+            QByteArray(crs) + R"("}}, )";
+  }
+  return json + R"("layers": [{"idx": 0, "name": "0", "colour": 7},
+      {"idx": 1, "name": "PARSEL", "colour": 7}, {"idx": 2, "name": "SINIRLAR", "colour": 5}],
+    "features": [{"type": "Feature", "properties": {"pos": 0, "layer": "PARSEL", "kind": 7,
+      "name": "101/2", "tag_name": "YPARSEL", "tag_value": "1", "flags": 1},
+      "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [10, 0], [10, 20], [0, 20], [0, 0]]]}},
+     {"type": "Feature", "properties": {"pos": 1, "layer": "PARSEL", "kind": 7,
+      "name": "101/3", "tag_name": "YPARSEL", "tag_value": "2", "flags": 1},
+      "geometry": {"type": "Polygon", "coordinates": [[[10, 0], [20, 0], [20, 20], [10, 20], [10, 0]]]}},
+     {"type": "Feature", "properties": {"pos": 2, "layer": "SINIRLAR", "kind": 7,
+      "name": "P2WD", "tag_name": "1", "tag_value": "3"},
+      "geometry": {"type": "LineString", "coordinates": [[10, 0], [10, 20]]}}]})";
+}
+
+TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAsTypedLayersWithTheirGeometry) {
+  Sql("INSERT INTO tblMahalle (TAKBISID, MAHALLE) VALUES (101, 'Çamlıca')");
+  Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, MahalleKoyAdi, Ada, Parsel, PaftaNo, Yuzolcum) "
+      "VALUES (5, 101, 'Çamlıca', '12', '3', 'F18', 1250.5)");
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, YUZOLCUM, TABAKA, ZEMINID, ONAY) "
+      "VALUES (1, 101, '101', '2', 980.25, 'PARSEL', 5, TRUE)");
+  // In the drawing with its boundary to 101/2; without a land-register record.
   Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, YUZOLCUM, TABAKA, ONAY) "
-      "VALUES (1, 101, '101', '2', 980.25, 'PARSEL', TRUE)");
+      "VALUES (2, 101, '101', '3', 36, 'PARSEL', FALSE)");
   // In the grid, not in the drawing: its row stays, without an outline.
-  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA, ONAY) "
-      "VALUES (2, 101, '101', '3', 'PARSEL', FALSE)");
-  Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
-      "VALUES (1, 'Yol', 3, 'Kuzey', 2)");
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, YUZOLCUM, TABAKA, ONAY) "
+      "VALUES (3, 101, '101', '4', 1200, 'PARSEL', FALSE)");
+  Sql("INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+      "VALUES (7, 1, '101/3', 3, 'D', 1)");
+  Sql("INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, SINIRTIP, YON, TIP) "
+      "VALUES (8, 2, '101/2', 0, 'B', 1)");
+  Sql("INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, YON, TIP) VALUES (9, 3, 'Yol', 'K', 2)");
   dm().Disconnect();
   const QString drawing = dir.filePath(QStringLiteral("cizim.geojson"));
   QFile file(drawing);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"type": "FeatureCollection",
-    "layers": [{"idx": 0, "name": "0", "colour": 7}, {"idx": 1, "name": "PARSEL", "colour": 7}],
-    "features": [{"type": "Feature", "properties": {"pos": 0, "layer": "PARSEL", "kind": 7,
-      "name": "101/2", "tag_name": "YPARSEL", "tag_value": "1", "flags": 1},
-      "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [10, 0], [10, 20], [0, 20], [0, 0]]]}}]})");
+  file.write(TwoParcels());
   file.close();
 
   const QString out = dir.filePath(QStringLiteral("kontrol.gpkg"));
@@ -168,33 +197,144 @@ TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAndTheParcelsOutlines) {
                              QStringLiteral("--instance"), InstanceUrl(), QStringLiteral("--out"),
                              out, QStringLiteral("--drawing"), drawing});
   ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QStringLiteral("parcel 101/3 has no outline in the drawing")))
+  EXPECT_TRUE(run.err.contains(QStringLiteral("parcel 101/4 has no outline in the drawing")))
       << run.err.toStdString();
 
   GDALAllRegister();
   GDALDatasetUniquePtr gpkg(
       GDALDataset::Open(out.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
   ASSERT_TRUE(gpkg);
-  OGRLayer* parcels = gpkg->GetLayerByName("Parsel Bilgileri");
-  OGRLayer* boundaries = gpkg->GetLayerByName("Sınır Kontrolleri");
+  OGRLayer* parcels = gpkg->GetLayerByName("parsel_bilgileri");
+  OGRLayer* boundaries = gpkg->GetLayerByName("sinir_kontrolleri");
   ASSERT_TRUE(parcels && boundaries);
-  EXPECT_EQ(QString::fromUtf8(parcels->GetLayerDefn()->GetFieldDefn(4)->GetNameRef()),
-            QStringLiteral("Yüzölçüm"));
+  EXPECT_STREQ(parcels->GetMetadataItem("IDENTIFIER"), "Parsel Bilgileri");
+  EXPECT_STREQ(boundaries->GetMetadataItem("IDENTIFIER"), "Sınır Kontrolleri");
+  // Column names and types; the drawing has no system and the project none: undefined Cartesian.
+  const auto columns = [](OGRLayer* layer) {
+    QStringList found;
+    const OGRFeatureDefn* defn = layer->GetLayerDefn();
+    for (int i = 0; i < defn->GetFieldCount(); ++i) {
+      const OGRFieldDefn* field = defn->GetFieldDefn(i);
+      found << QStringLiteral("%1 %2%3").arg(
+          QString::fromUtf8(field->GetNameRef()),
+          QString::fromLatin1(OGRFieldDefn::GetFieldTypeName(field->GetType())),
+          field->GetSubType() == OFSTBoolean ? QStringLiteral("(Boolean)") : QString());
+    }
+    return found.join(u',');
+  };
+  EXPECT_EQ(columns(parcels),
+            "kontrol Integer(Boolean),tutanak String,ada String,parsel String,yuzolcum Real,"
+            "pafta String,nitelik String,tabaka String,mahalle String,eski_ada String,"
+            "eski_parsel String,eski_pafta String,eski_yuzolcum Real,eski_nitelik String");
+  EXPECT_EQ(columns(boundaries),
+            "tabaka String,ada String,parsel String,komsu_adi String,sinir_tanim String,"
+            "yonu String,komsu_tipi Integer64,komsu_id Integer64,parca_pos String");
+  for (OGRLayer* layer : {parcels, boundaries}) {
+    const OGRSpatialReference* srs = layer->GetSpatialRef();
+    ASSERT_TRUE(srs);
+    EXPECT_TRUE(srs->IsLocal());
+    EXPECT_FALSE(srs->IsGeographic());
+  }
+
+  const auto cell = [](const OGRFeature& feature, const char* name) {
+    const int i = feature.GetFieldIndex(name);
+    return feature.IsFieldSetAndNotNull(i) ? QString::fromUtf8(feature.GetFieldAsString(i))
+                                           : QStringLiteral("NULL");
+  };
   QStringList rows;
   for (auto& feature : *parcels) {
     const OGRGeometry* geometry = feature->GetGeometryRef();
-    rows << QStringLiteral("%1/%2 %3 area %4")
-                .arg(QString::fromUtf8(feature->GetFieldAsString("Ada")),
-                     QString::fromUtf8(feature->GetFieldAsString("Parsel")),
-                     QString::fromUtf8(feature->GetFieldAsString("Yüzölçüm")))
+    rows << QStringLiteral("%1/%2 %3 %4 eski %5/%6 area %7")
+                .arg(cell(*feature, "ada"), cell(*feature, "parsel"), cell(*feature, "kontrol"),
+                     QString::number(feature->GetFieldAsDouble("yuzolcum")),
+                     cell(*feature, "eski_ada"), cell(*feature, "eski_parsel"))
                 .arg(geometry ? geometry->toMultiPolygon()->get_Area() : -1.0);
   }
-  EXPECT_EQ(rows, (QStringList{QStringLiteral("101/2 980.25 area 200"),
-                               QStringLiteral("101/3  area -1")}));
-  ASSERT_EQ(boundaries->GetFeatureCount(), 1);
-  auto boundary = std::unique_ptr<OGRFeature>(boundaries->GetNextFeature());
-  EXPECT_EQ(QString::fromUtf8(boundary->GetFieldAsString("Sınır Tanım")),
-            QStringLiteral("Çekişmeli Sınır"));
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("101/2 1 980.25 eski 12/3 area 200"),
+                               QStringLiteral("101/3 0 36 eski NULL/NULL area 200"),
+                               QStringLiteral("101/4 0 1200 eski NULL/NULL area -1")}));
+  // Sorted and summed as numbers.
+  OGRLayer* sorted = gpkg->ExecuteSQL(
+      "SELECT parsel, SUM(yuzolcum) OVER () AS toplam FROM parsel_bilgileri ORDER BY yuzolcum",
+      nullptr, "SQLITE");
+  ASSERT_TRUE(sorted);
+  QStringList order;
+  for (auto& feature : *sorted)
+    order << cell(*feature, "parsel") + u' ' + QString::number(feature->GetFieldAsDouble(1));
+  gpkg->ReleaseResultSet(sorted);
+  EXPECT_EQ(order, (QStringList{QStringLiteral("3 2216.25"), QStringLiteral("2 2216.25"),
+                                QStringLiteral("4 2216.25")}));
+
+  // Each boundary row with the lines of its pieces, seen from either parcel; no type is NULL.
+  rows.clear();
+  for (auto& feature : *boundaries) {
+    const OGRGeometry* geometry = feature->GetGeometryRef();
+    rows << QStringLiteral("%1/%2-%3 %4 %5 %6 id %7 pieces %8 length %9")
+                .arg(cell(*feature, "ada"), cell(*feature, "parsel"), cell(*feature, "komsu_adi"),
+                     cell(*feature, "sinir_tanim"), cell(*feature, "yonu"),
+                     cell(*feature, "komsu_tipi"), cell(*feature, "komsu_id"),
+                     cell(*feature, "parca_pos"))
+                .arg(geometry ? geometry->toMultiLineString()->get_Length() : -1.0);
+  }
+  EXPECT_EQ(rows,
+            (QStringList{QStringLiteral("101/2-101/3 Çekişmeli Sınır D 1 id 7 pieces 2 length 20"),
+                         QStringLiteral("101/3-101/2 NULL B 1 id 8 pieces 2 length 20"),
+                         QStringLiteral("101/4-Yol NULL K 2 id 9 pieces NULL length -1")}));
+}
+
+// The system declared: --crs, else the drawing's, else the project's, else none (undefined
+// Cartesian, srs_id -1: never the undefined geographic one).
+TEST_P(ReviewCommandTest, GeoPackageDeclaresTheSystemAskedForTheDrawingsOrTheProjects) {
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA, ONAY) "
+      "VALUES (1, 101, '101', '2', 'PARSEL', TRUE)");
+  dm().Disconnect();
+  struct Case {
+    const char* project;  // set with `parvex project set-crs`, or none
+    const char* drawing;  // the drawing's "crs" member, or none
+    const char* asked;    // --crs, or none
+    int srs_id;
+  };
+  const Case cases[] = {{nullptr, nullptr, nullptr, -1},
+                        {"EPSG:5256", nullptr, nullptr, 5256},
+                        {"EPSG:5256", "5255", nullptr, 5255},
+                        {"EPSG:5256", "5255", "EPSG:5254", 5254}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.srs_id);
+    const CliRun set =
+        Parvex({QStringLiteral("project"), QStringLiteral("set-crs"),
+                QString::fromLatin1(c.project ? c.project : "none"), QStringLiteral("--project"),
+                name_, QStringLiteral("--instance"), InstanceUrl()});
+    ASSERT_EQ(set.exit_code, 0) << set.err.toStdString();
+    const QString drawing = dir.filePath(QStringLiteral("cizim.geojson"));
+    QFile file(drawing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(TwoParcels(c.drawing));
+    file.close();
+    const QString out = dir.filePath(QStringLiteral("kontrol%1.gpkg").arg(c.srs_id));
+    QStringList args{QStringLiteral("review"),
+                     QStringLiteral("--project"),
+                     name_,
+                     QStringLiteral("--instance"),
+                     InstanceUrl(),
+                     QStringLiteral("--out"),
+                     out,
+                     QStringLiteral("--drawing"),
+                     drawing};
+    if (c.asked) args << QStringLiteral("--crs") << QString::fromLatin1(c.asked);
+    const CliRun run = Parvex(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    GDALAllRegister();
+    GDALDatasetUniquePtr gpkg(
+        GDALDataset::Open(out.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_TRUE(gpkg);
+    OGRLayer* ids =
+        gpkg->ExecuteSQL("SELECT DISTINCT srs_id FROM gpkg_geometry_columns", nullptr, nullptr);
+    ASSERT_TRUE(ids);
+    QStringList found;
+    for (auto& feature : *ids) found << QString::number(feature->GetFieldAsInteger(0));
+    gpkg->ReleaseResultSet(ids);
+    EXPECT_EQ(found, QStringList{QString::number(c.srs_id)});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReviewCommandTest, ::testing::Values("sqlite", "postgresql"),
@@ -229,6 +369,17 @@ TEST(ReviewCommandArguments, BadArgumentsAreRefusedWithAClearLine) {
         QStringLiteral("--drawing"), QStringLiteral("a.gpkg")},
        2,
        "--drawing goes with a .gpkg output"},
+      {{QStringLiteral("--project"), QStringLiteral("PVX_A"), QStringLiteral("--out"),
+        dir.filePath(QStringLiteral("k.gpkg")), QStringLiteral("--crs"),
+        QStringLiteral("EPSG:5256")},
+       2,
+       "--crs goes with --drawing"},
+      // Degrees would misplace every parcel: a projected system only.
+      {{QStringLiteral("--project"), QStringLiteral("PVX_A"), QStringLiteral("--out"),
+        dir.filePath(QStringLiteral("k.gpkg")), QStringLiteral("--drawing"),
+        QStringLiteral("a.gpkg"), QStringLiteral("--crs"), QStringLiteral("EPSG:4326")},
+       2,
+       "EPSG:4326 (WGS 84) is a geographic system in degrees"},
       {{QStringLiteral("--project"), QStringLiteral("PVX_A"), QStringLiteral("--out"),
         dir.filePath(QStringLiteral("k.gpkg")), QStringLiteral("--drawing"),
         dir.filePath(QStringLiteral("yok.gpkg"))},

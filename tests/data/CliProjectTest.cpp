@@ -88,6 +88,9 @@ TEST_P(CliProject, RefusesBadNamesAndArguments) {
       {{"project", "create"}, 2, "create needs exactly one project name"},
       {{"project", "list", "--instance"}, 2, "--instance needs a URL"},
       {{"project", "frobnicate"}, 2, "unknown sub-command frobnicate"},
+      {{"project", "set-crs", "EPSG:5256"}, 2, "--project"},
+      {{"project", "set-crs", "--project", "PVX_A"}, 2, "set-crs needs exactly one system"},
+      {{"project", "list", "--project", "PVX_A"}, 2, "unknown option '--project'"},
   };
   for (const Case& c : cases) {
     QStringList args = c.args;
@@ -99,6 +102,62 @@ TEST_P(CliProject, RefusesBadNamesAndArguments) {
   if (GetParam() == "sqlite") {
     EXPECT_TRUE(QDir(instance_->Folder()).entryList(QDir::Files).isEmpty());
   }
+}
+
+// A project keeps its coordinate reference system in its settings, a project made before the
+// settings table too; only a projected system GDAL knows is taken.
+TEST_P(CliProject, SetCrsStoresTheProjectsSystem) {
+  const QString name = UniqueProjectName();
+  made_ << name;
+  instance_->Get().CreateProject(name);
+  const auto sql = [&](const QString& statement) {
+    ScopedConnection check(instance_->Get(), instance_->Get().GetBackend() == Backend::SQLite
+                                                 ? instance_->Get().SqliteFile(name)
+                                                 : name);
+    QSqlQuery q(check.Open(QStringLiteral("test")));
+    EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+  };
+  sql(QStringLiteral("DROP TABLE tblProjeAyar"));  // as a project made before it
+  const auto set = [&](const char* crs) {
+    return Parvex({QStringLiteral("project"), QStringLiteral("set-crs"), QString::fromLatin1(crs),
+                   QStringLiteral("--project"), name, QStringLiteral("--instance"), url_});
+  };
+  const Result stored = set(" epsg:5256");
+  ASSERT_EQ(stored.code, 0) << stored.err.toStdString();
+  EXPECT_EQ(stored.out, QStringLiteral("project %1: coordinate reference system EPSG:5256 "
+                                       "(TUREF / TM36)\n")
+                            .arg(name));
+  const QString stored_crs =
+      QStringLiteral("SELECT DEGER FROM tblProjeAyar WHERE AYAR = 'KOORDINATSISTEMI'");
+  EXPECT_EQ(sql(stored_crs), QStringLiteral("EPSG:5256"));
+  ASSERT_EQ(set("EPSG:5254").code, 0);
+  EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM tblProjeAyar")), QStringLiteral("1"));
+  EXPECT_EQ(sql(stored_crs), QStringLiteral("EPSG:5254"));
+
+  struct Refused {
+    const char* crs;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"EPSG:4326",
+       "EPSG:4326 (WGS 84) is a geographic system in degrees; give a projected "
+       "system in metres, such as a TUREF TM zone (EPSG:5253 to EPSG:5259)"},
+      {"EPSG:5252", "EPSG:5252 (TUREF) is a geographic system in degrees"},
+      {"EPSG:999999", "EPSG:999999 is no coordinate reference system GDAL knows"},
+      {"TM33", "'TM33' is no coordinate reference system of the form EPSG:N"},
+  };
+  for (const Refused& r : refused) {
+    const Result result = set(r.crs);
+    EXPECT_EQ(result.code, 1) << r.crs;
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("parvex project: ")) &&
+                result.err.contains(QString::fromUtf8(r.message)))
+        << result.err.toStdString();
+  }
+  EXPECT_EQ(sql(stored_crs), QStringLiteral("EPSG:5254"));
+  const Result removed = set("none");
+  ASSERT_EQ(removed.code, 0) << removed.err.toStdString();
+  EXPECT_EQ(sql(stored_crs), QStringLiteral("<none>"));
 }
 
 // The sample project goes to the instance given (the drawing to DIR either way), and two runs on

@@ -106,7 +106,7 @@ class ReportCommandTest : public ::testing::Test {
 };
 
 struct CsvFinding {
-  QString id, kind, rule, block, parcel, value, tolerance, placed;
+  QString id, kind, code, rule, block, parcel, value, tolerance, unit, placed, easting, northing;
 };
 
 std::vector<CsvFinding> ReadCsv(const QString& path) {
@@ -116,15 +116,44 @@ std::vector<CsvFinding> ReadCsv(const QString& path) {
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
   const QString text = QString::fromUtf8(bytes.mid(3));
   QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  EXPECT_EQ(
-      lines.takeFirst(),
-      QStringLiteral("no;tur;kural;ada;parsel;deger;tecviz;birim;ayrinti;kaynak;raporda;y;x"));
+  // The easting before the northing, each named as such.
+  EXPECT_EQ(lines.takeFirst(),
+            QStringLiteral("no;tur;kural_kodu;kural;ada;parsel;deger;tecviz;birim;ayrinti;kaynak;"
+                           "raporda;dogu_y;kuzey_x"));
   std::vector<CsvFinding> rows;
   for (const QString& line : lines) {
     const QStringList f = line.split(u';');
-    rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[10]});
+    EXPECT_EQ(f.size(), 14) << line.toStdString();
+    if (f.size() != 14) continue;
+    rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[11], f[12], f[13]});
   }
   return rows;
+}
+
+/// The kind of finding a code of column `tur` names.
+parvex::report::FindingKind KindOf(const QString& code) {
+  for (int k = 0; k < parvex::report::kFindingKinds; ++k) {
+    const auto kind = static_cast<parvex::report::FindingKind>(k);
+    if (parvex::report::KindCode(kind) == code) return kind;
+  }
+  ADD_FAILURE() << "unknown kind " << code.toStdString();
+  return parvex::report::FindingKind::UncoveredEdge;
+}
+
+/// The srs_id of every geometry table of a GeoPackage.
+QStringList SrsIds(const QString& path) {
+  GDALAllRegister();
+  GDALDatasetUniquePtr ds(
+      GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  QStringList found;
+  if (!ds) return {QStringLiteral("cannot open ") + path};
+  OGRLayer* ids = ds->ExecuteSQL(
+      "SELECT table_name, srs_id FROM gpkg_geometry_columns ORDER BY table_name", nullptr, nullptr);
+  for (auto& feature : *ids)
+    found << QStringLiteral("%1 %2").arg(QString::fromUtf8(feature->GetFieldAsString(0)),
+                                         QString::number(feature->GetFieldAsInteger(1)));
+  ds->ReleaseResultSet(ids);
+  return found;
 }
 
 /// The GeoPackage's findings: number → value (NaN when unset), and the number of shapes.
@@ -179,6 +208,62 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
   EXPECT_EQ(gpkg.size(), static_cast<int>(rows.size()));
   EXPECT_GT(shapes, 0);
 
+  // Each finding with its rule's code and text; a unit only beside a value, a tolerance only
+  // where the parcel's area is outside it; a marker in the project's range (easting first).
+  for (const CsvFinding& row : rows) {
+    SCOPED_TRACE(row.id.toStdString());
+    const auto kind = KindOf(row.kind);
+    EXPECT_EQ(row.code, parvex::report::RuleCode(kind));
+    EXPECT_EQ(row.rule, parvex::report::RuleStatement(kind));
+    EXPECT_EQ(row.unit.isEmpty(), row.value.isEmpty() || parvex::report::ValueUnit(kind).isEmpty());
+    EXPECT_EQ(!row.tolerance.isEmpty(), kind == parvex::report::FindingKind::OutsideTolerance);
+    if (!row.easting.isEmpty()) {
+      EXPECT_LT(row.easting.toDouble(), 1e6);
+      EXPECT_GT(row.northing.toDouble(), 1e6);
+    }
+  }
+
+  // Read as GIS data: both layers with the same typed columns, NULL where there is no value,
+  // an undefined Cartesian system for a drawing and a project without one.
+  EXPECT_EQ(SrsIds(out + QStringLiteral("/bulgular.gpkg")),
+            (QStringList{QStringLiteral("bulgu_sekilleri -1"), QStringLiteral("bulgular -1")}));
+  {
+    GDALDatasetUniquePtr ds(GDALDataset::Open(
+        (out + QStringLiteral("/bulgular.gpkg")).toUtf8().constData(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(ds);
+    QStringList layouts;
+    for (const char* name : {"bulgular", "bulgu_sekilleri"}) {
+      OGRLayer* layer = ds->GetLayerByName(name);
+      ASSERT_TRUE(layer);
+      EXPECT_TRUE(layer->GetSpatialRef() && layer->GetSpatialRef()->IsLocal()) << name;
+      QStringList columns;
+      const OGRFeatureDefn* defn = layer->GetLayerDefn();
+      for (int i = 0; i < defn->GetFieldCount(); ++i) {
+        const OGRFieldDefn* field = defn->GetFieldDefn(i);
+        columns << QStringLiteral("%1 %2%3").arg(
+            QString::fromUtf8(field->GetNameRef()),
+            QString::fromLatin1(OGRFieldDefn::GetFieldTypeName(field->GetType())),
+            field->GetSubType() == OFSTBoolean ? QStringLiteral("(Boolean)") : QString());
+      }
+      layouts << columns.join(u',');
+    }
+    EXPECT_EQ(layouts.value(0),
+              "no Integer,tur String,kural_kodu String,kural String,ada String,parsel String,"
+              "deger Real,tecviz Real,birim String,ayrinti String,kaynak String,"
+              "raporda Integer(Boolean)");
+    EXPECT_EQ(layouts.value(1), layouts.value(0));
+    OGRLayer* counts = ds->ExecuteSQL(
+        "SELECT SUM(deger IS NULL), SUM(deger IS NULL AND birim IS NOT NULL), "
+        "SUM(tecviz IS NOT NULL AND tur <> 'tecviz_disi'), SUM(birim = ''), SUM(ayrinti = ''), "
+        "SUM(kural_kodu IS NULL) FROM bulgular",
+        nullptr, nullptr);
+    ASSERT_TRUE(counts);
+    auto row = std::unique_ptr<OGRFeature>(counts->GetNextFeature());
+    EXPECT_GT(row->GetFieldAsInteger(0), 0);  // findings without a value
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(row->GetFieldAsInteger(i), 0) << i;
+    ds->ReleaseResultSet(counts);
+  }
+
   QString pages;
   QDir folder(out);
   for (const QString& file : folder.entryList({QStringLiteral("*.html")})) {
@@ -196,7 +281,8 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
       EXPECT_FALSE(row.value.contains(u',')) << id;
     }
     QString cells = QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>")
-                        .arg(row.id, row.rule.toHtmlEscaped(), row.block, row.parcel);
+                        .arg(row.id, parvex::report::RuleText(KindOf(row.kind)).toHtmlEscaped(),
+                             row.block, row.parcel);
     if (!row.value.isEmpty() && row.kind != QLatin1String("noktasiz_kose")) {
       cells += parvex::report::TurkishNumber(row.value.toDouble(), 2);
     }
@@ -233,6 +319,50 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
     EXPECT_EQ(info.exitCode(), 0);
     EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:"));
   }
+}
+
+// bulgular.gpkg declares --crs, else the drawing's system, else the project's.
+TEST_F(ReportCommandTest, TheFindingsDeclareTheSystemAskedForTheDrawingsOrTheProjects) {
+  ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("adaparsel")}).exit_code, 0);
+  const CliRun set =
+      Parvex({QStringLiteral("project"), QStringLiteral("set-crs"), QStringLiteral("EPSG:5256"),
+              QStringLiteral("--project"), QStringLiteral("PVX_SAMPLE"),
+              QStringLiteral("--instance"), Instance()});
+  ASSERT_EQ(set.exit_code, 0) << set.err.toStdString();
+  const QString declared = dir.filePath(QStringLiteral("tm33.gpkg"));
+  ASSERT_EQ(Parvex({QStringLiteral("drawing"), QStringLiteral("convert"), Drawing(), declared,
+                    QStringLiteral("--crs"), QStringLiteral("EPSG:5255")})
+                .exit_code,
+            0);
+  struct Case {
+    QString drawing;
+    QStringList extra;
+    int srs_id;
+  };
+  const Case cases[] = {{Drawing(), {}, 5256},
+                        {declared, {}, 5255},
+                        {declared, {QStringLiteral("--crs"), QStringLiteral("EPSG:5254")}, 5254}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.srs_id);
+    const QString out = dir.filePath(QStringLiteral("rapor%1").arg(++n));
+    const CliRun run =
+        Parvex(QStringList{QStringLiteral("report"), QStringLiteral("--drawing"), c.drawing,
+                           QStringLiteral("--project"), QStringLiteral("PVX_SAMPLE"),
+                           QStringLiteral("--instance"), Instance(), QStringLiteral("--out"), out} +
+               c.extra);
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("coordinate reference system: EPSG:%1").arg(c.srs_id)))
+        << run.out.toStdString();
+    EXPECT_EQ(SrsIds(out + QStringLiteral("/bulgular.gpkg")),
+              (QStringList{QStringLiteral("bulgu_sekilleri %1").arg(c.srs_id),
+                           QStringLiteral("bulgular %1").arg(c.srs_id)}));
+  }
+  // A run saves a drawing without a system of its own in its project's.
+  EXPECT_EQ(SrsIds(Drawing()), QStringList{QStringLiteral("objects -1")});
+  ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("adaparsel")}).exit_code, 0);
+  EXPECT_EQ(SrsIds(Drawing()), QStringList{QStringLiteral("objects 5256")});
 }
 
 TEST_F(ReportCommandTest, AnIncompleteProjectGivesAReportThatSaysSo) {

@@ -331,6 +331,14 @@ CREATE TABLE tblListeProjeSabit (
   DONUSUMHATA {DOUBLE}
 );
 
+-- Settings of the project that no control of the window edits, one row each (AYAR names it):
+-- KOORDINATSISTEMI, the coordinate reference system of the project's drawings ("EPSG:N").
+-- Projects made before this table get it when opened (TDM::EnsureSettingsTable).
+CREATE TABLE tblProjeAyar (
+  AYAR VARCHAR(50) PRIMARY KEY,
+  DEGER VARCHAR(500)
+);
+
 CREATE TABLE tblMiraOkuma (
   ID {ID},
   NOKTANO VARCHAR(50),

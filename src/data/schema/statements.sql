@@ -96,6 +96,18 @@ INSERT INTO Tblparselmalik (PARSELID, KISIID) VALUES (?, ?);
 -- params: donusumhata real
 INSERT INTO tblListeProjeSabit (DONUSUMHATA) VALUES (?);
 
+-- name: ProjeAyarOku
+-- params: ayar text(50)
+SELECT DEGER FROM tblProjeAyar WHERE AYAR = ?;
+
+-- name: ProjeAyarSil
+-- params: ayar text(50)
+DELETE FROM tblProjeAyar WHERE AYAR = ?;
+
+-- name: ProjeAyarYaz
+-- params: ayar text(50), deger text(500)
+INSERT INTO tblProjeAyar (AYAR, DEGER) VALUES (?, ?);
+
 -- name: InsertMiraOkuma
 -- params: noktano text(50), mesafe real
 INSERT INTO tblMiraOkuma (NOKTANO, MESAFE) VALUES (?, ?);

@@ -97,6 +97,20 @@ QString EpsgCrs(const QString& text) {
   }
 }
 
+QString ProjectedEpsgCrs(const QString& text) {
+  formats::EnsureGdalRegistered();
+  try {
+    return formats::ProjectedEpsgCrs(text);
+  } catch (const Problem& problem) {
+    throw FileError(problem.Reason());
+  }
+}
+
+QString CrsName(const QString& crs) {
+  formats::EnsureGdalRegistered();
+  return formats::CrsName(crs);
+}
+
 FileFormat FormatOfPath(const QString& path) {
   if (auto format = FormatOf(path)) return *format;
   throw FileError(

@@ -45,6 +45,13 @@ Document LoadDrawing(const QString& path);
 /// set with Document::SetCrs. \throws FileError for another form or a code GDAL does not know.
 QString EpsgCrs(const QString& text);
 
+/// As EpsgCrs, for a projected system only: the coordinates of a drawing are metres, so a
+/// geographic system (degrees) would misplace every object. \throws FileError naming the text.
+QString ProjectedEpsgCrs(const QString& text);
+
+/// The name of a drawing's CRS as GDAL gives it ("TUREF / TM33"); empty when there is none.
+QString CrsName(const QString& crs);
+
 /// How SaveDrawing treats a file it replaces.
 struct SaveOptions {
   /// Keeps each replaced file beside the new one as `<file>.bak` (one generation, as CAD

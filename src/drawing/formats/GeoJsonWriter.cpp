@@ -126,6 +126,12 @@ class JsonText {
   QByteArray out_;
 };
 
+/// The number of an "EPSG:N" system, empty for none or a system given as WKT.
+QString EpsgCode(const QString& crs) {
+  if (!crs.startsWith(QLatin1String("EPSG:"))) return {};
+  return crs.mid(5);
+}
+
 }  // namespace
 
 void WriteNativeGeoJson(const Document& document, const QString& path) {
@@ -142,7 +148,14 @@ void WriteNativeGeoJson(const Document& document, const QString& path) {
     json.Bytes().clear();
   };
 
-  json.Raw("{\n\"type\": \"FeatureCollection\",\n\"layers\": [");
+  json.Raw("{\n\"type\": \"FeatureCollection\",\n");
+  // The system as GDAL writes a projected one; GeoJSON without it means WGS 84 (degrees).
+  if (const QString code = EpsgCode(document.Crs()); !code.isEmpty()) {
+    json.Raw("\"crs\": {\"type\": \"name\", \"properties\": {\"name\": ");
+    json.String(QStringLiteral("urn:ogc:def:crs:EPSG::") + code);
+    json.Raw("}},\n");
+  }
+  json.Raw("\"layers\": [");
   bool first = true;
   for (int i = 0; i < static_cast<int>(document.Layers().size()); ++i) {
     const LayerData* layer = document.LayerAt(i);

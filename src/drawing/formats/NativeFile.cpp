@@ -216,8 +216,11 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
       std::max<long long>(1'000'000, 20 * (feature_count + header.layers.size()));
 
   Document document;
-  // GeoJSON has no reference system of its own (GDAL reports WGS 84 for every file).
-  if (format == FileFormat::kGeoPackage) document.SetCrs(CrsOf(objects->GetSpatialRef()));
+  // GDAL reports WGS 84 for a GeoJSON file without a "crs" member: such a file declares none.
+  if (format == FileFormat::kGeoPackage ||
+      GeoJsonMembers(*objects).contains(QLatin1String("crs"))) {
+    document.SetCrs(CrsOf(objects->GetSpatialRef()));
+  }
   QHash<QString, int> layer_by_name;
   std::vector<char> layer_seen;
   bool has_layer_zero = false;

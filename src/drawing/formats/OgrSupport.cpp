@@ -282,6 +282,29 @@ QString NormalEpsgCrs(const QString& text) {
   return QStringLiteral("EPSG:%1").arg(match.captured(1).toInt());
 }
 
+QString ProjectedEpsgCrs(const QString& text) {
+  const QString crs = NormalEpsgCrs(text);
+  GdalErrorScope quiet;
+  const std::unique_ptr<OGRSpatialReference> reference = SpatialReferenceOf(crs);
+  if (reference->IsProjected()) return crs;
+  const QString what = reference->IsGeographic() ? QStringLiteral("a geographic system in degrees")
+                                                 : QStringLiteral("no map projection");
+  throw Problem(QStringLiteral("%1 (%2) is %3; give a projected system in metres, such as a TUREF "
+                               "TM zone (EPSG:5253 to EPSG:5259)")
+                    .arg(crs, CrsName(crs), what));
+}
+
+QString CrsName(const QString& crs) {
+  if (crs.isEmpty()) return {};
+  GdalErrorScope quiet;
+  try {
+    const std::unique_ptr<OGRSpatialReference> reference = SpatialReferenceOf(crs);
+    return QString::fromUtf8(reference->GetName() ? reference->GetName() : "");
+  } catch (const Problem&) {
+    return {};
+  }
+}
+
 QString DescribeObject(const QString& which, const QString& layer, const QString& name) {
   QStringList details;
   if (!layer.isEmpty()) details << QStringLiteral("layer '%1'").arg(layer);

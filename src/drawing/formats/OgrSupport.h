@@ -130,6 +130,13 @@ QString CrsOf(const OGRSpatialReference* reference);
 /// \throws Problem naming the text otherwise.
 QString NormalEpsgCrs(const QString& text);
 
+/// As NormalEpsgCrs, for a projected system only (a map projection in metres, such as the TUREF
+/// TM zones EPSG:5253 to EPSG:5259). \throws Problem naming the text and what the system is.
+QString ProjectedEpsgCrs(const QString& text);
+
+/// The name GDAL gives a CRS ("TUREF / TM33"), empty when it has none or is unknown.
+QString CrsName(const QString& crs);
+
 /// Field names of the native schema.
 namespace field {
 inline constexpr const char* kPos = "pos";

@@ -522,5 +522,35 @@ TEST_F(FileSafetyTest, GeoPackagesDeclareAnUndefinedCartesianSystemOrTheOneTheDr
   }
 }
 
+// GeoJSON names an EPSG system as GDAL writes a projected one; without the member a reader takes
+// WGS 84, so a drawing without a system gets none and reads back without one.
+TEST_F(FileSafetyTest, GeoJsonCarriesTheDrawingsSystemAsGdalWritesIt) {
+  Document document = Parcels(1);
+  document.SetCrs(ProjectedEpsgCrs(QStringLiteral("EPSG:5256")));
+  const QString tm36 = PathOf(QStringLiteral("tm36.geojson"));
+  SaveDrawing(document, tm36);
+  QFile file(tm36);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains(
+      R"("crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::5256"}})"));
+  GDALDatasetUniquePtr dataset(
+      GDALDataset::Open(tm36.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  ASSERT_TRUE(dataset);
+  const OGRSpatialReference* srs = dataset->GetLayer(0)->GetSpatialRef();
+  ASSERT_TRUE(srs);
+  EXPECT_TRUE(srs->IsProjected());
+  EXPECT_STREQ(srs->GetAuthorityCode(nullptr), "5256");
+  EXPECT_EQ(LoadDrawing(tm36).Crs(), QStringLiteral("EPSG:5256"));
+
+  const QString plain = PathOf(QStringLiteral("plain.geojson"));
+  SaveDrawing(Parcels(1), plain);
+  EXPECT_TRUE(LoadDrawing(plain).Crs().isEmpty());
+
+  EXPECT_EQ(ProjectedEpsgCrs(QStringLiteral("epsg:5259")), QStringLiteral("EPSG:5259"));
+  for (const char* refused : {"EPSG:4326", "EPSG:999999", "TM33"}) {
+    EXPECT_THROW(ProjectedEpsgCrs(QString::fromLatin1(refused)), FileError) << refused;
+  }
+}
+
 }  // namespace
 }  // namespace parvex::drawing
