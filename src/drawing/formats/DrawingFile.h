@@ -68,12 +68,12 @@ void CheckSaveTarget(const QString& path);
 ///
 /// GeoPackage and GeoJSON keep everything (see LoadDrawing). DXF keeps layers with their
 /// colours, and objects with their colour: points as POINT, circles as CIRCLE, texts as MTEXT
-/// with height and angle, lines and open polylines as LWPOLYLINE, closed outlines (holes and
-/// parts) as one HATCH each; every entity carries the object's name, tags, kind, flags and values
-/// as extended data of the application "PARVEX", registered in the APPID table, so LoadDrawing
-/// gives back every object in order (positions and empty layers are not kept). A Shapefile holds
-/// one kind of geometry, so `x.shp` receives the closed outlines and sheet-index objects,
-/// `x_lines.shp` the lines and open polylines and `x_points.shp` the points, circles (with
+/// with height and angle, lines and polylines as LWPOLYLINE (closed outlines closed), outlines
+/// with holes or parts as one HATCH each; every entity carries the object's name, tags, kind, flags
+/// and values as extended data of the application "PARVEX", registered in the APPID table, so
+/// LoadDrawing gives back every object in order (positions and empty layers are not kept). A
+/// Shapefile holds one kind of geometry, so `x.shp` receives the closed outlines and sheet-index
+/// objects, `x_lines.shp` the lines and open polylines and `x_points.shp` the points, circles (with
 /// `radius`) and texts (with `text`, `height`, `angle`); the last two only when there are such
 /// objects. Every object carries its position, layer name, kind, flags, name, tags and colour as
 /// attributes, and LoadDrawing of `x.shp` gives back every object at its position (layer colours

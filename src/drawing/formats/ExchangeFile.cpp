@@ -147,7 +147,8 @@ void AppendObjectData(DxfRecord& record, const ObjectData& object) {
 }
 
 /// What GDAL cannot write of an entity: its colour, a circle as a CIRCLE (GDAL was given its
-/// centre as a point) and our extended data.
+/// centre as a point), a closed outline as a closed polyline (see DxfGeometryOf) and our
+/// extended data.
 void CompleteEntity(DxfRecord& record, const ObjectData& object) {
   std::erase_if(record, [](const DxfGroup& g) { return g.code == 62; });
   if (object.colour != 0) {
@@ -168,6 +169,23 @@ void CompleteEntity(DxfRecord& record, const ObjectData& object) {
     }
     record.insert(elevation == record.end() ? record.end() : elevation + 1,
                   {40, DxfReal(object.radius)});
+  }
+  // A closed outline of one ring: GDAL wrote an open polyline that repeats its first vertex.
+  const bool closed = object.IsClosed() || object.kind == host::kSheetKind;
+  if (closed && object.outers.empty() && object.holes.empty() && object.path.size() >= 3 &&
+      !record.empty() && record.front().value == "LWPOLYLINE") {
+    auto last_x = std::find_if(record.rbegin(), record.rend(),
+                               [](const DxfGroup& g) { return g.code == 10; });
+    if (last_x != record.rend()) {
+      const auto from = std::prev(last_x.base());
+      auto to = from + 1;
+      while (to != record.end() && (to->code == 20 || to->code == 30)) ++to;
+      record.erase(from, to);
+    }
+    for (DxfGroup& group : record) {
+      if (group.code == 70) group.value = QByteArray::number(1).rightJustified(6, ' ');
+      if (group.code == 90) group.value = QByteArray::number(qsizetype(object.path.size()));
+    }
   }
   AppendObjectData(record, object);
 }
@@ -640,6 +658,12 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
         throw Problem(QStringLiteral("the file '%1' written with it cannot be read")
                           .arg(QFileInfo(sibling).fileName()));
       }
+      const OGRFeatureDefn& defn = *opened->GetLayer(0)->GetLayerDefn();
+      if (defn.GetFieldIndex(field::kLayer) < 0 || defn.GetFieldIndex(field::kKind) < 0) {
+        throw Problem(QStringLiteral("the file '%1' written with it lacks the fields 'layer' and "
+                                     "'kind' (is its .dbf missing?)")
+                          .arg(QFileInfo(sibling).fileName()));
+      }
       sources.push_back(opened->GetLayer(0));
       siblings.push_back(std::move(opened));
     }
@@ -724,7 +748,9 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
             }
             if (closed) {
               shape.path.pop_back();
-              if (auto circle = CircleOfRing(shape.path, dxf_circle)) {
+              // Our own outline says what it is: a regular polygon need not be a circle.
+              const bool ours = entity && entity->extras;
+              if (auto circle = ours ? std::nullopt : CircleOfRing(shape.path, dxf_circle)) {
                 object.kind = host::kCircleKind;
                 object.path = {circle->first};
                 object.radius = circle->second;
@@ -819,12 +845,19 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
 
 namespace {
 
-/// The geometry of an object as one DXF entity: GDAL writes each part of a multi-polygon as an
-/// entity of its own, so an outline in parts goes as one polygon of all its rings, which GDAL
-/// writes as one hatch with a boundary path each and reads back as the parts with their holes.
+/// The geometry of an object as one DXF entity. A closed outline of one ring goes as a closed
+/// line, which CompleteEntity turns into a closed polyline, as CAD programs draw parcels. GDAL
+/// writes a polygon as a hatch and each part of a multi-polygon as an entity of its own, so an
+/// outline with holes or parts goes as one polygon of all its rings, which GDAL writes as one
+/// hatch with a boundary path each.
 std::unique_ptr<OGRGeometry> DxfGeometryOf(const ObjectData& object) {
-  if (object.outers.empty() || !(object.IsClosed() || object.kind == host::kSheetKind))
+  if (!(object.IsClosed() || object.kind == host::kSheetKind) || object.path.empty())
     return GeometryOf(object);
+  if (object.outers.empty() && object.holes.empty() && object.path.size() >= 3) {
+    auto line = std::make_unique<OGRLineString>();
+    line->addSubLineString(RingOf(object.path).get());
+    return line;
+  }
   auto polygon = std::make_unique<OGRPolygon>();
   polygon->addRingDirectly(RingOf(object.path).release());
   for (const Path& outer : object.outers) polygon->addRingDirectly(RingOf(outer).release());

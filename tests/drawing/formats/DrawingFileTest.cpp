@@ -609,12 +609,13 @@ TEST_F(DrawingFileTest, DxfWrittenByUsReadsBackAsTheSameDrawing) {
 }
 
 // CAD programs keep the extended data of other applications; the file names the registered
-// application, and a circle is a CIRCLE.
+// application, a circle is a CIRCLE and an outline a closed polyline.
 TEST_F(DrawingFileTest, DxfCarriesOurApplicationAndCircles) {
   Document document;
   ObjectData circle = Make(host::kCircleKind, 0, {{4519950.5, 420050.25}});
   circle.radius = 2.5;
   document.AddObject(circle);
+  document.AddObject(Make(host::kPolylineKind, 0, Square(4520000, 420000, 20), 1));
   SaveDrawing(document, PathOf(QStringLiteral("c.dxf")));
   QFile file(PathOf(QStringLiteral("c.dxf")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -624,6 +625,9 @@ TEST_F(DrawingFileTest, DxfCarriesOurApplicationAndCircles) {
   EXPECT_TRUE(text.contains("  0\nCIRCLE\n"));
   EXPECT_TRUE(text.contains("\n 40\n2.5\n"));
   EXPECT_TRUE(text.contains("\n1001\nPARVEX\n"));
+  // A parcel is a closed polyline of its four corners, not a filled hatch.
+  EXPECT_FALSE(text.contains("HATCH"));
+  EXPECT_TRUE(text.contains("AcDbPolyline\n 70\n     1\n 90\n4\n")) << text.toStdString();
 }
 
 // A Shapefile we wrote comes back whole: the outlines with the lines and points written beside
