@@ -33,8 +33,9 @@ QStringList NameTemplateFields(const QString& name_template);
 /// feature of several parts (a multi-polygon of two islands) becomes one object per part, all of
 /// that name, and is named in a warning: the surveyor decides which outline is the parcel's. A
 /// feature without geometry, or one whose name would lack a field's value, is left out and named
-/// in a warning; so is a name the layer already carries. The drawing takes the file's projected
-/// coordinate reference system when it has none.
+/// in a warning. A name the layer already carries is added and named in a warning too (land
+/// registers of merged communes repeat block and parcel numbers). The drawing takes the file's
+/// projected coordinate reference system when it has none.
 ///
 /// \throws FileError naming the file (and the feature, where one is at fault) when the file cannot
 ///   be read, has several layers and none was named, lacks a field of the template, lies in
