@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include "CliCommand.h"
 #include "drawing/formats/DrawingCheck.h"
 #include "drawing/formats/DrawingFile.h"
+#include "drawing/formats/FeatureImport.h"
 
 namespace parvex::cli {
 
@@ -208,6 +210,57 @@ void PrintCheckJson(const QString& path, const std::vector<drawing::OutlineFindi
              .toJson(QJsonDocument::Indented);
 }
 
+/// `drawing import IN OUT`: the features of a GIS file as objects of one layer of OUT.
+int ImportCommand(const CommandArguments& arguments, const QStringList& files) {
+  for (const char* foreign : {"json", "crs", "layers"}) {
+    if (arguments.IsSet(foreign))
+      throw UsageError(QStringLiteral("unknown option '--%1'").arg(QLatin1String(foreign)));
+  }
+  if (files.size() != 2)
+    throw UsageError(QStringLiteral("'import' takes a GIS file and a drawing file"));
+  drawing::ImportRequest request;
+  request.layer = arguments.Required("layer");
+  request.name_template = arguments.Required("name");
+  request.source_layer = arguments.Value("source");
+  try {
+    drawing::NameTemplateFields(request.name_template);
+  } catch (const drawing::FileError& e) {
+    throw UsageError(e.Message());
+  }
+  const bool append = arguments.IsSet("append");
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  try {
+    const QString& target = files[1];
+    drawing::CheckSaveTarget(target);  // before the input is read, not after
+    const bool exists = QFileInfo::exists(target);
+    if (exists && !append) {
+      err << "parvex: '" << target << "' exists; --append adds the objects to it\n";
+      return 1;
+    }
+    Document document = exists ? drawing::LoadDrawing(target) : Document();
+    const drawing::ImportResult result = drawing::ImportFeatures(document, files[0], request);
+    for (const QString& warning : result.warnings)
+      err << "warning: " << files[0] << ": " << warning << "\n";
+    if (result.added == 0) {
+      err << "parvex: nothing imported from '" << files[0] << "'";
+      if (result.left_out > 0) err << " (" << result.left_out << " features left out)";
+      err << "; '" << target << "' is unchanged\n";
+      return 1;
+    }
+    drawing::SaveDrawing(document, target, {.keep_backup = exists});
+    out << "imported " << result.added << " objects from " << files[0] << " onto layer '"
+        << request.layer << "' of " << target;
+    if (result.left_out > 0) out << " (" << result.left_out << " features left out)";
+    if (exists) out << ", appended (the previous file is kept as " << target << ".bak)";
+    out << "\n";
+    return 0;
+  } catch (const drawing::FileError& error) {
+    err << "parvex: " << error.Message() << "\n";
+    return 1;
+  }
+}
+
 }  // namespace
 
 extern const CommandSyntax kDrawingSyntax{
@@ -221,15 +274,28 @@ extern const CommandSyntax kDrawingSyntax{
     "parvex drawing convert IN OUT [--crs EPSG:N]\n"
     "                                    convert a drawing; the formats follow the extensions\n"
     "                                    (.gpkg, .geojson or .json, .dxf, .shp); --crs declares\n"
-    "                                    the coordinate reference system of the coordinates",
+    "                                    the coordinate reference system of the coordinates\n"
+    "parvex drawing import IN OUT --layer LAYER --name TEMPLATE [--source NAME] [--append]\n"
+    "                                    the features of a GIS file (any format GDAL reads) as\n"
+    "                                    objects of LAYER in the drawing OUT, named by TEMPLATE\n"
+    "                                    with fields in braces (\"{ADA}/{PARSEL}\"); --source\n"
+    "                                    names the file's layer when it has several; --append\n"
+    "                                    adds to an existing OUT (kept as OUT.bak)",
     {Switch("json"), Valued("crs", "a system such as EPSG:5254"),
-     Valued("layers", "layer names separated by commas")}};
+     Valued("layers", "layer names separated by commas"), Valued("layer", "a layer name"),
+     Valued("name", "a name template such as {ADA}/{PARSEL}"),
+     Valued("source", "a layer of the GIS file"), Switch("append")}};
 
 int DrawingCommand(const CommandArguments& arguments) {
   QTextStream out(stdout);
   QStringList files = arguments.Positionals();
   if (files.isEmpty()) throw UsageError(QStringLiteral("missing subcommand"));
   const QString subcommand = files.takeFirst();
+  if (subcommand == QLatin1String("import")) return ImportCommand(arguments, files);
+  for (const char* foreign : {"layer", "name", "source", "append"}) {
+    if (arguments.IsSet(foreign))
+      throw UsageError(QStringLiteral("unknown option '--%1'").arg(QLatin1String(foreign)));
+  }
   const bool convert = subcommand == QLatin1String("convert");
   if (!convert && subcommand != QLatin1String("info") && subcommand != QLatin1String("check"))
     throw UsageError(QStringLiteral("unknown subcommand '%1'").arg(subcommand));

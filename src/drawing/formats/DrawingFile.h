@@ -29,9 +29,16 @@ FileFormat FormatOfPath(const QString& path);
 /// file; a DXF: each CAD layer) becomes a drawing layer after layer "0". Polygons become closed
 /// outlines (holes and further parts kept), lines open polylines (two-point lines too: kind 7,
 /// never kind 2), points points; multi-lines and multi-points give one object per part. From a
-/// DXF, circles become circles, TEXT and MTEXT texts (with their height), closed polylines closed
-/// outlines, and paper-space entities are left out. Fields `name`, `tag_name` and `tag_value`
-/// are used when present.
+/// DXF, circles become circles, TEXT and MTEXT texts (with their height and angle), closed
+/// polylines closed outlines, and paper-space entities are left out; layers and entities keep
+/// their colour index. Fields `name`, `tag_name` and `tag_value` are used when present.
+///
+/// A GeoJSON or Shapefile whose features carry a `layer` field puts each feature on the layer it
+/// names (one without on the layer named after the file), and takes `kind`, `flags`, `colour`,
+/// `text`, `height`, `radius` and `angle` where they fit the geometry; when every feature has a
+/// `pos`, objects go to those positions. A Shapefile written by SaveDrawing is read with its
+/// "_lines" and "_points" files. A DXF entity with extended data of our application "PARVEX"
+/// gets its name, tags, kind, flags and values from it.
 ///
 /// File coordinates are (x = easting, y = northing); the document's are (x = northing,
 /// y = easting).
@@ -66,13 +73,18 @@ void CheckSaveTarget(const QString& path);
 
 /// Writes a drawing; the format follows the extension.
 ///
-/// GeoPackage and GeoJSON keep everything (see LoadDrawing). DXF keeps layers, geometry and
-/// texts but not names or tags; circles go out as closed 72-sided polylines that LoadDrawing
-/// reads back as circles. A Shapefile holds one kind of geometry, so `x.shp` receives the
-/// closed outlines and sheet-index objects, `x_lines.shp` the lines and open polylines and
-/// `x_points.shp` the points, circles (with `radius`) and texts (with `text`, `height`); the last
-/// two only when there are such objects. Every object carries its layer name, kind, name and tags
-/// as attributes.
+/// GeoPackage and GeoJSON keep everything (see LoadDrawing). DXF keeps layers with their
+/// colours, and objects with their colour: points as POINT, circles as CIRCLE, texts as MTEXT
+/// with height and angle, lines and polylines as LWPOLYLINE (closed outlines closed), outlines
+/// with holes or parts as one HATCH each; every entity carries the object's name, tags, kind, flags
+/// and values as extended data of the application "PARVEX", registered in the APPID table, so
+/// LoadDrawing gives back every object in order (positions and empty layers are not kept). A
+/// Shapefile holds one kind of geometry, so `x.shp` receives the closed outlines and sheet-index
+/// objects, `x_lines.shp` the lines and open polylines and `x_points.shp` the points, circles (with
+/// `radius`) and texts (with `text`, `height`, `angle`); the last two only when there are such
+/// objects. Every object carries its position, layer name, kind, flags, name, tags and colour as
+/// attributes, and LoadDrawing of `x.shp` gives back every object at its position (layer colours
+/// are not kept).
 ///
 /// The file is written beside the target under a temporary name and moved over the target only
 /// when complete, so a failed save leaves an existing file as it was. The temporary folder of a

@@ -488,31 +488,204 @@ TEST_F(DrawingFileTest, ExportsDxfThatReadsBackAsTheSameDrawing) {
   EXPECT_EQ(find(back, host::kPointKind).size(), 1u);
 }
 
-TEST_F(DrawingFileTest, ExportsShapefilesByGeometry) {
-  const Document original = RichDocument();
-  SaveDrawing(original, PathOf(QStringLiteral("out.shp")));
-  const Document outlines = LoadDrawing(PathOf(QStringLiteral("out.shp")));
-  EXPECT_EQ(outlines.ObjectCount(), 4);  // three outlines and the sheet
-  EXPECT_EQ(outlines.ObjectAt(0)->name, QStringLiteral("101/5"));
-  EXPECT_EQ(outlines.ObjectAt(0)->tag_value, QStringLiteral("17"));
-  // Shapefiles turn rings to their own orientation: compare the holes' vertices.
-  ASSERT_EQ(outlines.ObjectAt(1)->holes.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
-    Path written = original.ObjectAt(6)->holes[i];
-    Path read = outlines.ObjectAt(1)->holes[i];
-    auto less = [](const Vertex& a, const Vertex& b) {
-      return std::tie(a.x, a.y) < std::tie(b.x, b.y);
-    };
-    std::sort(written.begin(), written.end(), less);
-    std::sort(read.begin(), read.end(), less);
-    EXPECT_EQ(written, read);
+/// The vertices of a ring in a fixed order: Shapefiles turn rings to their own orientation.
+Path Sorted(Path ring) {
+  std::sort(ring.begin(), ring.end(), [](const Vertex& a, const Vertex& b) {
+    return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+  });
+  return ring;
+}
+
+/// What a file of another program keeps of an object: everything but the layer's index, and the
+/// rings' starting vertex and direction when `any_ring_order`.
+void ExpectSameObject(const Document& expected_document, const ObjectData& expected,
+                      const Document& actual_document, const ObjectData& actual,
+                      bool any_ring_order) {
+  EXPECT_EQ(expected.kind, actual.kind);
+  EXPECT_EQ(expected_document.LayerAt(expected.layer)->name,
+            actual_document.LayerAt(actual.layer)->name);
+  EXPECT_EQ(expected.name, actual.name);
+  EXPECT_EQ(expected.tag_name, actual.tag_name);
+  EXPECT_EQ(expected.tag_value, actual.tag_value);
+  EXPECT_EQ(expected.flags, actual.flags);
+  EXPECT_EQ(expected.colour, actual.colour);
+  EXPECT_EQ(expected.text, actual.text);
+  // A Shapefile keeps real attributes to 15 decimals.
+  EXPECT_DOUBLE_EQ(expected.height, actual.height);
+  EXPECT_DOUBLE_EQ(expected.angle, actual.angle);
+  EXPECT_DOUBLE_EQ(expected.radius, actual.radius);
+  const auto rings = [&](const Path& path) { return any_ring_order ? Sorted(path) : path; };
+  EXPECT_EQ(rings(expected.path), rings(actual.path));
+  ASSERT_EQ(expected.outers.size(), actual.outers.size());
+  for (size_t i = 0; i < expected.outers.size(); ++i)
+    EXPECT_EQ(rings(expected.outers[i]), rings(actual.outers[i]));
+  ASSERT_EQ(expected.holes.size(), actual.holes.size());
+  for (size_t i = 0; i < expected.holes.size(); ++i)
+    EXPECT_EQ(rings(expected.holes[i]), rings(actual.holes[i]));
+}
+
+struct DxfCase {
+  const char* what;
+  ObjectData object;
+};
+
+// A drawing sent to a CAD user and back keeps every object as it was: geometry, colour, texts and
+// circles as DXF has them, and the name, tags, kind and values as extended data of our own
+// application.
+TEST_F(DrawingFileTest, DxfWrittenByUsReadsBackAsTheSameDrawing) {
+  auto with = [](ObjectData object, auto change) {
+    change(object);
+    return object;
+  };
+  const QString long_tag = QStringLiteral("ÇĞİÖŞÜ\\çğıöşü \"1/2\"; ").repeated(20);
+  const std::vector<DxfCase> cases = {
+      {"point", with(Make(host::kPointKind, 1, {{4520000.125, 420000.5}}),
+                     [](ObjectData& o) {
+                       o.name = QStringLiteral("1024");
+                       o.tag_name = QStringLiteral("PARSELNOKTA");
+                       o.tag_value = QStringLiteral("101/5");
+                       o.colour = 3;
+                     })},
+      {"line", with(Make(host::kLineKind, 1, {{4519999.25, 420001.5}, {4519990.75, 420011}}),
+                    [](ObjectData& o) {
+                      o.tag_name = QStringLiteral("YOL");
+                      o.int_property = -42;
+                      o.measure = 0.1 + 0.2;
+                      o.real_property = 1e-300;
+                    })},
+      {"circle", with(Make(host::kCircleKind, 1, {{4519950.5, 420050.25}}),
+                      [](ObjectData& o) {
+                        o.radius = 2.5 + 1e-12;
+                        o.colour = 256;
+                        o.name = QStringLiteral("MK 12");
+                      })},
+      {"text", with(Make(host::kTextKind, 1, {{4519985, 420010}}),
+                    [](ObjectData& o) {
+                      o.text = QStringLiteral("Ada 101 \"İç\" alan, ğüşıöç");
+                      o.height = 1.75;
+                      o.angle = 30;
+                      o.justification = QStringLiteral("C");
+                      o.colour = 1;
+                      o.tag_name = QStringLiteral("ETIKET");
+                    })},
+      {"open polyline", with(Make(host::kPolylineKind, 1, {{1.5, 2.5}, {3.25, -4.125}, {7, 8}}, 2),
+                             [](ObjectData& o) { o.name = QStringLiteral("Dere"); })},
+      {"parcel with hole", with(Make(host::kPolylineKind, 1, Square(4520100, 420100, 50), 3),
+                                [&](ObjectData& o) {
+                                  o.holes = {Square(4520090, 420110, 5)};
+                                  o.name = QStringLiteral("101/5");
+                                  o.tag_name = QStringLiteral("YPARSEL");
+                                  o.tag_value = long_tag;
+                                })},
+      {"outline in parts", with(Make(host::kPolylineKind, 1, Square(4520300, 420300, 30), 1),
+                                [](ObjectData& o) {
+                                  o.outers = {Square(4520400, 420400, 30)};
+                                  o.holes = {Square(4520290, 420310, 5)};
+                                  o.name = QStringLiteral("7");
+                                  o.tag_name = QStringLiteral("YADA");
+                                })},
+      {"sheet", with(Make(host::kSheetKind, 1, Square(4521000, 419000, 500), 1),
+                     [](ObjectData& o) { o.name = QStringLiteral("H21-d-04-a"); })},
+  };
+  for (const DxfCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document original;
+    original.AddLayer(QStringLiteral("PARSEL İÇ"), 5);
+    original.AddObject(c.object);
+    const QString path = PathOf(QStringLiteral("%1.dxf").arg(QLatin1String(c.what)));
+    SaveDrawing(original, path);
+    const Document back = LoadDrawing(path);
+    ASSERT_EQ(back.ObjectCount(), 1);
+    const int layer = back.FindLayer(QStringLiteral("PARSEL İÇ"));
+    ASSERT_GE(layer, 0);
+    EXPECT_EQ(back.LayerAt(layer)->colour, 5);
+    const ObjectData& read = *back.ObjectAt(0);
+    ExpectSameObject(original, c.object, back, read, false);
+    EXPECT_EQ(read.justification, c.object.justification);
+    EXPECT_EQ(read.int_property, c.object.int_property);
+    EXPECT_EQ(read.measure, c.object.measure);
+    EXPECT_EQ(read.real_property, c.object.real_property);
   }
-  EXPECT_EQ(outlines.ObjectAt(2)->outers.size(), 2u);
-  const Document lines = LoadDrawing(PathOf(QStringLiteral("out_lines.shp")));
-  EXPECT_EQ(lines.ObjectCount(), 2);
+}
+
+// CAD programs keep the extended data of other applications; the file names the registered
+// application, a circle is a CIRCLE and an outline a closed polyline.
+TEST_F(DrawingFileTest, DxfCarriesOurApplicationAndCircles) {
+  Document document;
+  ObjectData circle = Make(host::kCircleKind, 0, {{4519950.5, 420050.25}});
+  circle.radius = 2.5;
+  document.AddObject(circle);
+  document.AddObject(Make(host::kPolylineKind, 0, Square(4520000, 420000, 20), 1));
+  SaveDrawing(document, PathOf(QStringLiteral("c.dxf")));
+  QFile file(PathOf(QStringLiteral("c.dxf")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("  0\nAPPID\n")) << "no APPID entry";
+  EXPECT_TRUE(text.contains("\n  2\nPARVEX\n")) << "our application is not registered";
+  EXPECT_TRUE(text.contains("  0\nCIRCLE\n"));
+  EXPECT_TRUE(text.contains("\n 40\n2.5\n"));
+  EXPECT_TRUE(text.contains("\n1001\nPARVEX\n"));
+  // A parcel is a closed polyline of its four corners, not a filled hatch.
+  EXPECT_FALSE(text.contains("HATCH"));
+  EXPECT_TRUE(text.contains("AcDbPolyline\n 70\n     1\n 90\n4\n")) << text.toStdString();
+}
+
+// A Shapefile we wrote comes back whole: the outlines with the lines and points written beside
+// them, each object at its position on its own layer with its name and tags.
+TEST_F(DrawingFileTest, ShapefilesWrittenByUsReadBackWhole) {
+  Document original = RichDocument();
+  ObjectData text = *original.ObjectAt(3);
+  text.angle = 12.5;
+  original.ReplaceObject(3, text);
+  SaveDrawing(original, PathOf(QStringLiteral("out.shp")));
+  const Document back = LoadDrawing(PathOf(QStringLiteral("out.shp")));
+  int compared = 0;
+  for (size_t pos = 0; pos < original.Objects().size(); ++pos) {
+    const auto& expected = original.Objects()[pos];
+    if (!expected || expected->path.empty()) continue;
+    SCOPED_TRACE("object " + std::to_string(pos));
+    const ObjectData* read = back.ObjectAt(static_cast<int>(pos));
+    ASSERT_NE(read, nullptr);
+    ExpectSameObject(original, *expected, back, *read, true);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 9);
+  EXPECT_EQ(back.ObjectCount(), compared);
+  // Each file alone is still a drawing of its objects.
+  EXPECT_EQ(LoadDrawing(PathOf(QStringLiteral("out_lines.shp"))).ObjectCount(), 2);
   const Document points = LoadDrawing(PathOf(QStringLiteral("out_points.shp")));
   ASSERT_EQ(points.ObjectCount(), 3);
   EXPECT_EQ(points.ObjectAt(0)->path, original.ObjectAt(0)->path);
+}
+
+// What GIS programs write after an edit: our features without the top-level "layers".
+TEST_F(DrawingFileTest, GeoJsonWithoutLayersTakesEachFeaturesLayer) {
+  WriteText(QStringLiteral("edited.geojson"), R"({"type": "FeatureCollection",
+    "features": [
+      {"type": "Feature", "properties": {"layer": "PARSEL", "name": "101/1", "kind": 7, "tag_name": "YPARSEL", "tag_value": "4"},
+       "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [0, 10], [10, 10], [10, 0], [0, 0]]]}},
+      {"type": "Feature", "properties": {"layer": "YAZI", "kind": 5, "text": "101", "height": 2.5, "colour": 2},
+       "geometry": {"type": "Point", "coordinates": [5, 6]}},
+      {"type": "Feature", "properties": {"layer": "PARSEL", "name": "101/2"},
+       "geometry": {"type": "Polygon", "coordinates": [[[10, 0], [10, 10], [20, 10], [20, 0], [10, 0]]]}},
+      {"type": "Feature", "properties": {"name": "new"},
+       "geometry": {"type": "Point", "coordinates": [1, 1]}}
+    ]})");
+  const Document document = LoadDrawing(PathOf(QStringLiteral("edited.geojson")));
+  ASSERT_EQ(document.ObjectCount(), 4);
+  const int parcels = document.FindLayer(QStringLiteral("PARSEL"));
+  ASSERT_GE(parcels, 1);
+  EXPECT_EQ(document.ObjectAt(0)->layer, parcels);
+  EXPECT_EQ(document.ObjectAt(0)->tag_value, QStringLiteral("4"));
+  EXPECT_EQ(document.ObjectAt(2)->layer, parcels);
+  const ObjectData* text = document.ObjectAt(1);
+  EXPECT_EQ(document.LayerAt(text->layer)->name, QStringLiteral("YAZI"));
+  EXPECT_EQ(text->kind, host::kTextKind);
+  EXPECT_EQ(text->text, QStringLiteral("101"));
+  EXPECT_EQ(text->height, 2.5);
+  EXPECT_EQ(text->colour, 2);
+  // A feature without a layer goes to the layer named after the file.
+  EXPECT_EQ(document.LayerAt(document.ObjectAt(3)->layer)->name, QStringLiteral("edited"));
 }
 
 struct BadFileCase {
@@ -544,6 +717,11 @@ TEST_F(DrawingFileTest, UnreadableFilesGiveOneMessageNamingFileAndCause) {
        R"({"type": "FeatureCollection", "layers": [{"idx": 0, "name": "0"}], "features": [
           {"type": "Feature", "properties": {"pos": 2000000000}, "geometry": null}]})",
        "object position 2000000000 is out of range"},
+      {"xdata.dxf",
+       "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  5\n1F\n  8\nPARSEL\n 10\n1\n 20\n2\n1001\n"
+       "PARVEX\n1070\n1\n  0\nENDSEC\n  0\nEOF\n",
+       "the POINT entity on line 5 (layer 'PARSEL') has extended data of PARVEX that cannot be "
+       "read"},
       {"layers.geojson",
        R"({"type": "FeatureCollection", "layers": [{"idx": 1, "name": "A"}, {"idx": 1, "name": "B"}], "features": []})",
        "layer index 1 appears twice"},
