@@ -7,12 +7,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "AciColours.h"
 #include "CadastreGenerator.h"
 #include "DrawingRenderer.h"
 #include "DrawingSummary.h"
 #include "ObjectHitTest.h"
 #include "ViewTransform.h"
+#include "drawing/AciColours.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void Redraw(benchmark::State& state, double share) {
   options.extent = world.summary.extent;
   parvex::desktop::RenderStats stats;
   for (auto _ : state) {
-    image.fill(parvex::desktop::CanvasBackground());
+    image.fill(parvex::drawing::CanvasBackground());
     QPainter painter(&image);
     stats = DrawingRenderer::Render(painter, world.doc, view, options);
   }

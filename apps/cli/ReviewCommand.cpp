@@ -25,6 +25,7 @@
 #include "drawing/formats/DrawingFile.h"
 #include "drawing/formats/OgrSupport.h"
 #include "settings/ProjectCrs.h"
+#include "styles/QgisStyles.h"
 
 namespace parvex::cli {
 namespace {
@@ -369,6 +370,32 @@ void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& bound
         if (layer->CreateFeature(&feature) != OGRERR_NONE) fail();
       }
       if (dataset->CommitTransaction() != OGRERR_NONE) fail();
+    }
+    // QGIS opens the parcels coloured by their check state, the boundaries by whether they
+    // have a type.
+    if (document) {
+      const std::vector<std::pair<QString, QString>> styled = {
+          {QString::fromLatin1(kParcelLayer),
+           styles::CategorizedStyle(
+               styles::Symbol::kFill,
+               QStringLiteral("CASE WHEN \"kontrol\" THEN 'evet' ELSE 'hayir' END"),
+               {{QStringLiteral("evet"), QStringLiteral("Kontrol edildi"),
+                 QStringLiteral("77,175,74")},
+                {QStringLiteral("hayir"), QStringLiteral("Kontrol edilmedi"),
+                 QStringLiteral("255,127,0")}})},
+          {QString::fromLatin1(kBoundaryLayer),
+           styles::CategorizedStyle(
+               styles::Symbol::kLine,
+               QStringLiteral("CASE WHEN \"sinir_tanim\" IS NULL THEN 'yok' ELSE 'var' END"),
+               {{QStringLiteral("var"), QStringLiteral("Sınır tipi tanımlı"),
+                 QStringLiteral("55,126,184")},
+                {QStringLiteral("yok"), QStringLiteral("Sınır tipi tanımsız"),
+                 QStringLiteral("228,26,28")}})}};
+      for (const QString& statement : styles::LayerStyleStatements(styled)) {
+        CPLErrorReset();
+        dataset->ExecuteSQL(statement.toUtf8().constData(), nullptr, nullptr);
+        if (CPLGetLastErrorType() == CE_Failure) fail();
+      }
     }
   }
   // Replaces an earlier file only now that the new one is complete, keeping it as FILE.bak.

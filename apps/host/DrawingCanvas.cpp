@@ -11,10 +11,13 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "AciColours.h"
 #include "ObjectShapes.h"
+#include "drawing/AciColours.h"
 
 namespace parvex::desktop {
+
+using drawing::AciColour;
+using drawing::CanvasBackground;
 
 namespace {
 

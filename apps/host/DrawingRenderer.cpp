@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AciColours.h"
 #include "ObjectShapes.h"
+#include "drawing/AciColours.h"
 #include "drawing/SpatialIndex.h"
 #include "host/HostTypes.h"
 
 namespace parvex::desktop {
+
+using drawing::AciColour;
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "AciColours.h"
+#include "drawing/AciColours.h"
 
 namespace parvex::desktop {
+
+using drawing::AciColour;
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "common/StagingFolder.h"
 #include "report/Report.h"
 #include "report/ReportTexts.h"
+#include "styles/QgisStyles.h"
 
 namespace parvex::report {
 
@@ -248,6 +249,20 @@ void SetCells(OGRFeature& feature, const std::array<QVariant, kColumnCount>& cel
   }
 }
 
+/// The markers of each kind of finding in a colour of their own, named by the kind's rule.
+QString FindingsStyle() {
+  static const char* const kColours[kFindingKinds] = {
+      "228,26,28",  "255,127,0", "152,78,163", "166,86,40", "247,129,191",
+      "55,126,184", "77,175,74", "0,139,139",  "255,215,0", "102,102,102"};
+  std::vector<styles::Category> categories;
+  for (int k = 0; k < kFindingKinds; ++k) {
+    const auto kind = static_cast<FindingKind>(k);
+    categories.push_back({KindCode(kind), RuleCode(kind) + QStringLiteral(" ") + RuleText(kind),
+                          QString::fromLatin1(kColours[k])});
+  }
+  return styles::CategorizedStyle(styles::Symbol::kMarker, QStringLiteral("tur"), categories);
+}
+
 void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
                      const QString& crs) {
   static std::once_flag registered;
@@ -301,6 +316,13 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
     }
   }
   if (dataset->CommitTransaction() != OGRERR_NONE) fail();
+  // QGIS opens the markers coloured by their kind.
+  for (const QString& statement :
+       styles::LayerStyleStatements({{QStringLiteral("bulgular"), FindingsStyle()}})) {
+    CPLErrorReset();
+    dataset->ExecuteSQL(statement.toUtf8().constData(), nullptr, nullptr);
+    if (CPLGetLastErrorType() == CE_Failure) fail();
+  }
   dataset->FlushCache();
   if (CPLGetLastErrorType() == CE_Failure) fail();
   dataset.reset();

@@ -280,6 +280,23 @@ TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAsTypedLayersWithTheirGeometry
             (QStringList{QStringLiteral("101/2-101/3 Çekişmeli Sınır D 1 id 7 pieces 2 length 20"),
                          QStringLiteral("101/3-101/2 NULL B 1 id 8 pieces 2 length 20"),
                          QStringLiteral("101/4-Yol NULL K 2 id 9 pieces NULL length -1")}));
+
+  // QGIS's default styles: the parcels by their check state, the boundaries by their type.
+  OGRLayer* styles = gpkg->ExecuteSQL(
+      "SELECT f_table_name, useAsDefault, styleQML FROM layer_styles ORDER BY f_table_name",
+      nullptr, nullptr);
+  ASSERT_TRUE(styles);
+  QStringList styled;
+  for (auto& style : *styles) {
+    const QString qml = QString::fromUtf8(style->GetFieldAsString(2));
+    styled << QStringLiteral("%1 %2 %3")
+                  .arg(QString::fromUtf8(style->GetFieldAsString(0)))
+                  .arg(style->GetFieldAsInteger(1))
+                  .arg(qml.contains(QStringLiteral("categorizedSymbol")) ? "categorized" : "other");
+  }
+  gpkg->ReleaseResultSet(styles);
+  EXPECT_EQ(styled, (QStringList{QStringLiteral("parsel_bilgileri 1 categorized"),
+                                 QStringLiteral("sinir_kontrolleri 1 categorized")}));
 }
 
 // The system declared: --crs, else the drawing's, else the project's, else none (undefined

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "AciColours.h"
 #include "DrawingCanvas.h"
 #include "HostTestSupport.h"
 #include "HostWindow.h"
@@ -18,6 +17,7 @@
 #include "ObjectInfoPanel.h"
 #include "ProgressDisplay.h"
 #include "data/Instance.h"
+#include "drawing/AciColours.h"
 #include "drawing/DrawingBuilder.h"
 #include "drawing/DrawingSession.h"
 #include "drawing/formats/DrawingFile.h"
@@ -28,6 +28,9 @@
 #include "host/Selection.h"
 
 namespace parvex::desktop {
+
+using drawing::AciColour;
+using drawing::CanvasBackground;
 namespace {
 
 using drawing::DrawingBuilder;

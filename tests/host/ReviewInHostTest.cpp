@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "AciColours.h"
 #include "DrawingCanvas.h"
 #include "HostTestSupport.h"
 #include "HostWindow.h"
@@ -29,9 +28,13 @@
 #include "PluginLauncher.h"
 #include "cadastre/review/ReviewTexts.h"
 #include "data/DataTestSupport.h"
+#include "drawing/AciColours.h"
 #include "drawing/DrawingBuilder.h"
 
 namespace parvex::desktop {
+
+using drawing::AciColour;
+using drawing::CanvasBackground;
 namespace {
 
 namespace txt = cadastre::review::text;

@@ -252,6 +252,18 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
               "deger Real,tecviz Real,birim String,ayrinti String,kaynak String,"
               "raporda Integer(Boolean)");
     EXPECT_EQ(layouts.value(1), layouts.value(0));
+    // QGIS's default style of the markers: one colour per kind of finding.
+    OGRLayer* styles =
+        ds->ExecuteSQL("SELECT f_table_name, styleQML FROM layer_styles", nullptr, nullptr);
+    ASSERT_TRUE(styles);
+    QStringList styled;
+    for (auto& style : *styles) {
+      const QString qml = QString::fromUtf8(style->GetFieldAsString(1));
+      styled << QString::fromUtf8(style->GetFieldAsString(0)) + QLatin1Char(' ') +
+                    QString::number(qml.count(QStringLiteral("<category ")));
+    }
+    ds->ReleaseResultSet(styles);
+    EXPECT_EQ(styled, QStringList{QStringLiteral("bulgular 10")});
     OGRLayer* counts = ds->ExecuteSQL(
         "SELECT SUM(deger IS NULL), SUM(deger IS NULL AND birim IS NOT NULL), "
         "SUM(tecviz IS NOT NULL AND tur <> 'tecviz_disi'), SUM(birim = ''), SUM(ayrinti = ''), "
@@ -360,9 +372,17 @@ TEST_F(ReportCommandTest, TheFindingsDeclareTheSystemAskedForTheDrawingsOrThePro
                            QStringLiteral("bulgular %1").arg(c.srs_id)}));
   }
   // A run saves a drawing without a system of its own in its project's.
-  EXPECT_EQ(SrsIds(Drawing()), QStringList{QStringLiteral("objects -1")});
+  // (The drawing's table and every view of its layers.)
+  const auto systems = [&] {
+    QStringList found;
+    for (const QString& table : SrsIds(Drawing())) found << table.section(u' ', -1);
+    found.removeDuplicates();
+    return found;
+  };
+  EXPECT_EQ(systems(), QStringList{QStringLiteral("-1")});
   ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("adaparsel")}).exit_code, 0);
-  EXPECT_EQ(SrsIds(Drawing()), QStringList{QStringLiteral("objects 5256")});
+  EXPECT_EQ(systems(), QStringList{QStringLiteral("5256")});
+  EXPECT_TRUE(SrsIds(Drawing()).contains(QStringLiteral("objects 5256")));
 }
 
 TEST_F(ReportCommandTest, AnIncompleteProjectGivesAReportThatSaysSo) {

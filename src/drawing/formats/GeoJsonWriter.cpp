@@ -192,9 +192,11 @@ void WriteNativeGeoJson(const Document& document, const QString& path) {
     }
     json.Key(field::kKind);
     json.Int(object.kind);
-    const std::pair<const char*, const QString*> texts[] = {{field::kName, &object.name},
-                                                            {field::kTagName, &object.tag_name},
-                                                            {field::kTagValue, &object.tag_value}};
+    const std::pair<const char*, const QString*> texts[] = {
+        {field::kName, &object.name},
+        {field::kTagName, &object.tag_name},
+        {field::kTagValue, &object.tag_value},
+        {field::kJustification, &object.justification}};
     for (const auto& [key, value] : texts) {
       if (value->isEmpty()) continue;
       json.Key(key);
@@ -211,7 +213,8 @@ void WriteNativeGeoJson(const Document& document, const QString& path) {
     const std::pair<const char*, double> reals[] = {{field::kHeight, object.height},
                                                     {field::kRadius, object.radius},
                                                     {field::kMeasure, object.measure},
-                                                    {field::kRealProperty, object.real_property}};
+                                                    {field::kRealProperty, object.real_property},
+                                                    {field::kAngle, object.angle}};
     for (const auto& [key, value] : reals) {
       if (value == 0) continue;
       json.Key(key);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "drawing/formats/GeoPackageLayers.h"
 #include "drawing/formats/OgrSupport.h"
 
 namespace parvex::drawing::formats {
@@ -76,19 +77,6 @@ void AppendRing(QByteArray& out, const Path& ring) {
   Append<std::uint32_t>(out, static_cast<std::uint32_t>(ring.size() + 1));
   for (const Vertex& v : ring) AppendVertex(out, v);
   AppendVertex(out, ring.front());
-}
-
-bool IsOutline(const ObjectData& object) {
-  switch (object.kind) {
-    case host::kPointKind:
-    case host::kCircleKind:
-    case host::kTextKind:
-      return false;
-    case host::kSheetKind:
-      return true;
-    default:
-      return object.IsClosed();
-  }
 }
 
 /// Owns an SQLite connection and says what went wrong in terms of the file.
@@ -164,7 +152,7 @@ int GeometrySrsId(Connection& connection) {
   return sqlite3_column_int(query.get(), 0);
 }
 
-constexpr int kColumns = 15;
+constexpr int kColumns = 17;
 /// Rows per INSERT: one statement for many rows spares SQLite its per-statement work (the
 /// sequence of the row ids, opening the table) on every row.
 constexpr int kRowsPerInsert = 64;
@@ -172,10 +160,10 @@ constexpr int kRowsPerInsert = 64;
 QByteArray InsertStatement(int rows) {
   QByteArray sql =
       "INSERT INTO objects (geom, pos, layer, kind, name, tag_name, tag_value, flags, colour, "
-      "text, height, radius, measure, int_property, real_property) VALUES ";
+      "text, height, radius, measure, int_property, real_property, angle, justification) VALUES ";
   for (int r = 0; r < rows; ++r) {
     if (r > 0) sql += ", ";
-    sql += "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    sql += "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   }
   return sql;
 }
@@ -189,7 +177,7 @@ class RowBinder {
         layer_names_(layer_names),
         srs_id_(srs_id),
         geometries_(kRowsPerInsert),
-        texts_(kRowsPerInsert * 4) {}
+        texts_(kRowsPerInsert * kTexts) {}
 
   /// Binds the object at `pos` to row `row` of `insert`; its vertices widen `extent`.
   void Bind(sqlite3_stmt* insert, int row, int pos, const ObjectData& object) {
@@ -216,22 +204,25 @@ class RowBinder {
       sqlite3_bind_null(insert, base + 3);
     }
     sqlite3_bind_int(insert, base + 4, object.kind);
-    BindText(insert, base + 5, object.name, texts_[row * 4]);
-    BindText(insert, base + 6, object.tag_name, texts_[row * 4 + 1]);
-    BindText(insert, base + 7, object.tag_value, texts_[row * 4 + 2]);
+    BindText(insert, base + 5, object.name, texts_[row * kTexts]);
+    BindText(insert, base + 6, object.tag_name, texts_[row * kTexts + 1]);
+    BindText(insert, base + 7, object.tag_value, texts_[row * kTexts + 2]);
     sqlite3_bind_int(insert, base + 8, object.flags);
     sqlite3_bind_int(insert, base + 9, object.colour);
-    BindText(insert, base + 10, object.text, texts_[row * 4 + 3]);
+    BindText(insert, base + 10, object.text, texts_[row * kTexts + 3]);
     BindReal(insert, base + 11, object.height);
     BindReal(insert, base + 12, object.radius);
     BindReal(insert, base + 13, object.measure);
     BindInt(insert, base + 14, object.int_property);
     BindReal(insert, base + 15, object.real_property);
+    BindReal(insert, base + 16, object.angle);
+    BindText(insert, base + 17, object.justification, texts_[row * kTexts + 4]);
   }
 
   Envelope extent;
 
  private:
+  static constexpr int kTexts = 5;  ///< text columns of a row: their encoding buffers
   /// An empty text is stored as NULL, as GDAL stores an unset field.
   void BindText(sqlite3_stmt* insert, int column, const QString& text, QByteArray& buffer) {
     if (text.isEmpty()) {
@@ -271,6 +262,19 @@ class RowBinder {
 };
 
 }  // namespace
+
+bool IsOutline(const ObjectData& object) {
+  switch (object.kind) {
+    case host::kPointKind:
+    case host::kCircleKind:
+    case host::kTextKind:
+      return false;
+    case host::kSheetKind:
+      return true;
+    default:
+      return object.IsClosed();
+  }
+}
 
 bool AppendGeoPackageGeometry(const ObjectData& object, int srs_id, QByteArray& out) {
   if (object.path.empty()) return false;
@@ -397,6 +401,7 @@ void WriteObjectRows(const Document& document, const QString& path,
   feature_count.reset();
   for (const Trigger& trigger : triggers)
     connection.Execute(trigger.sql.constData(), QStringLiteral("could not write the objects"));
+  WriteLayerViews(connection.Get(), document, srs_id);
   connection.Execute("COMMIT", QStringLiteral("could not finish writing"));
 }
 

@@ -23,6 +23,10 @@ namespace parvex::drawing::formats {
 void WriteObjectRows(const Document& document, const QString& path,
                      const std::vector<QByteArray>& layer_names);
 
+/// Whether an object is stored as an area (a polygon, or a multipolygon when it has further outer
+/// rings): closed outlines and sheets; points, circles and texts are points, the rest lines.
+bool IsOutline(const ObjectData& object);
+
 /// The GeoPackage binary geometry of an object as GDAL writes it for the native schema (see
 /// GeometryOf), appended to `out`; false, with nothing appended, for an object without vertices.
 /// `srs_id` is the geometry column's reference system.

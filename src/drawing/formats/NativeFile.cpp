@@ -22,7 +22,7 @@ constexpr const char* kNativeDomain = "NATIVE_DATA";
 /// Positions of the native fields in a layer definition (-1 for a missing field).
 struct ObjectFields {
   int pos, layer, kind, name, tag_name, tag_value, flags, colour, text, height, radius, measure,
-      int_property, real_property;
+      int_property, real_property, angle, justification;
 
   explicit ObjectFields(const OGRFeatureDefn& defn)
       : pos(defn.GetFieldIndex(field::kPos)),
@@ -38,7 +38,9 @@ struct ObjectFields {
         radius(defn.GetFieldIndex(field::kRadius)),
         measure(defn.GetFieldIndex(field::kMeasure)),
         int_property(defn.GetFieldIndex(field::kIntProperty)),
-        real_property(defn.GetFieldIndex(field::kRealProperty)) {}
+        real_property(defn.GetFieldIndex(field::kRealProperty)),
+        angle(defn.GetFieldIndex(field::kAngle)),
+        justification(defn.GetFieldIndex(field::kJustification)) {}
 };
 
 bool IsSet(const OGRFeature& feature, int index) {
@@ -305,6 +307,8 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     object.measure = RealField(*feature, f.measure);
     object.int_property = IntField(*feature, f.int_property);
     object.real_property = RealField(*feature, f.real_property);
+    object.angle = RealField(*feature, f.angle);
+    object.justification = StringField(*feature, f.justification);
     object.flags = IntField(*feature, f.flags, shape_type == Shape::kPolygon ? 1 : 0);
     if (IsSet(*feature, f.kind)) {
       object.kind = feature->GetFieldAsInteger(f.kind);
@@ -401,6 +405,8 @@ void WriteNativeGeoPackage(const Document& document, GDALDriver& driver, const Q
   AddField(*objects, field::kMeasure, OFTReal, errors);
   AddField(*objects, field::kIntProperty, OFTInteger, errors);
   AddField(*objects, field::kRealProperty, OFTReal, errors);
+  AddField(*objects, field::kAngle, OFTReal, errors);
+  AddField(*objects, field::kJustification, OFTString, errors);
 
   OGRLayer* layers = dataset->CreateLayer(kLayersTable, nullptr, wkbNone, nullptr);
   if (!layers) throw Problem(errors.Explain(QStringLiteral("could not create the table 'layers'")));

@@ -153,6 +153,8 @@ inline constexpr const char* kRadius = "radius";
 inline constexpr const char* kMeasure = "measure";
 inline constexpr const char* kIntProperty = "int_property";
 inline constexpr const char* kRealProperty = "real_property";
+inline constexpr const char* kAngle = "angle";
+inline constexpr const char* kJustification = "justification";
 inline constexpr const char* kIdx = "idx";
 }  // namespace field
 

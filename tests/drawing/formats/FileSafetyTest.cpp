@@ -392,7 +392,7 @@ TEST_F(FileSafetyTest, ADamagedDrawingGeoPackageIsRefusedNamingWhatIsWrong) {
        "the drawing's table 'layers' is not registered in gpkg_contents"},
       {"DELETE FROM gpkg_contents WHERE table_name = 'objects'",
        "the drawing's table 'objects' is not registered in gpkg_contents"},
-      {"ALTER TABLE objects DROP COLUMN kind",
+      {"ALTER TABLE objects RENAME COLUMN kind TO tur",
        "the drawing's table 'objects' lacks the column 'kind'"},
       {"ALTER TABLE layers RENAME COLUMN idx TO nr",
        "the drawing's table 'layers' lacks the column 'idx'"},

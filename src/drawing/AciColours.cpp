@@ -1,8 +1,8 @@
-#include "AciColours.h"
+#include "drawing/AciColours.h"
 
 #include <array>
 
-namespace parvex::desktop {
+namespace parvex::drawing {
 
 QColor AciColour(int index) {
   switch (index) {
@@ -43,4 +43,4 @@ QColor AciColour(int index) {
 
 QColor CanvasBackground() { return QColor(24, 26, 30); }
 
-}  // namespace parvex::desktop
+}  // namespace parvex::drawing

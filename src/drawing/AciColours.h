@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace parvex::desktop {
+namespace parvex::drawing {
 
 /// The colour of a drawing colour index on the canvas, AutoCAD-like: 1 red, 2 yellow, 3 green,
 /// 4 cyan, 5 blue, 6 magenta, 7 the foreground (white on the dark canvas), 8 and 9 greys,
@@ -14,4 +14,4 @@ QColor AciColour(int index);
 /// The canvas background.
 QColor CanvasBackground();
 
-}  // namespace parvex::desktop
+}  // namespace parvex::drawing
