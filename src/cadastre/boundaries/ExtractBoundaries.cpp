@@ -685,7 +685,7 @@ class PairComparison {
   /// parcel with `b`'s ring, the ring with each hole of `b`, then ring with ring (a large area
   /// along its edges near the parcel when that finds an edge off it).
   void WithArea(const Owner& a, const host::ICadObj& b, host::ICadPline& pb, int position_b) {
-    const QString code = text::kNeighbourAreaCode + b.GetTagValue().left(5);
+    const QString code = text::kNeighbourAreaCode + b.GetTagValue();
     for (const auto& hole : a.holes) {
       auto area = b.GetPline();
       area->SetOrientation(-1);
