@@ -317,14 +317,20 @@ class ParcelRows {
     const BoundaryPiece piece = ReadPiece(*object, object.Name(), undefined_);
 
     PieceSides sides(piece, ids_.FromDrawing());
+    bool met = false;
     ForEachObject(host, region.get(), owners_, context_.sets.OutlineKinds, context_.Window(),
                   ObjectFailure::Ignore(), [&](ScannedObject& outline) {
                     host.MarkObject(*outline, 7);
                     if (!sides.Meet(outline)) return;
                     // Both sides are known: this piece is written now, and only once.
                     outline.Stop();
+                    met = true;
                     WritePair(piece, sides, neighbourhoods);
                   });
+    if (!met) {
+      const QString line = text::kPieceWithoutSides.arg(piece.name);
+      calls_.Show([&window = context_.Window(), line] { window.AddLog(line); });
+    }
   }
 
  private:

@@ -158,6 +158,10 @@ TEST_P(NeighbourWriting, BadPiecesAreReportedAndTheGoodOnesWritten) {
   EXPECT_EQ(ParcelNeighbourRows(), expected);
   EXPECT_EQ(window.messages, (QStringList{text::kBadTypeValue.arg("P1WK", "abc"),
                                           text::kParcelNeighboursWritten, kUndefinedOne}));
+  // A piece that meets not both of its sides gives no row, and says so.
+  EXPECT_EQ(
+      window.added_log.filter(QStringLiteral("orta noktasında")),
+      (QStringList{text::kPieceWithoutSides.arg("P2K"), text::kPieceWithoutSides.arg("P77WK")}));
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParsel"), QStringList{"3"});
 }
 
