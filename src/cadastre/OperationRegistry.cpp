@@ -185,7 +185,7 @@ std::vector<Operation> DuplicateAreaAndPointOperations() {
        .work = Always(ReadInsideOutsideAreas),
        .guard = {.failure = {points::text::kAreasFailure}},
        .texts = {.done = points::text::kAreasDone},
-       .reads = {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
+       .reads = {cxCbIcDisyeni, cxMahGeo, cxEmahAdi, cxYmahAdi}},
   };
 }
 
