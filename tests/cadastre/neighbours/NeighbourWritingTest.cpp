@@ -139,6 +139,20 @@ TEST_P(NeighbourWriting, ButtonAsksAndBatchDoesNot) {
   EXPECT_EQ(window.messages.last(), QStringLiteral("İşaretli işlemler  Tamamlandı"));
 }
 
+// The type of the parcel of its own neighbourhood decides the log line of an untyped boundary:
+// 101/1 of neighbourhood 333 (of type 3, listed first) is another parcel.
+TEST_P(NeighbourWriting, TheParcelOfItsOwnNeighbourhoodDecidesTheUndefinedLine) {
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, PARSELTIP) "
+      "VALUES (0, 333, '101', '1', 3)");
+  StateBlocksAndParcels();
+  StatePieces();
+  AttachWithRoles();
+
+  cadastre::WriteParcelNeighbours(context);
+
+  EXPECT_EQ(window.added_log, QStringList{"101/1 ile Mera arasındaki sınır tipi TANIMSIZ."});
+}
+
 TEST_P(NeighbourWriting, BadPiecesAreReportedAndTheGoodOnesWritten) {
   StateBlocksAndParcels();
   StatePieces();
