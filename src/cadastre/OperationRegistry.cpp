@@ -110,7 +110,7 @@ std::vector<Operation> BoundaryAndNeighbourOperations() {
                  .batch_done = boundaries_text::kBatchDone,
                  .started = boundaries_text::kStarted,
                  .finished = boundaries_text::kFinished},
-       .reads = {}},
+       .reads = {cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("tabakasinir"),
        .button = cxBtnTabakaSinir,
        .caption = QStringLiteral("Tabakadan Sınır Belirle"),

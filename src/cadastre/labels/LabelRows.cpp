@@ -1,21 +1,15 @@
 #include "cadastre/labels/LabelRows.h"
 
+#include "cadastre/Neighbourhoods.h"
 #include "data/Dataset.h"
 
 namespace parvex::cadastre::labels {
-
-QString NeighbourhoodId(const QString& id) {
-  const QString trimmed = id.trimmed();
-  bool whole = false;
-  const qlonglong number = trimmed.toLongLong(&whole);
-  return whole ? QString::number(number) : trimmed;
-}
 
 namespace {
 
 /// Joins a neighbourhood id and a name; the control character stands in neither.
 QString Key(const QString& neighbourhood, const QString& name) {
-  return NeighbourhoodId(neighbourhood) + QChar(0x1F) + name;
+  return NeighbourhoodKey(neighbourhood) + QChar(0x1F) + name;
 }
 
 }  // namespace
@@ -32,7 +26,7 @@ LabelRows::LabelRows(data::Dataset& dataset, const QString& name_column,
   for (int row = dataset_.RecordCount() - 1; row >= 0; --row) {
     dataset_.MoveTo(row);
     const QString row_name = dataset_.FieldText(name);
-    const QString row_neighbourhood = NeighbourhoodId(dataset_.FieldText(neighbourhood));
+    const QString row_neighbourhood = NeighbourhoodKey(dataset_.FieldText(neighbourhood));
     first_row_.insert(Key(row_neighbourhood, row_name), row);
     ByName& entry = by_name_[row_name];
     if (entry.row >= 0 && entry.neighbourhood != row_neighbourhood) entry.several = true;

@@ -10,10 +10,6 @@ class Dataset;
 
 namespace parvex::cadastre::labels {
 
-/// A neighbourhood id as the rows and the drawing both write it: a whole number without blanks
-/// or leading zeros; empty when none is known.
-QString NeighbourhoodId(const QString& id);
-
 /// An open dataset looked up by neighbourhood and name ("ada/parsel"): `Locate` moves to the
 /// first row (in the dataset's order) of that neighbourhood whose name equals a text exactly,
 /// without walking the rows each time. Block numbers repeat between neighbourhoods, so a name

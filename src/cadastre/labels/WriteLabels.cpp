@@ -173,8 +173,8 @@ void RenameBuildings(settings::ModuleContext& context) {
   for (view.First(); !view.Eof(); view.Next()) {
     if (view.FieldValue(1).isNull()) continue;
     const QString old_number = view.FieldText(0) + joint + view.FieldText(1);
-    new_numbers[old_number] << Made{labels::NeighbourhoodId(view.FieldText(4)),
-                                    labels::NeighbourhoodId(view.FieldText(5)),
+    new_numbers[old_number] << Made{NeighbourhoodKey(view.FieldText(4)),
+                                    NeighbourhoodKey(view.FieldText(5)),
                                     view.FieldText(2) + QLatin1Char('/') + view.FieldText(3)};
   }
   view.Close();
@@ -195,8 +195,8 @@ void RenameBuildings(settings::ModuleContext& context) {
     const auto found = new_numbers.constFind(parts[0] + joint + parts[1]);
     if (found == new_numbers.constEnd()) continue;
     auto centroid = building->GetPline()->Centroid();
-    const QString old_id = labels::NeighbourhoodId(old_neighbourhood.At(*centroid));
-    const QString new_id = labels::NeighbourhoodId(new_neighbourhood.At(*centroid));
+    const QString old_id = NeighbourhoodKey(old_neighbourhood.At(*centroid));
+    const QString new_id = NeighbourhoodKey(new_neighbourhood.At(*centroid));
     QStringList names;
     QSet<QString> old_ids;
     for (const Made& made : *found) {

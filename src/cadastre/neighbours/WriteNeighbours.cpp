@@ -94,7 +94,7 @@ class ParcelTypes {
     for (rows.First(); !rows.Eof(); rows.Next()) {
       const int type = rows.FieldValue(2).toInt();
       const QString name = Key(rows.FieldText(0), rows.FieldText(1));
-      const QString key = Key(Id(rows.FieldText(3)), name);
+      const QString key = Key(NeighbourhoodKey(rows.FieldText(3)), name);
       if (!types_.contains(key)) types_.insert(key, type);
       if (!by_name_.contains(name)) by_name_.insert(name, type);
     }
@@ -103,19 +103,14 @@ class ParcelTypes {
   /// The type of the parcel in neighbourhood `id`; without an id, of the first row of its name.
   int Of(const QString& id, const BlockParcel& parcel) const {
     const QString name = Key(parcel.block, parcel.parcel);
-    if (Id(id).isEmpty()) return by_name_.value(name, 0);
-    return types_.value(Key(Id(id), name), 0);
+    const QString key = NeighbourhoodKey(id);
+    if (key.isEmpty()) return by_name_.value(name, 0);
+    return types_.value(Key(key, name), 0);
   }
 
  private:
   static QString Key(const QString& first, const QString& second) {
     return first + QChar(0x1F) + second;
-  }
-  /// A neighbourhood id as rows and the drawing both write it.
-  static QString Id(const QString& id) {
-    bool whole = false;
-    const qlonglong number = id.trimmed().toLongLong(&whole);
-    return whole ? QString::number(number) : id.trimmed();
   }
   QHash<QString, int> types_;
   QHash<QString, int> by_name_;

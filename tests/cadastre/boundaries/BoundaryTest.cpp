@@ -62,6 +62,30 @@ TEST_P(BoundaryTest, OnlyParcelsWithTheirRowAreNumbered) {
   EXPECT_EQ(window.Failures(), 0);
 }
 
+// 7/2 has its row in neighbourhood 1 only: the outline of that name in neighbourhood 2 takes no
+// part, as one without any row.
+TEST_P(BoundaryTest, AParcelWithoutARowInItsOwnNeighbourhoodTakesNoPart) {
+  const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  const int b = Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
+  const int elsewhere = Parcel(QStringLiteral("7/2"), Box(300, 100, 310, 110), 0);
+  Parcel(QStringLiteral("7/3"), Box(300, 110, 310, 120), 0);
+  drawing.Layer(QStringLiteral("MAHALLE"));
+  drawing.Outline(QStringLiteral("BİR"), Box(90, 90, 130, 130)).Tag("", "1");
+  drawing.Outline(QStringLiteral("İKİ"), Box(290, 90, 330, 130)).Tag("", "2");
+  Attach();
+  window.roles.SetText(QStringLiteral("cxLYRYENIMAHALLE"), QStringLiteral("MAHALLE"));
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+  context.BuildLayerSets();
+  PressButton("sinirlar", context);
+  EXPECT_EQ(TagAt(a), QStringLiteral("YPARSEL=1"));
+  EXPECT_EQ(TagAt(b), QStringLiteral("YPARSEL=2"));
+  EXPECT_EQ(TagAt(elsewhere), QStringLiteral("="));
+  EXPECT_EQ(SortedPieces(false), QStringList{"1|P2WD"});
+  EXPECT_TRUE(window.log.contains(
+      QStringLiteral("2 parsel projede kayıtlı olmadığından sınırları bulunmadı: 7/2, 7/3")))
+      << window.log.join('\n').toStdString();
+}
+
 // With no parcel row at all there is nothing to work on: the run says so, as a failure.
 TEST_P(BoundaryTest, WithoutParcelRowsNothingIsNumberedAndTheRunSaysWhy) {
   const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110), 0);
