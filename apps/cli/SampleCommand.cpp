@@ -15,14 +15,15 @@ namespace {
 
 constexpr CliOption kBlocks = Valued("blocks", "a whole number from 1 to 100000");
 constexpr CliOption kSeed = Valued("seed", "a whole number from 0 to 100000");
+constexpr CliOption kNeighbourhoods = Valued("neighbourhoods", "a whole number from 1 to 100");
 
 /// The whole number an option holds; `fallback` when it is not given.
 qlonglong Number(const CommandArguments& arguments, const CliOption& option, qlonglong low,
-                 qlonglong fallback) {
+                 qlonglong fallback, qlonglong high = 100000) {
   if (!arguments.IsSet(option.name)) return fallback;
   bool ok = false;
   const qlonglong value = arguments.Value(option.name).toLongLong(&ok);
-  if (!ok || value < low || value > 100000) {
+  if (!ok || value < low || value > high) {
     throw UsageError(Needs(option));
   }
   return value;
@@ -59,11 +60,14 @@ class CreatedFolder {
 }  // namespace
 
 extern const CommandSyntax kSampleSyntax{
-    "parvex sample DIR [--blocks N] [--seed S] [--instance URL] [--project NAME]\n"
+    "parvex sample DIR [--blocks N] [--seed S] [--neighbourhoods M] [--instance URL]\n"
+    "                  [--project NAME]\n"
     "    Writes a synthetic renewal project: DIR/sample.gpkg and the project PVX_SAMPLE (or\n"
     "    NAME) in the SQLite instance DIR, or in the instance URL when given\n"
-    "    (postgresql://user@host:port); a block holds about 20 parcels; default 5 blocks, seed 1.",
-    {kBlocks, kSeed, kInstanceOption, Valued("project")},
+    "    (postgresql://user@host:port); a block holds about 20 parcels; default 5 blocks, seed 1.\n"
+    "    With M neighbourhoods (default 1), each holds N blocks numbered again from 101, with its\n"
+    "    own old parcels and owners, and a road crosses every border between two of them.",
+    {kBlocks, kSeed, kNeighbourhoods, kInstanceOption, Valued("project")},
     1};
 
 int SampleCommand(const CommandArguments& arguments) {
@@ -78,6 +82,8 @@ int SampleCommand(const CommandArguments& arguments) {
   SampleOptions options;
   options.blocks = static_cast<int>(Number(arguments, kBlocks, 1, options.blocks));
   options.seed = static_cast<unsigned>(Number(arguments, kSeed, 0, options.seed));
+  options.neighbourhoods =
+      static_cast<int>(Number(arguments, kNeighbourhoods, 1, options.neighbourhoods, 100));
   if (!data::Instance::IsValidProjectName(name)) {
     err << "parvex sample: '" << name
         << "' is not a project name (PVX_ followed by letters, digits or _)\n";

@@ -83,8 +83,16 @@ struct Parcel {
   int number = 0;
   std::vector<Pt> ring;
   std::vector<Pt> hole;
+  int neighbourhood = 0;
   QString Name() const { return QStringLiteral("%1/%2").arg(block).arg(number); }
+  /// The block number in the names of new points: from the second neighbourhood on, with the
+  /// neighbourhood's number in front.
+  int PointBlock() const { return block + 1000 * neighbourhood; }
 };
+
+/// Names of the old and the new neighbourhoods after the first.
+QString OldNeighbourhoodName(int index) { return QStringLiteral("ESKİ MAHALLE %1").arg(index + 1); }
+QString NewNeighbourhoodName(int index) { return QStringLiteral("YENİ MAHALLE %1").arg(index + 1); }
 
 class Builder {
  public:
@@ -103,10 +111,15 @@ class Builder {
   void Line(int layer, const QString& name, Pt a, Pt b);
   void Polyline(int layer, const QString& name, const std::vector<Pt>& points);
 
-  void MakeBlock(int index, int column, int row);
+  void MakeBlock(int neighbourhood, int index, int column, int row);
   void MakeSurroundings();
   void MakeParcelFeatures();
   void MakePoints();
+  void MakeBorderRoads();
+  /// The east-west extent of a neighbourhood's outlines: the borders lie in the middle of the
+  /// road between the last column of blocks of one and the first of the next.
+  double WestOf(int neighbourhood) const;
+  double EastOf(int neighbourhood) const;
 
   const SampleOptions& options_;
   Random random_;
@@ -114,6 +127,7 @@ class Builder {
   std::vector<Parcel> parcels_;
   std::vector<std::vector<Pt>> blocks_;
   std::vector<int> block_numbers_;
+  int columns_ = 1;  // columns of blocks in each neighbourhood
   double east_max_ = kEast0;
   double north_max_ = kNorth0;
   QHash<QString, int> layer_;
@@ -182,7 +196,7 @@ void Builder::Polyline(int layer, const QString& name, const std::vector<Pt>& po
 /// One block of two rows of parcels. Parcels share their corners; the division points inside
 /// the block are shifted a little so that no two blocks look alike. The second block has
 /// T-junctions: its two rows are divided at different places along a straight middle line.
-void Builder::MakeBlock(int index, int column, int row) {
+void Builder::MakeBlock(int neighbourhood, int index, int column, int row) {
   const int number = 101 + index;
   const double e0 = kEast0 + column * (kBlockWidth + kRoad);
   const double n0 = kNorth0 + row * (kBlockHeight + kRoad);
@@ -221,16 +235,17 @@ void Builder::MakeBlock(int index, int column, int row) {
                            R({north[i + 1], mid_west})};
   };
 
-  for (int i = 0; i < kColumns; ++i) parcels_.push_back({number, i + 1, south_row(i), {}});
   for (int i = 0; i < kColumns; ++i)
-    parcels_.push_back({number, kColumns + i + 1, north_row(i), {}});
+    parcels_.push_back({number, i + 1, south_row(i), {}, neighbourhood});
+  for (int i = 0; i < kColumns; ++i)
+    parcels_.push_back({number, kColumns + i + 1, north_row(i), {}, neighbourhood});
 
   // The first block: parcel 3 has a hole, filled by an enclave parcel.
   if (index == 0) {
     Parcel& host_parcel = parcels_[parcels_.size() - 2 * kColumns + 2];
     const Pt c = Centroid(host_parcel.ring);
     host_parcel.hole = Rect(c.e - 3, c.n - 3, c.e + 3, c.n + 3);
-    parcels_.push_back({number, 2 * kColumns + 1, host_parcel.hole, {}});
+    parcels_.push_back({number, 2 * kColumns + 1, host_parcel.hole, {}, neighbourhood});
   }
 
   std::vector<Pt> outline;
@@ -247,16 +262,33 @@ void Builder::MakeBlock(int index, int column, int row) {
   north_max_ = std::max(north_max_, n1);
 }
 
+double Builder::WestOf(int neighbourhood) const {
+  if (neighbourhood == 0) return kEast0 - 60;
+  return kEast0 + neighbourhood * columns_ * (kBlockWidth + kRoad) - kRoad / 2;
+}
+
+double Builder::EastOf(int neighbourhood) const {
+  if (neighbourhood == options_.neighbourhoods - 1) return east_max_ + 60;
+  return WestOf(neighbourhood + 1);
+}
+
 void Builder::MakeSurroundings() {
   const double w = kEast0, s = kNorth0, e = east_max_, n = north_max_;
-  // Neighbourhoods: the old one and the new one hold the whole project; the next village lies
-  // beyond the eastern neighbour area.
-  Outline(layer_["ESKI_MAHALLE"], QStringLiteral("MERKEZ"), Rect(w - 60, s - 60, e + 60, n + 60),
-          {}, QString::number(kOldNeighbourhood));
+  // Neighbourhoods: the old one and the new one hold the whole project (with several, each its
+  // own blocks); the next village lies beyond the eastern neighbour area.
+  Outline(layer_["ESKI_MAHALLE"], QStringLiteral("MERKEZ"),
+          Rect(WestOf(0), s - 60, EastOf(0), n + 60), {}, QString::number(kOldNeighbourhood));
   Outline(layer_["ESKI_MAHALLE"], QStringLiteral("YENİKÖY"), Rect(e + 60, s - 60, e + 600, n + 60),
           {}, QString::number(kNextVillage));
   Outline(layer_["YENI_MAHALLE"], QStringLiteral("CUMHURİYET"),
-          Rect(w - 60, s - 60, e + 60, n + 60), {}, QString::number(kNewNeighbourhood));
+          Rect(WestOf(0), s - 60, EastOf(0), n + 60), {}, QString::number(kNewNeighbourhood));
+  for (int j = 1; j < options_.neighbourhoods; ++j) {
+    const auto outline = Rect(WestOf(j), s - 60, EastOf(j), n + 60);
+    Outline(layer_["ESKI_MAHALLE"], OldNeighbourhoodName(j), outline, {},
+            QString::number(OldNeighbourhoodId(j)));
+    Outline(layer_["YENI_MAHALLE"], NewNeighbourhoodName(j), outline, {},
+            QString::number(NewNeighbourhoodId(j)));
+  }
 
   // Neighbour areas round the project, touching the outer blocks.
   const int neighbours = layer_["KOMSU_ALAN"];
@@ -313,7 +345,7 @@ void Builder::MakeParcelFeatures() {
       sample_.old_parcels.append(
           {no_block ? QString() : QString::number(old_block),
            no_block ? QString::number(old_block * 100 + p.number) : QString::number(p.number), area,
-           QStringLiteral("K17-A-%1").arg(1 + p.number % 4)});
+           QStringLiteral("K17-A-%1").arg(1 + p.number % 4), p.neighbourhood});
     }
 
     // Buildings in every third parcel; every ninth reaches over the east edge.
@@ -381,6 +413,18 @@ void Builder::MakeParcelFeatures() {
   }
   Polyline(layer_["DERE"], QStringLiteral("KURU DERE"), stream);
   Outline(layer_["MUKERRER"], QStringLiteral("101/7"), Rect(e0 + 125, n0 + 10, e0 + 155, n0 + 30));
+  MakeBorderRoads();
+}
+
+/// A road over every border between two neighbourhoods, through the southern parcels of the
+/// last block of the first row of one and of the first block of the next.
+void Builder::MakeBorderRoads() {
+  for (int j = 1; j < options_.neighbourhoods; ++j) {
+    const double border = WestOf(j);
+    const double n = kNorth0 + 20;
+    Polyline(layer_["TESCILSIZ_YOL"], QStringLiteral("MAHALLE YOLU %1").arg(j),
+             {R({border - 40, n}), R({border, n + 1}), R({border + 40, n})});
+  }
 }
 
 /// New corner points at every parcel corner (numbered after their block), detail and control
@@ -394,13 +438,13 @@ void Builder::MakePoints() {
   int counter = 0;
   int last_block = 0;
   for (const Parcel& p : parcels_) {
-    if (p.block != last_block) {
-      last_block = p.block;
+    if (p.PointBlock() != last_block) {
+      last_block = p.PointBlock();
       ++block_index;
       counter = 0;
       const Pt c = Centroid(blocks_[block_index]);
-      Point(layer_["YENI_NOKTA"], QStringLiteral("%1/D1").arg(p.block), {c.e + 11, c.n + 7});
-      Point(layer_["YENI_NOKTA"], QStringLiteral("%1/D2").arg(p.block), {c.e - 31, c.n - 9});
+      Point(layer_["YENI_NOKTA"], QStringLiteral("%1/D1").arg(p.PointBlock()), {c.e + 11, c.n + 7});
+      Point(layer_["YENI_NOKTA"], QStringLiteral("%1/D2").arg(p.PointBlock()), {c.e - 31, c.n - 9});
       if (block_index % 5 == 0) {
         Point(layer_["YENI_NOKTA"], QStringLiteral("P%1").arg(block_index / 5 + 1),
               {blocks_[block_index].front().e - 7, blocks_[block_index].front().n - 7});
@@ -411,7 +455,7 @@ void Builder::MakePoints() {
       if (seen.contains(key)) continue;
       seen.insert(key, true);
       const QString name =
-          QStringLiteral("%1%2").arg(p.block).arg(++counter, 3, 10, QLatin1Char('0'));
+          QStringLiteral("%1%2").arg(p.PointBlock()).arg(++counter, 3, 10, QLatin1Char('0'));
       Point(layer_["YENI_NOKTA"], name, v);
       if (random_.Uniform(0, 1) < 0.6) {
         Point(layer_[QString::fromLatin1(kSay[random_.Below(7)])], name,
@@ -483,9 +527,13 @@ Sample Builder::Build() {
   }
 
   const int blocks = std::max(1, options_.blocks);
-  const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(blocks))));
-  for (int b = 0; b < blocks; ++b) MakeBlock(b, b % columns, b / columns);
-  sample_.blocks = blocks;
+  const int neighbourhoods = std::max(1, options_.neighbourhoods);
+  columns_ = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(blocks))));
+  for (int j = 0; j < neighbourhoods; ++j) {
+    for (int b = 0; b < blocks; ++b) MakeBlock(j, b, j * columns_ + b % columns_, b / columns_);
+  }
+  sample_.blocks = blocks * neighbourhoods;
+  sample_.neighbourhoods = neighbourhoods;
   MakeSurroundings();
   MakeParcelFeatures();
   MakePoints();
@@ -586,6 +634,10 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed) {
   InsertMahalle(mahalle, kOldNeighbourhood, QStringLiteral("MERKEZ"), QStringLiteral("M"));
   InsertMahalle(mahalle, kNextVillage, QStringLiteral("YENİKÖY"), QStringLiteral("K"));
   InsertMahalle(mahalle, kNewNeighbourhood, QStringLiteral("CUMHURİYET"), QStringLiteral("M"));
+  for (int j = 1; j < sample.neighbourhoods; ++j) {
+    InsertMahalle(mahalle, OldNeighbourhoodId(j), OldNeighbourhoodName(j), QStringLiteral("M"));
+    InsertMahalle(mahalle, NewNeighbourhoodId(j), NewNeighbourhoodName(j), QStringLiteral("M"));
+  }
 
   data::Dataset& exec = dm.qrExec();
   qint64 id = 100000;
@@ -601,10 +653,13 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed) {
   };
   for (int i = 0; i < sample.old_parcels.size(); ++i) {
     const OldParcelRecord& old = sample.old_parcels[i];
+    const int neighbourhood = OldNeighbourhoodId(old.neighbourhood);
+    const QString neighbourhood_name =
+        old.neighbourhood == 0 ? QStringLiteral("MERKEZ") : OldNeighbourhoodName(old.neighbourhood);
     const qint64 zemin = ++id;
     exec.Execute(
         QStringLiteral("InsertZemin"),
-        {zemin, kOldNeighbourhood, QStringLiteral("MERKEZ"),
+        {zemin, neighbourhood, neighbourhood_name,
          old.block.isEmpty() ? QVariant() : QVariant(old.block), old.parcel, old.sheet, old.area,
          kQualities[random.Below(kQualities.size())], kLocalities[random.Below(kLocalities.size())],
          QStringLiteral("Tapu Kütük"), QStringLiteral("ANA"), QVariant()});
@@ -615,7 +670,7 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed) {
       for (int unit = 1; unit <= 3; ++unit) {
         const qint64 unit_id = ++id;
         exec.Execute(QStringLiteral("InsertZemin"),
-                     {unit_id, kOldNeighbourhood, QStringLiteral("MERKEZ"),
+                     {unit_id, neighbourhood, neighbourhood_name,
                       old.block.isEmpty() ? QVariant() : QVariant(old.block), old.parcel, old.sheet,
                       old.area, QStringLiteral("Mesken"), kLocalities[0],
                       QStringLiteral("Kat Kütük"), QStringLiteral("KMH"), zemin});

@@ -23,9 +23,17 @@ namespace parvex::cli {
 /// easements, an unregistered road, a stream and a channel, a duplicate area, lines on the seven
 /// boundary-type layers, new corner, detail and control points, digitised and field-measured
 /// points near the corners, inner and outer area outlines, structure texts.
+///
+/// With several neighbourhoods, each holds `blocks` blocks of its own east of the one before,
+/// numbered again from 101, with its own old and new neighbourhood outline, old-parcel records
+/// and share-holders (old block numbers repeat too); a road crosses every border between two
+/// neighbourhoods. New point names carry the neighbourhood's number in front of the block number
+/// from the second neighbourhood on, so that they stay unique. One neighbourhood gives the
+/// sample it always gave.
 struct SampleOptions {
   int blocks = 5;
   unsigned seed = 1;
+  int neighbourhoods = 1;
 };
 
 /// An old parcel of the land register as its label point names it.
@@ -34,6 +42,7 @@ struct OldParcelRecord {
   QString parcel;
   double area = 0;
   QString sheet;
+  int neighbourhood = 0;  ///< 0 for the first neighbourhood, 1 for the second, ...
 };
 
 /// The generated project before it is written.
@@ -43,6 +52,7 @@ struct Sample {
   QStringList staff_points;  ///< points with staff readings
   int blocks = 0;
   int parcels = 0;
+  int neighbourhoods = 1;
 };
 
 /// Generates the drawing and the land-register records.
@@ -58,5 +68,10 @@ int FillSampleProject(data::TDM& dm, const Sample& sample, unsigned seed);
 inline constexpr int kOldNeighbourhood = 1001;
 inline constexpr int kNextVillage = 1002;
 inline constexpr int kNewNeighbourhood = 2001;
+
+/// TAKBIS ids of the old and the new neighbourhood `index` (0 for the first, whose ids are
+/// those above, 1 for the second, ...).
+inline constexpr int OldNeighbourhoodId(int index) { return kOldNeighbourhood + 10 * index; }
+inline constexpr int NewNeighbourhoodId(int index) { return kNewNeighbourhood + 10 * index; }
 
 }  // namespace parvex::cli

@@ -46,4 +46,37 @@ const QString& NeighbourhoodLookup::At(const host::ICadCoor& point) {
   return id_;
 }
 
+const QString& NeighbourhoodLookup::AtCentroid(const host::ICadObj& outline) {
+  if (!from_drawing_) {
+    id_ = context_.Window().Value(kind_ == NeighbourhoodKind::New ? settings::ctl::cxYmahAdi
+                                                                  : settings::ctl::cxEmahAdi);
+    return id_;
+  }
+  return At(*outline.GetPline()->Centroid());
+}
+
+QString NeighbourhoodKey(const QString& id) {
+  const QString trimmed = id.trimmed();
+  bool whole = false;
+  const qlonglong number = trimmed.toLongLong(&whole);
+  return whole ? QString::number(number) : trimmed;
+}
+
+namespace {
+/// Joins key parts with a control character, which none of them holds.
+QString Joined(const QString& first, const QString& second) { return first + QChar(0x1F) + second; }
+}  // namespace
+
+void ParcelKeys::Insert(const QString& id, const QString& block, const QString& parcel) {
+  const QString number = Joined(block, parcel);
+  numbers_.insert(number);
+  keys_.insert(Joined(NeighbourhoodKey(id), number));
+}
+
+bool ParcelKeys::Contains(const QString& id, const QString& block, const QString& parcel) const {
+  const QString number = Joined(block, parcel);
+  const QString key = NeighbourhoodKey(id);
+  return key.isEmpty() ? numbers_.contains(number) : keys_.contains(Joined(key, number));
+}
+
 }  // namespace parvex::cadastre

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -41,6 +42,8 @@ class NeighbourhoodLookup {
                                Overlapping overlapping = Overlapping::LastWins);
   /// The id at the point; also kept as the current id.
   const QString& At(const host::ICadCoor& point);
+  /// The id at the centroid of an outline (found only when the id comes from the drawing).
+  const QString& AtCentroid(const host::ICadObj& outline);
   const QString& Current() const { return id_; }
   /// True when the id comes from outlines in the drawing (the check box is checked).
   bool FromDrawing() const { return from_drawing_; }
@@ -51,6 +54,23 @@ class NeighbourhoodLookup {
   Overlapping overlapping_;
   bool from_drawing_;
   QString id_;
+};
+
+/// A neighbourhood id as rows and the drawing both write it, for comparing the two: a whole
+/// number without blanks or leading zeros; empty when none is known.
+QString NeighbourhoodKey(const QString& id);
+
+/// Parcel numbers of the project by neighbourhood, for "has it a row" questions: block numbers
+/// repeat between neighbourhoods. A parcel asked for without a neighbourhood id has a row when
+/// its number has one in any neighbourhood.
+class ParcelKeys {
+ public:
+  void Insert(const QString& id, const QString& block, const QString& parcel);
+  bool Contains(const QString& id, const QString& block, const QString& parcel) const;
+
+ private:
+  QSet<QString> keys_;
+  QSet<QString> numbers_;
 };
 
 }  // namespace parvex::cadastre

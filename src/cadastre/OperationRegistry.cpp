@@ -110,7 +110,7 @@ std::vector<Operation> BoundaryAndNeighbourOperations() {
                  .batch_done = boundaries_text::kBatchDone,
                  .started = boundaries_text::kStarted,
                  .finished = boundaries_text::kFinished},
-       .reads = {}},
+       .reads = {cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("tabakasinir"),
        .button = cxBtnTabakaSinir,
        .caption = QStringLiteral("Tabakadan Sınır Belirle"),
@@ -185,7 +185,7 @@ std::vector<Operation> DuplicateAreaAndPointOperations() {
        .work = Always(ReadInsideOutsideAreas),
        .guard = {.failure = {points::text::kAreasFailure}},
        .texts = {.done = points::text::kAreasDone},
-       .reads = {cxCbIcDisyeni, cxMahGeo, cxEmahAdi}},
+       .reads = {cxCbIcDisyeni, cxMahGeo, cxEmahAdi, cxYmahAdi}},
   };
 }
 
@@ -199,7 +199,7 @@ std::vector<Operation> LabelAndReviewOperations() {
        .work = Always(WriteLabels),
        .guard = {.prepare = Prepare::Own, .failure = {labels::text::kLabelsFailure}},
        .texts = {.done = labels::text::kLabelsDone},
-       .reads = {cbEtiket, cxMalikLCase}},
+       .reads = {cbEtiket, cxMalikLCase, cxMahGeo, cxYmahAdi}},
       {.name = QStringLiteral("malik"),
        .button = BtnMalikYaz,
        .caption = QStringLiteral("Malik/Nitelik Yaz"),
@@ -207,7 +207,7 @@ std::vector<Operation> LabelAndReviewOperations() {
        .work = Always(WriteOwnerAttributes),
        .guard = {.failure = {labels::text::kOwnersFailure}},
        .texts = {.done = labels::text::kOwnersDone},
-       .reads = {cxMalikLCase, cxEmahAdi}},
+       .reads = {cxMalikLCase, cxMahGeo, cxEmahAdi}},
       {.name = QStringLiteral("muhdesat"),
        .button = cxButton3,
        .caption = QStringLiteral("Bilgileri Oku"),

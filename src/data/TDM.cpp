@@ -50,10 +50,12 @@ QList<FieldDef> KomsuListeFields() {
 }
 
 QList<FieldDef> MalikFields() {
-  return {Field("KISI", QMetaType::QString, 0, true), Field("MUST", QMetaType::QString, 6, true),
+  return {Field("KISI", QMetaType::QString, 0, true),
+          Field("MUST", QMetaType::QString, 6, true),
           Field("ADAPARSEL", QMetaType::QString, 31, true),
           Field("Nitelik", QMetaType::QString, 0, true),
-          Field("Yuzolcum", QMetaType::Double, 0, true)};
+          Field("Yuzolcum", QMetaType::Double, 0, true),
+          Field("MAHID", QMetaType::Int, 0, true)};
 }
 
 QList<FieldDef> EtiketFields(bool tolerance) {
@@ -73,7 +75,8 @@ QList<FieldDef> EtiketFields(bool tolerance) {
                             Field("YNITELIK", QMetaType::QString, 0, true),
                             Field("YYUZOLCUM", QMetaType::Double, 0, true),
                             Field("Fark", QMetaType::Double, 0, true),
-                            Field("KutukTip", QMetaType::QString, 10, true)};
+                            Field("KutukTip", QMetaType::QString, 10, true),
+                            Field("MAHID", QMetaType::Int, 0, true)};
   if (tolerance) {
     fields << Field("tecviz", QMetaType::Double, 0, true)
            << Field("tecvizdurum", QMetaType::QString, 7, true);

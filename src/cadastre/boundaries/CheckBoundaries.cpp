@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/SetAside.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
@@ -23,10 +24,8 @@ namespace {
 /// widened by this much.
 constexpr double kPieceSearchMargin = 0.05;
 
-/// The key of a parcel of type 1 as the database compares it (texts of at most 50 characters).
-QString ParcelKey(const QString& block, const QString& parcel) {
-  return block.left(50) + QChar(0x1f) + parcel.left(50);
-}
+/// A block or parcel number as the database compares it (texts of at most 50 characters).
+QString NumberKey(const QString& number) { return number.left(50); }
 
 void ReportError(settings::ModuleContext& context, const std::exception& error) {
   context.Window().ReportFailure(settings::WindowState::Shown::Message, ErrorMessage(error));
@@ -108,16 +107,18 @@ void CheckBoundaries(settings::ModuleContext& context) {
     ScopedProgress progress(host, context.ParcelCount, text::kCheckCaption);
     if (!has_parcels) return;
 
-    // The parcels of type 1, read once: the same answer as one look-up per outline.
+    // The parcels of type 1, read once: the same answer as one look-up per outline. Each
+    // outline is the parcel of its own neighbourhood: block numbers repeat between them.
     data::Dataset& query = context.DM().qrSorgu();
     query.Close();
     query.Open(QStringLiteral("SelectParselTip1Keys"));
-    QSet<QString> registrable;
-    registrable.reserve(query.RecordCount());
+    ParcelKeys registrable;
     for (query.First(); !query.Eof(); query.Next()) {
-      registrable.insert(ParcelKey(query.FieldText(0), query.FieldText(1)));
+      registrable.Insert(query.FieldText(2), NumberKey(query.FieldText(0)),
+                         NumberKey(query.FieldText(1)));
     }
     query.Close();
+    NeighbourhoodLookup neighbourhood(context);
     const QString total = QString::number(context.ParcelCount);
     CallsInOrder calls(context.DM());
     ScopedScan scan(host, nullptr, parcels, kinds);
@@ -136,7 +137,10 @@ void CheckBoundaries(settings::ModuleContext& context) {
           if (!FirstNaming(host, position)) return;
           throw BadInput(text::kNotAParcelName.arg(name));
         }
-        if (!registrable.contains(ParcelKey(parts.at(0), parts.at(1)))) return;
+        if (!registrable.Contains(neighbourhood.AtCentroid(*outline), NumberKey(parts.at(0)),
+                                  NumberKey(parts.at(1)))) {
+          return;
+        }
         auto rings = outline->GetComplexPoly()->OuterRings();
         const int count = rings->Count();
         if (count == 0) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationRunner.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
@@ -546,11 +547,13 @@ class Candidates {
   void AddAreas(const host::Ref<host::ICadEnumSet>& areas, const host::EnumSetVariant& kinds) {
     Number(areas, kinds, text::kNeighbourTag, text::kNeighbourAreaNumber);
   }
-  /// Adds the parcels whose row the project holds (`rows`: "block/parcel" keys), numbered 1, 2,
-  /// ... in "YPARSEL"; returns their number. The others lose a "YPARSEL" tag of an earlier run
-  /// and take no part; their names are in `without_row`.
+  /// Adds the parcels whose row the project holds in their neighbourhood (`rows`; the
+  /// neighbourhood at a parcel's centroid from `neighbourhood`), numbered 1, 2, ... in
+  /// "YPARSEL"; returns their number. The others lose a "YPARSEL" tag of an earlier run and take
+  /// no part; their names are in `without_row`.
   int AddParcels(const host::Ref<host::ICadEnumSet>& parcels, const host::EnumSetVariant& kinds,
-                 const QSet<QString>& rows, QStringList& without_row) {
+                 const ParcelKeys& rows, NeighbourhoodLookup& neighbourhood,
+                 QStringList& without_row) {
     for (int i = 0; i < parcels->Count(); ++i) parcel_layers_.push_back(parcels->Item(i));
     for (int i = 0; i < parcels->Count(); ++i) layers_->Add(parcels->Item(i));
     auto holder = host_.CreateObjectHolder();
@@ -560,7 +563,8 @@ class Candidates {
       const int position = host_.GetScanPosition();
       const QString name = holder->GetName();
       const BlockParcel number = ParseBlockParcel(name);
-      if (!IsParcelName(name) || !rows.contains(number.block + QLatin1Char('/') + number.parcel)) {
+      if (!IsParcelName(name) ||
+          !rows.Contains(neighbourhood.AtCentroid(*holder), number.block, number.parcel)) {
         without_row.push_back(name);
         without_row_.insert(position);
         if (holder->GetTagName() == text::kParcelTag) StampTag(host_, position, *holder, {}, {});
@@ -685,7 +689,7 @@ class PairComparison {
   /// parcel with `b`'s ring, the ring with each hole of `b`, then ring with ring (a large area
   /// along its edges near the parcel when that finds an edge off it).
   void WithArea(const Owner& a, const host::ICadObj& b, host::ICadPline& pb, int position_b) {
-    const QString code = text::kNeighbourAreaCode + b.GetTagValue().left(5);
+    const QString code = text::kNeighbourAreaCode + b.GetTagValue();
     for (const auto& hole : a.holes) {
       auto area = b.GetPline();
       area->SetOrientation(-1);
@@ -730,14 +734,14 @@ class PairComparison {
 
 namespace {
 
-/// The "block/parcel" keys of the parcel rows of the project.
-QSet<QString> ParcelRows(data::TDM& dm) {
-  QSet<QString> keys;
+/// The parcel rows of the project by neighbourhood, block and parcel number.
+ParcelKeys ParcelRows(data::TDM& dm) {
+  ParcelKeys keys;
   data::Dataset& rows = dm.qrSorgu();
   rows.Close();
   rows.Open(QStringLiteral("SelectParselNumaralari"));
   for (rows.First(); !rows.Eof(); rows.Next()) {
-    keys.insert(rows.FieldText(0) + QLatin1Char('/') + rows.FieldText(1));
+    keys.Insert(rows.FieldText(2), rows.FieldText(0), rows.FieldText(1));
   }
   rows.Close();
   return keys;
@@ -773,8 +777,9 @@ void ExtractBoundaries(settings::ModuleContext& context, const ExtractOptions& o
   context.ParcelCount = 0;
   if (!has_parcels) return;
   QStringList without_row;
-  context.ParcelCount =
-      candidates.AddParcels(sets.YeniParsel, kinds, ParcelRows(context.DM()), without_row);
+  NeighbourhoodLookup neighbourhood(context);
+  context.ParcelCount = candidates.AddParcels(sets.YeniParsel, kinds, ParcelRows(context.DM()),
+                                              neighbourhood, without_row);
   ReportParcelsWithoutRows(context, without_row);
 
   ScopedProgress progress(host, context.ParcelCount, text::kExtractCaption);

@@ -19,6 +19,14 @@ inline const QString kToleranceBefore = QStringLiteral("(TECVİZ:");
 inline const QString kToleranceAfter = QStringLiteral(")");
 inline const QString kUnknownItem = QStringLiteral("Etiket seçeneği tanınmadı: ");
 inline const QString kPointNameNotRenumbered = QStringLiteral("Nokta adı numaralanamadı: ");
+/// A parcel whose neighbourhood is not known while rows of several neighbourhoods carry its
+/// name ("%1").
+inline const QString kLabelSeveralNeighbourhoods = QStringLiteral(
+    "%1 parseli birden çok mahallede kayıtlı, mahallesi belirlenemedi: etiketi yazılmadı.");
+/// The same for the old parcel of a building ("%1": the building's name).
+inline const QString kBuildingSeveralNeighbourhoods = QStringLiteral(
+    "%1 binasının eski parseli birden çok mahallede kayıtlı, mahallesi "
+    "belirlenemedi: adı değiştirilmedi.");
 
 /// The items of the label choice box, in their order (the index is the item's position).
 inline const QStringList kItems = {
@@ -64,6 +72,11 @@ inline const QString kToleranceVerdictLayer = QStringLiteral("TECVIZ_DURUM");
 inline const QString kOwnersDone = QStringLiteral("Malik/Nitelik bilgileri yazıldı...");
 inline const QString kOwnersFailure = QStringLiteral("Tapu Malik/nitelik Bilgisi Yazılamadı...");
 inline const QString kNoLandRegisterRow = QStringLiteral(" HATA:Parsel Bilgisi Tapuda Bulunamadı:");
+/// An old-parcel point whose old neighbourhood is not known while records of several
+/// neighbourhoods carry its name ("%1").
+inline const QString kOwnerSeveralNeighbourhoods = QStringLiteral(
+    "%1 eski parseli birden çok mahallede kayıtlı, mahallesi belirlenemedi: "
+    "malik/nitelik yazılmadı.");
 inline const QString kPointNameLayer = QStringLiteral("EPARSEL_AD");
 inline const QString kOwnerLayer = QStringLiteral("PARSEL_MALIK");
 inline const QString kQualityLayer = QStringLiteral("PARSEL_NITELIK");

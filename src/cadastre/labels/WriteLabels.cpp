@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
@@ -150,25 +151,36 @@ QString ParcelHolding(settings::ModuleContext& context, const QStringList& parce
 /// of the parcel made from that old parcel whose outline (on the new-parcel layers) holds the
 /// building's centroid. A building that stands in none of the parcels made from its old parcel
 /// keeps its name: where an old parcel was split, only the new parcel it stands in is its own.
+/// Old and new parcels are those of the neighbourhoods at the centroid; where the old
+/// neighbourhood is not known and old parcels of several neighbourhoods carry the name, the
+/// building keeps its name and a log line says why.
 void RenameBuildings(settings::ModuleContext& context) {
   host::CadSObj& host = context.Host();
   auto layers = CheckedLayers(context, QStringLiteral("cbLYRYAPI"));
   if (layers->Count() == 0) return;  // no building layer chosen: nothing to rename
 
-  // Old "ada/parsel" → new "ada/parsel", read once instead of one look-up per building.
-  // Keys join the old block and parcel with a control character, which no name part holds.
+  // Old "ada/parsel" → the new parcels made from it, read once instead of one look-up per
+  // building. Keys join the old block and parcel with a control character, which no name part
+  // holds.
+  struct Made {
+    QString old_neighbourhood, neighbourhood, name;
+  };
   const QChar joint(0x1F);
-  QHash<QString, QStringList> new_numbers;
+  QHash<QString, QList<Made>> new_numbers;
   data::Dataset& view = context.DM().qrExec();
   view.Close();
   view.Open(QStringLiteral("SelectParselTapuAll"));
   for (view.First(); !view.Eof(); view.Next()) {
     if (view.FieldValue(1).isNull()) continue;
     const QString old_number = view.FieldText(0) + joint + view.FieldText(1);
-    new_numbers[old_number] << view.FieldText(2) + QLatin1Char('/') + view.FieldText(3);
+    new_numbers[old_number] << Made{NeighbourhoodKey(view.FieldText(4)),
+                                    NeighbourhoodKey(view.FieldText(5)),
+                                    view.FieldText(2) + QLatin1Char('/') + view.FieldText(3)};
   }
   view.Close();
 
+  NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old, Overlapping::FirstWins);
+  NeighbourhoodLookup new_neighbourhood(context);
   auto building = host.CreateObjectHolder();
   ScopedScan scan(host, nullptr, layers->AsVariant(), context.sets.OutlineKinds->AsVariant());
   while (scan.Next(*building)) {
@@ -182,7 +194,23 @@ void RenameBuildings(settings::ModuleContext& context) {
     }
     const auto found = new_numbers.constFind(parts[0] + joint + parts[1]);
     if (found == new_numbers.constEnd()) continue;
-    const QString own = ParcelHolding(context, *found, *building->GetPline()->Centroid());
+    auto centroid = building->GetPline()->Centroid();
+    const QString old_id = NeighbourhoodKey(old_neighbourhood.At(*centroid));
+    const QString new_id = NeighbourhoodKey(new_neighbourhood.At(*centroid));
+    QStringList names;
+    QSet<QString> old_ids;
+    for (const Made& made : *found) {
+      if (!old_id.isEmpty() && made.old_neighbourhood != old_id) continue;
+      if (!new_id.isEmpty() && made.neighbourhood != new_id) continue;
+      names << made.name;
+      old_ids.insert(made.old_neighbourhood);
+    }
+    if (old_ids.size() > 1) {
+      context.Window().ReportFailure(settings::WindowState::Shown::Log,
+                                     text::kBuildingSeveralNeighbourhoods.arg(name));
+      continue;
+    }
+    const QString own = ParcelHolding(context, names, *centroid);
     if (own.isEmpty()) continue;
     building->SetName(own + QLatin1Char('/') + parts[2]);
     host.UpdateObject(position, *building);
@@ -270,7 +298,10 @@ void WriteParcelsLabels(settings::ModuleContext& context, const LabelRun& run) {
   // old-owner items (qrYetiket is qrEtiket without its tolerance columns).
   dm.qrEtiket().Close();
   dm.qrEtiket().Open();
-  labels::LabelRows old_rows(dm.qrEtiket(), QStringLiteral("YADAPARSEL"));
+  labels::LabelRows old_rows(dm.qrEtiket(), QStringLiteral("YADAPARSEL"), QStringLiteral("MAHID"));
+  // The parcel's neighbourhood, as its row was written with it: block numbers repeat between
+  // neighbourhoods.
+  NeighbourhoodLookup neighbourhood(context);
   ScopedProgress progress(run.host, 0, text::kLabelsProgress);
   auto outline = run.host.CreateObjectHolder();
   ScopedScan scan(run.host, nullptr, settings::LayerSets::Variant(context.sets.YeniParsel),
@@ -281,7 +312,12 @@ void WriteParcelsLabels(settings::ModuleContext& context, const LabelRun& run) {
     auto centroid = outline->GetPline()->Centroid();
     QString name = outline->GetName();
     if (!name.contains(QLatin1Char('/'))) name.prepend(QStringLiteral("0/"));
-    if (!old_rows.Locate(name)) continue;
+    const auto found = old_rows.Locate(neighbourhood.At(*centroid), name);
+    if (found == labels::LabelRows::Found::Several) {
+      context.Window().ReportFailure(settings::WindowState::Shown::Log,
+                                     text::kLabelSeveralNeighbourhoods.arg(name));
+    }
+    if (found != labels::LabelRows::Found::Row) continue;
     WriteParcelLabels(run, old_rows, *centroid);
   }
 }

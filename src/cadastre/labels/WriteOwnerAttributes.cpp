@@ -1,5 +1,6 @@
 #include "cadastre/labels/WriteOwnerAttributes.h"
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/SetAside.h"
 #include "cadastre/labels/LabelNumbers.h"
@@ -38,7 +39,10 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
   // of an earlier run of this operation, known by their tag, are renewed.
   RemoveTagged(host, context.sets.TextKinds, text::kOwnerTextTag);
 
-  labels::LabelRows records(dm.qrMalik(), QStringLiteral("ADAPARSEL"));
+  labels::LabelRows records(dm.qrMalik(), QStringLiteral("ADAPARSEL"), QStringLiteral("MAHID"));
+  // The old neighbourhood of a point as the parcel writing takes it for the label points:
+  // block numbers repeat between neighbourhoods.
+  NeighbourhoodLookup neighbourhood(context, NeighbourhoodKind::Old, Overlapping::FirstWins);
   const bool title_case = window.IsChecked(settings::ctl::cxMalikLCase);
   auto cased = [&](const QString& label) {
     return title_case ? geometry::TurkishTitleCase(label) : label;
@@ -49,11 +53,17 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
   while (scan.Next(*point)) {
     const QString name = point->GetName();
     const QString key = name.contains(QLatin1Char('/')) ? name : QStringLiteral("0/") + name;
-    if (!records.Locate(key)) {
+    auto at = point->GetCoor();
+    const auto found = records.Locate(neighbourhood.At(*at), key);
+    if (found == labels::LabelRows::Found::Several) {
+      window.ReportFailure(settings::WindowState::Shown::Log,
+                           text::kOwnerSeveralNeighbourhoods.arg(key));
+      continue;
+    }
+    if (found == labels::LabelRows::Found::None) {
       window.ReportFailure(settings::WindowState::Shown::Message, text::kNoLandRegisterRow + key);
       continue;
     }
-    auto at = point->GetCoor();
     auto write = [&](double below, const QString& layer, const QString& label) {
       auto position = host.CreateCoor(at->GetY(), at->GetX() - below, 0.0);
       auto entity = host.CreateText(*position, label, 0.0, h, 0.0, text::kLabelCentre,

@@ -11,10 +11,10 @@ WHERE COALESCE(EADA, '0') = CAST(? AS VARCHAR(50)) AND EPARSEL = CAST(? AS VARCH
 ORDER BY ID;
 
 -- The new block and parcel made from each old block and parcel (a missing old block counts as
--- "0"), in the order of the view's rows: the first row of an old block and parcel is the one
--- that renames its buildings.
+-- "0"), in the order of the view's rows, with the old and the new neighbourhood of each.
 -- name: SelectParselTapuAll
-SELECT COALESCE(EADA, '0') AS EADA, EPARSEL, ADANO, PARSELNO FROM vwParselTapu ORDER BY ID;
+SELECT COALESCE(EADA, '0') AS EADA, EPARSEL, ADANO, PARSELNO, EMAHID, MAHID FROM vwParselTapu
+ORDER BY ID;
 
 -- The fixed datasets of the data module.
 

@@ -47,6 +47,10 @@ inline const QString kUndefinedCount = QStringLiteral(
     "Sınır Tanımı Yapılmamış %1 adet parsel komşusu mevcut.Lütfen kontrol bölümüne bakınız.");
 inline const QString kBadTypeValue =
     QStringLiteral("Sınır parçası %1: sınır tipi '%2' bir tam sayı değil");
+/// A piece whose midpoint meets not both of its sides (its owner parcel and the parcel or
+/// neighbour area its name codes): it gives no row.
+inline const QString kPieceWithoutSides = QStringLiteral(
+    "Sınır parçası %1: orta noktasında sahibi ya da komşusu bulunamadı, komşuluk yazılmadı.");
 /// What was missing when no parcel neighbour could be written.
 inline const QString kNoBoundaryPieces = QStringLiteral(
     "SINIRLAR tabakasında sınır parçası yok: parsel komşuları yazılamadı. Önce Sınırları Bul "

@@ -84,27 +84,36 @@ class NeighbourhoodsAt {
   std::vector<host::Ref<host::ICadObj>> outlines_;
 };
 
-/// `PARSELTIP` of the first `tblParsel` row (by ID) of each block and parcel number.
+/// `PARSELTIP` of the first `tblParsel` row (by ID) of each neighbourhood, block and parcel
+/// number: block numbers repeat between neighbourhoods.
 class ParcelTypes {
  public:
   explicit ParcelTypes(data::TDM& dm) {
     data::Dataset& rows = dm.qrSorgu();
     rows.Open(QStringLiteral("SelectParselTipleri"));
     for (rows.First(); !rows.Eof(); rows.Next()) {
-      const QString key = Key(rows.FieldText(0), rows.FieldText(1));
-      if (!types_.contains(key)) types_.insert(key, rows.FieldValue(2).toInt());
+      const int type = rows.FieldValue(2).toInt();
+      const QString name = Key(rows.FieldText(0), rows.FieldText(1));
+      const QString key = Key(NeighbourhoodKey(rows.FieldText(3)), name);
+      if (!types_.contains(key)) types_.insert(key, type);
+      if (!by_name_.contains(name)) by_name_.insert(name, type);
     }
     rows.Close();
   }
-  int Of(const BlockParcel& parcel) const {
-    return types_.value(Key(parcel.block, parcel.parcel), 0);
+  /// The type of the parcel in neighbourhood `id`; without an id, of the first row of its name.
+  int Of(const QString& id, const BlockParcel& parcel) const {
+    const QString name = Key(parcel.block, parcel.parcel);
+    const QString key = NeighbourhoodKey(id);
+    if (key.isEmpty()) return by_name_.value(name, 0);
+    return types_.value(Key(key, name), 0);
   }
 
  private:
-  static QString Key(const QString& block, const QString& parcel) {
-    return block + QChar(0x1F) + parcel;
+  static QString Key(const QString& first, const QString& second) {
+    return first + QChar(0x1F) + second;
   }
   QHash<QString, int> types_;
+  QHash<QString, int> by_name_;
 };
 
 /// A parcel met at a piece's midpoint: its name and a point inside it.
@@ -317,14 +326,20 @@ class ParcelRows {
     const BoundaryPiece piece = ReadPiece(*object, object.Name(), undefined_);
 
     PieceSides sides(piece, ids_.FromDrawing());
+    bool met = false;
     ForEachObject(host, region.get(), owners_, context_.sets.OutlineKinds, context_.Window(),
                   ObjectFailure::Ignore(), [&](ScannedObject& outline) {
                     host.MarkObject(*outline, 7);
                     if (!sides.Meet(outline)) return;
                     // Both sides are known: this piece is written now, and only once.
                     outline.Stop();
+                    met = true;
                     WritePair(piece, sides, neighbourhoods);
                   });
+    if (!met) {
+      const QString line = text::kPieceWithoutSides.arg(piece.name);
+      calls_.Show([&window = context_.Window(), line] { window.AddLog(line); });
+    }
   }
 
  private:
@@ -344,9 +359,9 @@ class ParcelRows {
     const MetParcel& owner = sides.owner;
     const MetParcel& other = sides.other;
     const BlockParcel own = ParseBlockParcel(owner.name);
-    const bool undefined_here = piece.type == 0 && types_.Of(own) == 1;
     const QString& id = ids_.Id();
     const QString own_id = neighbourhoods ? neighbourhoods->IdFor(*owner.inside, id) : id;
+    const bool undefined_here = piece.type == 0 && types_.Of(own_id, own) == 1;
     const QString other_id =
         neighbourhoods && !piece.parsed.area ? neighbourhoods->IdFor(*other.inside, id) : id;
     // A refused row is reported for the pair.

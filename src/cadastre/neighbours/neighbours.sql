@@ -5,4 +5,4 @@
 -- ":name" marks. A name may stand in one file only.
 
 -- name: SelectParselTipleri
-SELECT ADANO, PARSELNO, PARSELTIP FROM tblParsel ORDER BY ID;
+SELECT ADANO, PARSELNO, PARSELTIP, MAHID FROM tblParsel ORDER BY ID;

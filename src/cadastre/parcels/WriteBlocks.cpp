@@ -1,5 +1,6 @@
 #include "cadastre/parcels/WriteBlocks.h"
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/parcels/ParcelLookups.h"
 #include "cadastre/parcels/ParcelTexts.h"
@@ -16,17 +17,6 @@ namespace parvex::cadastre {
 using settings::LayerSets;
 namespace text = parcels::text;
 
-/// Tag value of the last outline of a neighbourhood layer that a scan in the region delivers;
-/// `id` keeps its value when none is delivered.
-static void NeighbourhoodInRegion(settings::ModuleContext& context, const host::Region& region,
-                                  const host::Ref<host::ICadEnumSet>& layers, QString& id) {
-  host::CadSObj& host = context.Host();
-  auto outline = host.CreateObjectHolder();
-  ScopedScan scan(host, &region, LayerSets::Variant(layers),
-                  LayerSets::Variant(context.sets.OutlineKinds));
-  while (scan.Next(*outline)) id = outline->GetTagValue();
-}
-
 int WriteBlocks(settings::ModuleContext& context) {
   settings::WindowState& window = context.Window();
   host::CadSObj& host = context.Host();
@@ -36,35 +26,26 @@ int WriteBlocks(settings::ModuleContext& context) {
   ScopedProgress progress(host);
   int blocks = 0;
   try {
-    auto region = host.CreateRegion(0.0, 0.0, 0.0, 0.0);
     context.ParcelSequence = 0;
     int block_sequence = 0;
     window.SetStatus(0, text::kWritingBlocks);
     progress.Begin(500, text::kBlockProgress);
 
-    const bool from_drawing = window.IsChecked(settings::ctl::cxMahGeo);
-    QString new_id;
-    QString old_id;
+    // The neighbourhoods of a block are those whose outlines hold its centroid, as they are for
+    // every other object: outlines merely near it do not count.
+    NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old);
+    NeighbourhoodLookup new_neighbourhood(context);
     blocks = ForEachObject(
         host, nullptr, context.sets.YeniAda, context.sets.OutlineKinds, window,
         ObjectFailure::Log({}, text::kBlockFailure), calls, [&](ScannedObject& block) {
           const int position = block.Position();
           ++block_sequence;
           window.SetStatus(1, block.Name());
-          auto outline = block->GetPline();
           window.ProcessMessages();
           host.SetProgressPosition(block_sequence);
 
-          auto centroid = outline->Centroid();
-          region->SetCorner1(*centroid);
-          region->SetCorner2(*centroid);
-          if (from_drawing) {
-            NeighbourhoodInRegion(context, *region, context.sets.EskiMahalle, old_id);
-            NeighbourhoodInRegion(context, *region, context.sets.YeniMahalle, new_id);
-          } else {
-            old_id = window.Value(settings::ctl::cxEmahAdi);
-            new_id = window.Value(settings::ctl::cxYmahAdi);
-          }
+          const QString old_id = old_neighbourhood.AtCentroid(*block);
+          const QString new_id = new_neighbourhood.AtCentroid(*block);
           const QString sheets = SheetNumbersInRegion(context, *block->GetRegion(), true);
 
           dm.qrExec().Close();

@@ -11,8 +11,8 @@ namespace parvex::cadastre {
 /// the numbers of a run can have gaps) and writes its parcels (`WriteBlockParcels`).
 ///
 /// Neighbourhood ids come from the two neighbourhood boxes, or with "Mahalle Bilgisini
-/// Grafikten Al" checked from the neighbourhood outlines met by the block's centroid (the last
-/// delivered wins; a block that meets none keeps the previous block's ids, empty at first).
+/// Grafikten Al" checked from the neighbourhood outlines holding the block's centroid (the last
+/// in drawing order wins; a block in none keeps the previous block's ids, empty at first).
 ///
 /// Errors: one block → the log line name + " Ada da Hata Oluştu!!!..." + message; anything
 /// else → "Hata Oluştu!!!..." + message. Then `spAdaListeDoldur` runs and the batch is

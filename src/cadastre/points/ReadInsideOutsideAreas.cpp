@@ -34,6 +34,7 @@ void ReadInsideOutsideAreas(settings::ModuleContext& context) {
 
   const bool new_parcels = window.IsChecked(settings::ctl::cxCbIcDisyeni);
   NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old, Overlapping::FirstWins);
+  NeighbourhoodLookup new_neighbourhood(context);
   data::WriteBatch batch(dm);
   int counter = 1;
   int written = 0;
@@ -47,7 +48,9 @@ void ReadInsideOutsideAreas(settings::ModuleContext& context) {
                   ++counter;
                   const BlockParcel fields = ParseBlockParcel(name);
                   if (fields.parcel.isEmpty()) throw BadInput(text::kNoParcelNumber);
-                  const QString& old_id = old_neighbourhood.At(*outline->GetPline()->Centroid());
+                  auto centroid = outline->GetPline()->Centroid();
+                  const QString& old_id = old_neighbourhood.At(*centroid);
+                  const QString& new_id = new_neighbourhood.At(*centroid);
                   const int layer = outline->GetLayerIndex();
                   if (layer != inner && layer != outer) return;
                   const bool is_inner = layer == inner;
@@ -59,7 +62,7 @@ void ReadInsideOutsideAreas(settings::ModuleContext& context) {
                     updated =
                         dm.qrExec().Execute(is_inner ? QStringLiteral("UpdateParselIcAlanYeni")
                                                      : QStringLiteral("UpdateParselDisAlanYeni"),
-                                            {area, fields.block, fields.parcel});
+                                            {area, fields.block, fields.parcel, new_id});
                   } else {
                     updated = dm.qrExec().Execute(
                         is_inner ? QStringLiteral("UpdateParselIcAlanEski")

@@ -153,15 +153,19 @@ WHERE ZEMINID IN (SELECT Z.ID FROM Zemin Z
                     AND Z.Parsel = CAST(? AS VARCHAR(50))
                     AND Z.MahalleKoyKodu = CAST(? AS INTEGER));
 
+-- The parcel of that neighbourhood (block numbers repeat between neighbourhoods); without a
+-- neighbourhood, that name in every neighbourhood.
 -- name: UpdateParselIcAlanYeni
--- params: alan real, ada text, parsel text
-UPDATE tblParsel SET IcAlan = CAST(? AS DOUBLE PRECISION)
-WHERE ADANO = CAST(? AS VARCHAR(50)) AND PARSELNO = CAST(? AS VARCHAR(50));
+-- params: alan real, ada text, parsel text, mahid int
+UPDATE tblParsel SET IcAlan = CAST(:alan AS DOUBLE PRECISION)
+WHERE ADANO = CAST(:ada AS VARCHAR(50)) AND PARSELNO = CAST(:parsel AS VARCHAR(50))
+  AND (CAST(:mahid AS INTEGER) IS NULL OR MAHID = CAST(:mahid AS INTEGER));
 
 -- name: UpdateParselDisAlanYeni
--- params: alan real, ada text, parsel text
-UPDATE tblParsel SET DisAlan = CAST(? AS DOUBLE PRECISION)
-WHERE ADANO = CAST(? AS VARCHAR(50)) AND PARSELNO = CAST(? AS VARCHAR(50));
+-- params: alan real, ada text, parsel text, mahid int
+UPDATE tblParsel SET DisAlan = CAST(:alan AS DOUBLE PRECISION)
+WHERE ADANO = CAST(:ada AS VARCHAR(50)) AND PARSELNO = CAST(:parsel AS VARCHAR(50))
+  AND (CAST(:mahid AS INTEGER) IS NULL OR MAHID = CAST(:mahid AS INTEGER));
 
 -- name: UpdateParselIcAlanEski
 -- params: alan real, emahid int, eada text, eparsel text

@@ -18,6 +18,9 @@ inline const QString kWrongLayer =
 inline const QString kChooseParcelFirst =
     QStringLiteral("Komşu eklenecek parsel yok: önce parsel listesinden bir parsel seçiniz.");
 inline const QString kParcelNotListed = QStringLiteral("%1 parseli parsel listesinde yok.");
+/// A parcel named without its neighbourhood while the list holds that name in several.
+inline const QString kParcelInSeveralNeighbourhoods = QStringLiteral(
+    "%1 parseli listede birden çok mahallede var; mahalle adıyla yazınız (mahalle/ada/parsel).");
 inline const QString kPickedWithoutName =
     QStringLiteral("Seçilen objenin adı yok; komşu olarak yazılmadı.");
 inline const QString kFailure = QStringLiteral("Hata Oluştu...");

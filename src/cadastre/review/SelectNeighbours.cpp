@@ -1,5 +1,7 @@
 #include "cadastre/review/SelectNeighbours.h"
 
+#include <vector>
+
 #include "cadastre/review/ReviewTexts.h"
 #include "cadastre/review/ZoomToParcel.h"
 #include "data/Dataset.h"
@@ -36,6 +38,9 @@ QString CurrentParcelName(data::Dataset& parcels) {
 }
 
 /// Puts the parcel list on the parcel being edited; false (after a message) when there is none.
+/// The parcel is named "ada/parsel", or "mahalle/ada/parsel" where block numbers repeat between
+/// neighbourhoods (the neighbourhood as the list names it); a name that stands in the list for
+/// parcels of several neighbourhoods, the list's own row aside, names none of them.
 bool SettleCurrentParcel(settings::ModuleContext& context) {
   data::Dataset& parcels = context.DM().qrParselListe();
   settings::WindowState& window = context.Window();
@@ -46,17 +51,38 @@ bool SettleCurrentParcel(settings::ModuleContext& context) {
     return false;
   }
   if (wanted.isEmpty() || CurrentParcelName(parcels) == wanted) return true;
-  for (int row = 0; row < parcels.RecordCount(); ++row) {
-    const QString name =
-        ParcelName(parcels.ValueAt(row, parcels.FieldIndex(QStringLiteral("ADANO"))).toString(),
-                   parcels.ValueAt(row, parcels.FieldIndex(QStringLiteral("PARSELNO"))).toString());
-    if (name == wanted) {
-      parcels.MoveTo(row);
-      return true;
-    }
+  QString neighbourhood;
+  QString parcel_name = wanted;
+  if (wanted.count(QLatin1Char('/')) >= 2) {
+    const int first = wanted.indexOf(QLatin1Char('/'));
+    neighbourhood = wanted.left(first);
+    parcel_name = wanted.mid(first + 1);
   }
-  window.ReportFailure(settings::WindowState::Shown::Message, text::kParcelNotListed.arg(wanted));
-  return false;
+  const int block_column = parcels.FieldIndex(QStringLiteral("ADANO"));
+  const int parcel_column = parcels.FieldIndex(QStringLiteral("PARSELNO"));
+  const int neighbourhood_column = parcels.FieldIndex(QStringLiteral("MAHALLE"));
+  std::vector<int> rows;
+  for (int row = 0; row < parcels.RecordCount(); ++row) {
+    const QString name = ParcelName(parcels.ValueAt(row, block_column).toString(),
+                                    parcels.ValueAt(row, parcel_column).toString());
+    if (name != parcel_name) continue;
+    if (!neighbourhood.isEmpty() &&
+        parcels.ValueAt(row, neighbourhood_column).toString() != neighbourhood) {
+      continue;
+    }
+    rows.push_back(row);
+  }
+  if (rows.size() > 1) {
+    window.ReportFailure(settings::WindowState::Shown::Message,
+                         text::kParcelInSeveralNeighbourhoods.arg(wanted));
+    return false;
+  }
+  if (rows.empty()) {
+    window.ReportFailure(settings::WindowState::Shown::Message, text::kParcelNotListed.arg(wanted));
+    return false;
+  }
+  parcels.MoveTo(rows.front());
+  return true;
 }
 
 }  // namespace

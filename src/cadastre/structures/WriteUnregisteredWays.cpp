@@ -42,11 +42,26 @@ WayLayers WayLayersOf(settings::ModuleContext& context) {
   return ways;
 }
 
+/// A point of the part of a way inside a parcel, where the parcel's neighbourhood is looked
+/// up: the centroid of a closed part, the middle of an open one (its first vertex when the host
+/// finds no middle).
+host::Ref<host::ICadCoor> CrossingPoint(host::CadSObj& host, const host::ICadPline& piece,
+                                        bool closed) {
+  if (closed) return piece.Centroid();
+  auto middle = host.CreateCoor(0.0, 0.0, 0.0);
+  if (!piece.PointAtDistance(piece.GetLength(0, 0) / 2.0, 0.0, 0, *middle)) {
+    return piece.GetVertex(0);
+  }
+  return middle;
+}
+
 /// Records the way `way` (at `position`) for every parcel its region meets that the way's line
-/// crosses; the way is tagged once a row of it is written.
+/// crosses, each row with the neighbourhood where the way crosses that parcel (a way may cross
+/// from one neighbourhood into the next, and block numbers repeat between them); the way is
+/// tagged once a row of it is written.
 void WriteWayOnParcels(settings::ModuleContext& context, CallsInOrder& calls,
-                       const host::Ref<host::ICadObj>& way, int position, const QString& id,
-                       const QString& word) {
+                       NeighbourhoodLookup& neighbourhood, const host::Ref<host::ICadObj>& way,
+                       int position, const QString& word) {
   host::CadSObj& host = context.Host();
   const CalledFor target{way, position, way->GetName()};
   const QString layer_name = host.GetLayerName(way->GetLayerIndex());
@@ -55,6 +70,7 @@ void WriteWayOnParcels(settings::ModuleContext& context, CallsInOrder& calls,
   auto parcel = host.CreateObjectHolder();
   auto piece = host.CreatePline();
   auto region = way->GetRegion();
+  const bool closed = way->GetFlags() % 2 != 0;
   ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
                   LayerSets::Variant(context.sets.OutlineKinds));
   while (scan.Next(*parcel)) {
@@ -65,6 +81,7 @@ void WriteWayOnParcels(settings::ModuleContext& context, CallsInOrder& calls,
       if (pieces->Count() == 0) return;
       pieces->GetPiece(0, *piece);
       if (piece->VertexCount() < 2) return;
+      const QString id = neighbourhood.At(*CrossingPoint(host, *piece, closed));
       CallThenTag(calls, context, QStringLiteral("spTescilsizYaz"),
                   {id, number.block, number.parcel, layer_name, word}, target, text::kWayTag,
                   failure);
@@ -96,12 +113,10 @@ bool WriteUnregisteredWays(settings::ModuleContext& context) {
   // Each way in a holder of its own: it is tagged when a call made for it is answered.
   for (auto way = host.CreateObjectHolder(); ways.Next(*way); way = host.CreateObjectHolder()) {
     const int position = host.GetScanPosition();
-    auto centroid = way->GetPline()->Centroid();
     host.SetProgressPosition(++counter);
     const QString word = way_layers.word_of_layer.value(way->GetLayerIndex());
-    const QString id = neighbourhood.At(*centroid);
     if (!parcels_chosen) continue;
-    WriteWayOnParcels(context, calls, way, position, id, word);
+    WriteWayOnParcels(context, calls, neighbourhood, way, position, word);
   }
   ways.End();
   calls.Flush();

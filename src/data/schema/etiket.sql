@@ -1,5 +1,6 @@
 -- Label data of every new parcel with its representative owner. Used by the datasets qrEtiket
--- (with the tolerance columns, TECVIZ on) and qrYetiket.
+-- (with the tolerance columns, TECVIZ on) and qrYetiket. MAHID, the parcel's neighbourhood,
+-- keys a row with YADAPARSEL: block numbers repeat between neighbourhoods.
 -- P: the parcels; SEL 2 when the parcel's land-register record is the main property of units
 -- (a Zemin row of another type than 'DMH' refers to it), else 1; OWN 1 when the parcel is of
 -- type 3 or more and has owners of its own.
@@ -63,7 +64,8 @@ SELECT CAST(Z.ID AS DOUBLE PRECISION) AS ID,
        COALESCE(CAST(TP.NITELIK AS TEXT), '') AS YNITELIK,
        TP.YUZOLCUM AS YYUZOLCUM,
        ROUND2(COALESCE(TP.YUZOLCUM, 0) - COALESCE(Z.Yuzolcum, 0)) AS Fark,
-       Z.KutukTip AS KutukTip
+       Z.KutukTip AS KutukTip,
+       TP.MAHID AS MAHID
 TECVIZ(
        , ABS(ROUND2(CASE WHEN Z.Yuzolcum IS NULL OR Z.Yuzolcum < 0 OR TP.OLCEK IS NULL OR TP.OLCEK < 0 THEN NULL
                          WHEN TP.MESKUN = 1 THEN 0.013 * SQRT(TP.OLCEK * Z.Yuzolcum) + 0.0003 * Z.Yuzolcum

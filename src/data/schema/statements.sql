@@ -25,11 +25,13 @@ SELECT ID, SINIRTIP, METIN, METINP FROM tblListeSinirTip ORDER BY ID;
 SELECT ID, PARSELID, KOMSUAD, SINIRTIP, YON, TIP, HATTIPI, SINIRFLAG FROM tblParselKomsu
 WHERE PARSELID = CAST(? AS INTEGER) ORDER BY ID;
 
+-- The old records with their representative share-holder; MAHID, the record's neighbourhood,
+-- keys a row with ADAPARSEL: block numbers repeat between neighbourhoods.
 -- name: qrMalik
 SELECT MIN(H.Ad || ' ' || COALESCE(H.Soyad, '') || ': ' || COALESCE(H.BabaAd, '')) AS KISI,
        CASE WHEN COUNT(*) > 1 OR MAX(COALESCE(HC.N, 0)) > 1 THEN ' Müşt.' ELSE '' END AS MUST,
        COALESCE(NULLIF(Z.Ada, ''), '0') || '/' || Z.Parsel AS ADAPARSEL,
-       CAST(Z.AnaTasinmazNitelik AS TEXT) AS Nitelik, Z.Yuzolcum
+       CAST(Z.AnaTasinmazNitelik AS TEXT) AS Nitelik, Z.Yuzolcum, Z.MahalleKoyKodu AS MAHID
 FROM Zemin Z
 LEFT JOIN (SELECT ZeminRef, COUNT(*) AS N FROM ZeminHisse GROUP BY ZeminRef) HC ON HC.ZeminRef = Z.ID
 LEFT JOIN ZeminHisse H ON H.ZeminRef = Z.ID
@@ -38,7 +40,7 @@ LEFT JOIN ZeminHisse H ON H.ZeminRef = Z.ID
        FROM ZeminHisse R
        WHERE R.ZeminRef = Z.ID AND R.Ad IS NOT NULL
          AND LENGTH(TRIM(R.Ad || COALESCE(R.Soyad, '') || COALESCE(R.BabaAd, ''))) > 5)
-GROUP BY Z.Ada, Z.Parsel, CAST(Z.AnaTasinmazNitelik AS TEXT), Z.Yuzolcum
+GROUP BY Z.MahalleKoyKodu, Z.Ada, Z.Parsel, CAST(Z.AnaTasinmazNitelik AS TEXT), Z.Yuzolcum
 ORDER BY MIN(Z.ID);
 
 -- name: qrParselListe

@@ -2,6 +2,7 @@
 #include "cadastre/OperationSupport.h"
 #include "cadastre/RunCheckedOperations.h"
 #include "cadastre/boundaries/BoundaryFixture.h"
+#include "cadastre/neighbours/WriteNeighbours.h"
 #include "settings/Controls.h"
 #include "support/OperationRuns.h"
 
@@ -61,6 +62,30 @@ TEST_P(BoundaryTest, OnlyParcelsWithTheirRowAreNumbered) {
   EXPECT_EQ(window.Failures(), 0);
 }
 
+// 7/2 has its row in neighbourhood 1 only: the outline of that name in neighbourhood 2 takes no
+// part, as one without any row.
+TEST_P(BoundaryTest, AParcelWithoutARowInItsOwnNeighbourhoodTakesNoPart) {
+  const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  const int b = Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
+  const int elsewhere = Parcel(QStringLiteral("7/2"), Box(300, 100, 310, 110), 0);
+  Parcel(QStringLiteral("7/3"), Box(300, 110, 310, 120), 0);
+  drawing.Layer(QStringLiteral("MAHALLE"));
+  drawing.Outline(QStringLiteral("BİR"), Box(90, 90, 130, 130)).Tag("", "1");
+  drawing.Outline(QStringLiteral("İKİ"), Box(290, 90, 330, 130)).Tag("", "2");
+  Attach();
+  window.roles.SetText(QStringLiteral("cxLYRYENIMAHALLE"), QStringLiteral("MAHALLE"));
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+  context.BuildLayerSets();
+  PressButton("sinirlar", context);
+  EXPECT_EQ(TagAt(a), QStringLiteral("YPARSEL=1"));
+  EXPECT_EQ(TagAt(b), QStringLiteral("YPARSEL=2"));
+  EXPECT_EQ(TagAt(elsewhere), QStringLiteral("="));
+  EXPECT_EQ(SortedPieces(false), QStringList{"1|P2WD"});
+  EXPECT_TRUE(window.log.contains(
+      QStringLiteral("2 parsel projede kayıtlı olmadığından sınırları bulunmadı: 7/2, 7/3")))
+      << window.log.join('\n').toStdString();
+}
+
 // With no parcel row at all there is nothing to work on: the run says so, as a failure.
 TEST_P(BoundaryTest, WithoutParcelRowsNothingIsNumberedAndTheRunSaysWhy) {
   const int a = Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110), 0);
@@ -114,6 +139,35 @@ TEST_P(BoundaryTest, NeighbourAreasAreNumberedAndCoverTheRest) {
   // the piece's end to its start (east, so "K").
   EXPECT_EQ(SortedPieces(false), (QStringList{"1|KN1WG", "1|KN2WK"}));
   EXPECT_EQ(Circles(), QStringList{});
+}
+
+// Twelve thousand neighbour areas: the 1,000th and the 10,000th each border a parcel. Each
+// piece is coded by its area's whole number, and the neighbour rows name the right areas.
+TEST_P(BoundaryTest, NeighbourAreaCodesStayDistinctPastTenThousandAreas) {
+  Parcel(QStringLiteral("7/1"), Box(0, 0, 10, 10));
+  Parcel(QStringLiteral("7/2"), Box(0, 20, 10, 30));
+  for (int k = 1; k <= 12000; ++k) {
+    const QString name = QStringLiteral("ALAN %1").arg(k);
+    if (k == 1000) {
+      Area(name, Box(0, -10, 10, 0));
+    } else if (k == 10000) {
+      Area(name, Box(0, 30, 10, 40));
+    } else {
+      const double x = 1000 + 3 * (k % 100);
+      const double y = 1000 + 3 * (k / 100);
+      Area(name, Box(x, y, x + 2, y + 2));
+    }
+  }
+  Attach();
+  window.values.insert(QStringLiteral("cxYmahAdi"), QStringLiteral("1"));
+  PressButton("sinirlar", context);
+  EXPECT_EQ(SortedPieces(false), (QStringList{"1|KN1000WB", "2|KN10000WD"}));
+
+  cadastre::WriteParcelNeighbours(context);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT P.ADANO || '/' || P.PARSELNO || '>' || K.KOMSUAD "
+                                "FROM tblParselKomsu K JOIN tblParsel P ON P.ID = K.PARSELID "
+                                "ORDER BY P.PARSELNO")),
+            (QStringList{"7/1>ALAN 1000", "7/2>ALAN 10000"}));
 }
 
 // A parcel wrapped on three sides by a U-shaped neighbour: every vertex of the parcel lies on

@@ -102,6 +102,56 @@ TEST_P(WriteLabelsTest, EveryLabelItemOnEveryParcelWithARow) {
   EXPECT_EQ(TextObjectsOn("TAPU_ALAN").back().path.front().y, 35.0);
 }
 
+// Block numbers repeat between neighbourhoods: 101/1 of neighbourhood 333 is another parcel with
+// its own record. Each outline takes the row of its own neighbourhood: the outline holding it
+// with "Mahalle Bilgisini Grafikten Al", else the box; with neither, a name that rows of two
+// neighbourhoods carry gets no label and a log line. (333's outline is on a layer of its own,
+// chosen only with the neighbourhoods from the drawing: without them, two outlines of one name
+// on the parcel layers would be set aside.)
+TEST_P(WriteLabelsTest, EachParcelTakesTheRowOfItsOwnNeighbourhood) {
+  Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum) VALUES (2001, '5', '12', 777)");
+  Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, PARSELTIP) "
+      "VALUES (333, '101', '1', 780, 2001, 1)");
+  drawing.Layer(QStringLiteral("PARSEL_B"));
+  drawing.Outline(QStringLiteral("101/1"), Box(20, 0, 30, 10));
+  drawing.Layer(QStringLiteral("YENI_MAHALLE"));
+  drawing.Outline(QStringLiteral("A"), Box(-1, -1, 11, 51)).Tag("", "222");
+  drawing.Outline(QStringLiteral("B"), Box(19, -1, 31, 11)).Tag("", "333");
+  Attach();
+  Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
+
+  struct Case {
+    bool from_drawing;
+    const char* box;
+    QStringList areas;  // "Tapu Yüzölçümü" in drawing order
+    int unknown;        // outlines left without labels for want of their neighbourhood
+  };
+  const Case cases[] = {
+      {true, "", {"1234.50", "400.00", "90.00", "777.00"}, 0},
+      {false, "333", {"777.00"}, 0},
+      {false, "222", {"1234.50", "400.00", "90.00"}, 0},
+      {false, "", {"400.00", "90.00"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from_drawing << " '" << c.box << "'");
+    QStringList layers{QStringLiteral("PARSEL")};
+    if (c.from_drawing) layers << QStringLiteral("PARSEL_B");
+    Role(QStringLiteral("YENIPARSEL"), layers);
+    window.checks.insert(QStringLiteral("cxMahGeo"), c.from_drawing);
+    window.values.insert(QStringLiteral("cxYmahAdi"), QString::fromUtf8(c.box));
+    window.ResetFailures();
+    Run(QStringLiteral("7"));
+    QStringList areas;
+    for (const QString& area : c.areas) areas << Regional(area);
+    EXPECT_EQ(TextsOn("TAPU_ALAN"), areas);
+    const QString unknown = QStringLiteral(
+        "101/1 parseli birden çok mahallede kayıtlı, mahallesi belirlenemedi: "
+        "etiketi yazılmadı.");
+    EXPECT_EQ(window.log.count(unknown), c.unknown);
+    EXPECT_EQ(window.Failures(), c.unknown);
+  }
+}
+
 TEST_P(WriteLabelsTest, LabelLayersAreRenewedOnlyForCheckedItems) {
   drawing.Layer(QStringLiteral("TAPU_ALAN")).Text(QStringLiteral("eski etiket"), 1, 1);
   drawing.Layer(QStringLiteral("PARSEL_MEVKI")).Text(QStringLiteral("elle yazılmış"), 1, 1);
@@ -200,6 +250,57 @@ TEST_P(WriteLabelsTest, BuildingsOfASplitOldParcelTakeTheParcelTheyStandIn) {
   EXPECT_EQ(name(in_first), "101/4/A");
   EXPECT_EQ(name(in_second), "101/5/B");
   EXPECT_EQ(name(elsewhere), "0/1/C");
+}
+
+// Old 0/1 of neighbourhood 1 became 101/4, old 0/1 of neighbourhood 2 became 101/1 of
+// neighbourhood 333: a building takes the new parcel of its own neighbourhoods.
+TEST_P(WriteLabelsTest, BuildingsTakeTheParcelMadeInTheirOwnNeighbourhood) {
+  Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum) "
+      "VALUES (1004, 1, NULL, '1', 300)");
+  Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum) "
+      "VALUES (2004, 2, NULL, '1', 300)");
+  Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, PARSELTIP) "
+      "VALUES (222, '101', '4', 300, 1004, 1)");
+  Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO, YUZOLCUM, ZEMINID, PARSELTIP) "
+      "VALUES (333, '101', '1', 300, 2004, 1)");
+  drawing.Layer(QStringLiteral("PARSEL"));
+  drawing.Outline(QStringLiteral("101/4"), Box(20, 0, 30, 10));
+  drawing.Outline(QStringLiteral("101/1"), Box(50, 0, 60, 10));
+  drawing.Outline(QStringLiteral("101/5"), Box(50, 10, 60, 20));  // made of other old parcels
+  drawing.Layer(QStringLiteral("ESKI_MAHALLE"));
+  drawing.Outline(QStringLiteral("ESKİ 1"), Box(-1, -1, 31, 51)).Tag("", "1");
+  drawing.Outline(QStringLiteral("ESKİ 2"), Box(49, -1, 61, 21)).Tag("", "2");
+  drawing.Layer(QStringLiteral("YENI_MAHALLE"));
+  drawing.Outline(QStringLiteral("A"), Box(-1, -1, 31, 51)).Tag("", "222");
+  drawing.Outline(QStringLiteral("B"), Box(49, -1, 61, 21)).Tag("", "333");
+  drawing.Layer(QStringLiteral("BINA"));
+  const int first = drawing.Outline(QStringLiteral("0/1/A"), Box(21, 1, 22, 2)).Last();
+  const int second = drawing.Outline(QStringLiteral("0/1/B"), Box(51, 1, 52, 2)).Last();
+  const int third = drawing.Outline(QStringLiteral("0/1/C"), Box(51, 11, 52, 12)).Last();
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  Role(QStringLiteral("YAPI"), {QStringLiteral("BINA")});
+  Role(QStringLiteral("ESKIMAHALLE"), {QStringLiteral("ESKI_MAHALLE")});
+  Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
+  auto name = [&](int position) { return drawing.Doc()->ObjectAt(position)->name; };
+
+  // Without neighbourhoods the old parcel 0/1 is one of two: nothing is renamed, each building
+  // is named in the log.
+  Run(QStringLiteral("13"));
+  EXPECT_EQ(name(first), "0/1/A");
+  EXPECT_EQ(window.log.count(QStringLiteral(
+                "0/1/A binasının eski parseli birden çok mahallede kayıtlı, mahallesi "
+                "belirlenemedi: adı değiştirilmedi.")),
+            1);
+  EXPECT_EQ(window.Failures(), 3);
+
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+  window.ResetFailures();
+  Run(QStringLiteral("13"));
+  EXPECT_EQ(name(first), "101/4/A");
+  EXPECT_EQ(name(second), "101/1/B");
+  EXPECT_EQ(name(third), "0/1/C");
+  EXPECT_EQ(window.Failures(), 0);
 }
 
 TEST_P(WriteLabelsTest, NoChosenPointOrBuildingLayerRenamesNothing) {

@@ -66,6 +66,51 @@ TEST_P(WriteOwnerAttributesTest, FourTextsStackedBelowEveryPointWithARecord) {
   EXPECT_TRUE(context.sets.PreparedFlag);
 }
 
+// Old block numbers repeat between neighbourhoods: 5/12 of neighbourhood 2 is another record.
+// Each point takes the record of the old neighbourhood it stands in (or of the box); with
+// neither, a name that records of two neighbourhoods carry gets a log line and no texts.
+TEST_P(WriteOwnerAttributesTest, EachPointTakesTheRecordOfItsOwnNeighbourhood) {
+  Sql("UPDATE Zemin SET MahalleKoyKodu = 1");
+  Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel, Yuzolcum, AnaTasinmazNitelik) "
+      "VALUES (2001, 2, '5', '12', 555, 'BAHÇE')");
+  Sql("INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad, BabaAd, Cinsiyet) "
+      "VALUES (2001, 'CAN', 'ER', 'ONUR', 1)");
+  drawing.Layer(QStringLiteral("ESKI"));
+  drawing.Point(QStringLiteral("5/12"), 100, 50);
+  drawing.Point(QStringLiteral("5/12"), 100, 500);
+  drawing.Point(QStringLiteral("7"), 200, 50);
+  drawing.Layer(QStringLiteral("ESKI_MAHALLE"));
+  drawing.Outline(QStringLiteral("BİR"), Box(0, 0, 300, 100)).Tag("", "1");
+  drawing.Outline(QStringLiteral("İKİ"), Box(0, 400, 300, 600)).Tag("", "2");
+  Attach();
+  Role(QStringLiteral("ESKIPARSEL"), {QStringLiteral("ESKI")});
+  Role(QStringLiteral("ESKIMAHALLE"), {QStringLiteral("ESKI_MAHALLE")});
+  const QString unknown = QStringLiteral(
+      "5/12 eski parseli birden çok mahallede kayıtlı, mahallesi belirlenemedi: malik/nitelik "
+      "yazılmadı.");
+
+  struct Case {
+    bool from_drawing;
+    const char* box;
+    QStringList owners;
+    int unknown;
+  };
+  const Case cases[] = {
+      {true, "", {"ALİ IŞIK: VELİ Müşt.", "CAN ER: ONUR", "ŞÜKRÜ ÖZ: GÜL"}, 0},
+      {false, "2", {"CAN ER: ONUR", "CAN ER: ONUR"}, 0},
+      {false, "", {"ŞÜKRÜ ÖZ: GÜL"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from_drawing << " '" << c.box << "'");
+    window.checks.insert(QStringLiteral("cxMahGeo"), c.from_drawing);
+    window.values.insert(QStringLiteral("cxEmahAdi"), QString::fromUtf8(c.box));
+    window.log.clear();
+    PressButton("malik", context);
+    EXPECT_EQ(TextsOn("PARSEL_MALIK"), c.owners);  // those of the run before are renewed
+    EXPECT_EQ(window.log.count(unknown), c.unknown);
+  }
+}
+
 TEST_P(WriteOwnerAttributesTest, MissingLabelLayersAreMadeAndExistingLabelsStay) {
   drawing.Layer(QStringLiteral("PARSEL_MALIK")).Text(QStringLiteral("önceki"), 1, 1);
   Sql("UPDATE tblListeLayer SET MALIKYAZIBOYU = 0");

@@ -139,6 +139,20 @@ TEST_P(NeighbourWriting, ButtonAsksAndBatchDoesNot) {
   EXPECT_EQ(window.messages.last(), QStringLiteral("İşaretli işlemler  Tamamlandı"));
 }
 
+// The type of the parcel of its own neighbourhood decides the log line of an untyped boundary:
+// 101/1 of neighbourhood 333 (of type 3, listed first) is another parcel.
+TEST_P(NeighbourWriting, TheParcelOfItsOwnNeighbourhoodDecidesTheUndefinedLine) {
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, PARSELTIP) "
+      "VALUES (0, 333, '101', '1', 3)");
+  StateBlocksAndParcels();
+  StatePieces();
+  AttachWithRoles();
+
+  cadastre::WriteParcelNeighbours(context);
+
+  EXPECT_EQ(window.added_log, QStringList{"101/1 ile Mera arasındaki sınır tipi TANIMSIZ."});
+}
+
 TEST_P(NeighbourWriting, BadPiecesAreReportedAndTheGoodOnesWritten) {
   StateBlocksAndParcels();
   StatePieces();
@@ -158,6 +172,10 @@ TEST_P(NeighbourWriting, BadPiecesAreReportedAndTheGoodOnesWritten) {
   EXPECT_EQ(ParcelNeighbourRows(), expected);
   EXPECT_EQ(window.messages, (QStringList{text::kBadTypeValue.arg("P1WK", "abc"),
                                           text::kParcelNeighboursWritten, kUndefinedOne}));
+  // A piece that meets not both of its sides gives no row, and says so.
+  EXPECT_EQ(
+      window.added_log.filter(QStringLiteral("orta noktasında")),
+      (QStringList{text::kPieceWithoutSides.arg("P2K"), text::kPieceWithoutSides.arg("P77WK")}));
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParsel"), QStringList{"3"});
 }
 

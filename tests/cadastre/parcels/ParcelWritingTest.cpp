@@ -111,6 +111,10 @@ TEST_F(ParcelWritingTest, NeighbourhoodsFromTheDrawingKeepTheirLastValue) {
   drawing.Layer(QStringLiteral("YMAH"));
   drawing.Outline(QStringLiteral("yeni"), Box(-1, -1, 21, 21))
       .Tag(QString(), QStringLiteral("444"));
+  // An L round the corner of block 102: its extent holds the block's centroid, the L does not.
+  drawing
+      .Outline(QStringLiteral("köşe"), {{22, 22}, {22, 45}, {-2, 45}, {-2, 42}, {19, 42}, {19, 22}})
+      .Tag(QString(), QStringLiteral("555"));
   Sql("INSERT INTO Zemin (ID, MahalleKoyKodu, Ada, Parsel) VALUES (1003, 333, '5', '12')");
   StateDrawing();
   Role(QStringLiteral("ESKIMAHALLE"), {QStringLiteral("EMAH")});
@@ -119,7 +123,8 @@ TEST_F(ParcelWritingTest, NeighbourhoodsFromTheDrawingKeepTheirLastValue) {
 
   PressButton("adaparsel", context);
 
-  // Block 102's centroid lies in no neighbourhood: it keeps the ids of block 101.
+  // Block 102's centroid lies in no neighbourhood (only in the extent of one): it keeps the ids
+  // of block 101.
   EXPECT_EQ(
       Rows(QStringLiteral("SELECT MAHALLE_ID, EMAHALLE_ID, ADANO FROM tblAda ORDER BY ADANO")),
       (QStringList{"444|333|101", "444|333|102"}));

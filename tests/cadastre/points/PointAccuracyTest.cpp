@@ -366,6 +366,28 @@ TEST_P(AreasTest, NewParcelModeStoresAbsoluteAreasLastOutlineWins) {
   EXPECT_EQ(window.status[0], "iç/dış alan Bilgileri Yazılıyor...");
 }
 
+// 101/5 of neighbourhood 10 is another parcel than 101/5 of 9: each outline's area goes to the
+// parcel of the neighbourhood it lies in.
+TEST_P(AreasTest, NewParcelModeWritesTheParcelOfTheOutlinesNeighbourhood) {
+  StateProject();
+  Sql("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO) VALUES (10, '101', '5')");
+  drawing.Layer(QStringLiteral("YENI_MAHALLE"));
+  drawing.Outline(QStringLiteral("A"), Box(-1, -1, 30, 30)).Tag("", "9");
+  drawing.Outline(QStringLiteral("B"), Box(99, -1, 130, 30)).Tag("", "10");
+  drawing.Layer(QStringLiteral("TCV_ICALAN"));
+  drawing.Outline(QStringLiteral("101/5"), Box(0, 0, 10, 10));
+  drawing.Outline(QStringLiteral("101/5"), Box(100, 0, 120, 10));
+  Attach();
+  Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
+  window.checks.insert(QStringLiteral("cxCbIcDisyeni"), true);
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+
+  Press("icdisalan");
+
+  EXPECT_EQ(Rows("SELECT MAHID, IcAlan FROM tblParsel WHERE PARSELNO = '5' ORDER BY MAHID"),
+            (QStringList{"9|100", "10|200"}));
+}
+
 TEST_P(AreasTest, OldParcelModeReachesTheMatchedNewParcelsWithTwoDecimals) {
   StateProject();
   drawing.Layer(QStringLiteral("TCV_DISALAN"));

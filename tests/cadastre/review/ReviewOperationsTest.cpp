@@ -147,6 +147,26 @@ TEST_P(ReviewOperations, TheParcelNamedByTheControlGetsTheNeighbours) {
   EXPECT_EQ(window.Failures(), 0);
 }
 
+// 101/2 stands in two neighbourhoods: the name alone names neither, the neighbourhood's name
+// in front names one.
+TEST_P(ReviewOperations, AParcelNumberOfTwoNeighbourhoodsNeedsItsNeighbourhood) {
+  Sql("INSERT INTO tblMahalle (TAKBISID, MAHALLE) VALUES (222, 'MERKEZ'), (333, 'KÖY')");
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA) VALUES "
+      "(5, 222, '101', '1', 'PARSEL'), (6, 222, '101', '2', 'PARSEL'), "
+      "(7, 333, '101', '2', 'PARSEL')");
+  dm->qrParselListe().Open();
+  window.values[settings::ctl::GridManuelParsel] = QStringLiteral("101/2");
+  picks = {At("KOMSU", "N7")};
+  PressButton("komsusec", context);
+  EXPECT_TRUE(Neighbours().isEmpty());
+  EXPECT_EQ(window.messages, QStringList{txt::kParcelInSeveralNeighbourhoods.arg("101/2")});
+
+  window.values[settings::ctl::GridManuelParsel] = QStringLiteral("KÖY/101/2");
+  picks = {At("KOMSU", "N7")};
+  PressButton("komsusec", context);
+  EXPECT_EQ(Neighbours(), QStringList{"7|N7|2|NULL|NULL"});
+}
+
 TEST_P(ReviewOperations, EachPickGoesToTheParcelTheListShowsThen) {
   AddParcels();
   dm->qrParselListe().Open();

@@ -152,6 +152,44 @@ TEST_P(WaysTest, EachParcelAWayCrossesIsRecordedWithTheWordOfItsLayer) {
   EXPECT_EQ(last_position, 5);
 }
 
+// A road running from neighbourhood 222 into 333, where the block numbers begin again: each
+// parcel it crosses is recorded with the neighbourhood it lies in, and linked to its own row
+// (the way's middle lies in 333, which would give 333's 101/1 and 101/2 to the first two).
+TEST_P(WaysTest, AWayCrossingIntoTheNextNeighbourhoodNamesEachParcelOfItsOwn) {
+  for (const char* mahid : {"222", "333"}) {
+    for (const char* parcel : {"1", "2"}) {
+      Sql(QStringLiteral("INSERT INTO tblParsel (MAHID, ADANO, PARSELNO) VALUES (%1, '101', '%2')")
+              .arg(QLatin1String(mahid), QLatin1String(parcel)));
+    }
+  }
+  drawing.Layer(QStringLiteral("PARSEL"));
+  drawing.Outline(QStringLiteral("101/1"), Box(0, 0, 10, 10));
+  drawing.Outline(QStringLiteral("101/2"), Box(0, 10, 10, 20));
+  drawing.Outline(QStringLiteral("101/1"), Box(0, 20, 10, 30));
+  drawing.Outline(QStringLiteral("101/2"), Box(0, 30, 10, 40));
+  drawing.Outline(QStringLiteral("101/3"), Box(0, 40, 10, 50));
+  drawing.Layer(QStringLiteral("YENI_MAHALLE"));
+  drawing.Outline(QStringLiteral("A"), Box(-1, -1, 11, 20)).Tag("", "222");
+  drawing.Outline(QStringLiteral("B"), Box(-1, 20, 11, 41)).Tag("", "333");
+  drawing.Layer(QStringLiteral("YOLLAR"));
+  drawing.Polyline(QStringLiteral("MAHALLE YOLU"), {{5, 2}, {5, 45}});
+  Attach();
+  Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL")});
+  Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
+  Role(QStringLiteral("TESCILSIZYOL"), {QStringLiteral("YOLLAR")});
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+
+  PressButton("tescilsiz", context);
+
+  // 101/3 lies in no neighbourhood: it keeps the one found last, and has no row to link to.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT T.MAHID, T.ADANO, T.PARSELNO, P.MAHID FROM "
+                                "tblParselTescilsiz T LEFT JOIN tblParsel P ON P.ID = T.PARSELID "
+                                "ORDER BY T.MAHID, T.PARSELNO")),
+            (QStringList{"222|101|1|222", "222|101|2|222", "333|101|1|333", "333|101|2|333",
+                         "333|101|3|NULL"}));
+  EXPECT_EQ(window.Failures(), 0);
+}
+
 TEST_P(WaysTest, OnlyAStreamLayerGivesOnlyStreamRows) {
   StateParcels();
   drawing.Layer(QStringLiteral("DERE"));
