@@ -21,6 +21,21 @@ Path Square(double x, double y, double size) {  // map-clockwise
   return {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
 }
 
+/// The same square with each side cut into `cuts` edges, as digitised outlines have them.
+Path DenseSquare(double x, double y, double size, int cuts) {
+  Path path;
+  const Path corners = Square(x, y, size);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const Vertex from = corners[k];
+    const Vertex to = corners[(k + 1) % corners.size()];
+    for (int i = 0; i < cuts; ++i) {
+      const double t = static_cast<double>(i) / cuts;
+      path.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+  }
+  return path;
+}
+
 struct ClipCase {
   const char* label;
   Path subject;
@@ -164,8 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 10}, {4, 10}, {4, 12}, {6, 12}, {6, 10}, {10, 10}, {10, 15}, {0, 15}},
                    2,
                    4},
-        SharedCase{"identical_outlines_share_all_round", Square(0, 0, 10), Square(0, 0, 10), 5,
-                   40}),
+        SharedCase{"identical_outlines_share_all_round", Square(0, 0, 10), Square(0, 0, 10), 5, 40},
+        // Enough edges on both sides that only those near each edge are compared; the other's
+        // vertices fall between this one's.
+        SharedCase{"long_digitised_edges", DenseSquare(0, 0, 100, 100),
+                   DenseSquare(0, 100, 100, 70), 101, 100}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

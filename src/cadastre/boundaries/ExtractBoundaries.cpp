@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -65,6 +66,10 @@ struct Box {
   double max_y = 0;
 
   bool Holds(Pt p) const { return p.x >= min_x && p.x <= max_x && p.y >= min_y && p.y <= max_y; }
+  bool Meets(const Box& other) const {
+    return other.min_x <= max_x && other.max_x >= min_x && other.min_y <= max_y &&
+           other.max_y >= min_y;
+  }
   /// The box grown by `margin` on every side.
   Box Widened(double margin) const {
     return {min_x - margin, min_y - margin, max_x + margin, max_y + margin};
@@ -233,9 +238,11 @@ void MatchAndEmit(settings::ModuleContext& context, Chain ra, std::vector<Chain>
 }
 
 /// Snaps the vertex `p` of a neighbour area onto the parcel's vertices `a` as `SnapToOutline`
-/// does.
+/// does. (A vertex farther than the snap distance along either axis is farther in the plane too:
+/// the distance itself is only taken for the few that are not.)
 Pt Snapped(Pt p, const Chain& a) {
   for (const Pt& q : a) {
+    if (std::fabs(q.x - p.x) >= kSnapDistance || std::fabs(q.y - p.y) >= kSnapDistance) continue;
     if (Distance(q, p) < kSnapDistance) p = q;
   }
   return p;
@@ -697,9 +704,18 @@ class PairComparison {
       ExtractSharedBoundary(context_, *hole, *area, layer_, a.number, code);
     }
     if (candidates_.Holed(position_b)) {
-      for (const auto& hole : HolesOf(b)) {
-        SnapToOutline(*a.outline, *hole);
-        ExtractSharedBoundary(context_, *a.outline, *hole, layer_, a.number, code);
+      const Box near = ExtentOf(VerticesOf(*a.outline)).Widened(kNearMargin);
+      for (const AreaHole& hole : HolesOfArea(position_b, b)) {
+        // A hole away from the parcel has no vertex to snap onto it and no edge to match.
+        if (!near.Meets(hole.extent)) continue;
+        if (hole.index != nullptr && ExtractNearBoundary(context_, *a.outline, *hole.index, layer_,
+                                                         a.number, code, probe_)) {
+          continue;
+        }
+        // A fresh copy of the ring: snapping onto this parcel must not move it for the next.
+        auto ring = LineOf(context_.Host(), hole.vertices);
+        SnapToOutline(*a.outline, *ring);
+        ExtractSharedBoundary(context_, *a.outline, *ring, layer_, a.number, code);
       }
     }
     if (pb.VertexCount() >= options_.indexed_from_vertices &&
@@ -720,13 +736,41 @@ class PairComparison {
     return found->second;
   }
 
+  /// A hole of a neighbour area as the area holds it: its vertices counter-clockwise on the map,
+  /// its extent and, for a large one, the index of its edges.
+  struct AreaHole {
+    Chain vertices;
+    Box extent;
+    std::unique_ptr<EdgeIndex> index;
+  };
+
+  /// The holes of the neighbour area at drawing position `position`, read on first use. Real
+  /// streets are one outline whose holes are the blocks: a parcel meets only the few around it.
+  const std::vector<AreaHole>& HolesOfArea(int position, const host::ICadObj& area) {
+    auto found = holes_.find(position);
+    if (found != holes_.end()) return found->second;
+    std::vector<AreaHole> holes;
+    for (const auto& ring : HolesOf(area)) {
+      AreaHole hole;
+      hole.vertices = VerticesOf(*ring);
+      if (hole.vertices.empty()) continue;
+      hole.extent = ExtentOf(hole.vertices);
+      if (static_cast<int>(hole.vertices.size()) >= options_.indexed_from_vertices) {
+        hole.index = std::make_unique<EdgeIndex>(hole.vertices, probe_);
+      }
+      holes.push_back(std::move(hole));
+    }
+    return holes_.emplace(position, std::move(holes)).first->second;
+  }
+
   settings::ModuleContext& context_;
   const ExtractOptions& options_;
   const Candidates& candidates_;
   const host::EnumSetVariant kinds_;
   const int layer_;
   Probe probe_;
-  std::map<int, EdgeIndex> indexes_;  // large neighbour areas by drawing position
+  std::map<int, EdgeIndex> indexes_;            // large neighbour areas by drawing position
+  std::map<int, std::vector<AreaHole>> holes_;  // holes of neighbour areas by drawing position
   host::Ref<host::ICadObj> other_;
 };
 

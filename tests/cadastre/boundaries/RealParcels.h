@@ -172,4 +172,40 @@ inline std::vector<drawing::Path> AreasAround(const std::vector<RealParcel>& par
   return areas;
 }
 
+/// The land around the parcels as a surveyor draws real streets: one outline, a frame 20 m
+/// around every parcel, whose holes are the outer boundaries of the groups of parcels (taken
+/// from `AreasAround`'s outlines, which run along them after their frame), and the land inside
+/// a group as outlines of its own.
+struct Streets {
+  drawing::Path frame;
+  std::vector<drawing::Path> holes;
+  std::vector<drawing::Path> inside;
+};
+inline Streets StreetsAround(const std::vector<RealParcel>& parcels) {
+  Streets streets;
+  bool any = false;
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  for (const RealParcel& parcel : parcels) {
+    for (const auto& v : parcel.outer) {
+      if (!any) min_x = max_x = v.x, min_y = max_y = v.y, any = true;
+      min_x = std::min(min_x, v.x), max_x = std::max(max_x, v.x);
+      min_y = std::min(min_y, v.y), max_y = std::max(max_y, v.y);
+    }
+  }
+  streets.frame = {{min_x - 20, min_y - 20},
+                   {min_x - 20, max_y + 20},
+                   {max_x + 20, max_y + 20},
+                   {max_x + 20, min_y - 20}};
+  for (const drawing::Path& area : AreasAround(parcels)) {
+    // A group's outline: its six frame vertices first, then the group's boundary closed on the
+    // vertex the slit leaves from.
+    if (area.size() > 7 && area[0] == area[5]) {
+      streets.holes.emplace_back(area.begin() + 6, area.end() - 1);
+    } else {
+      streets.inside.push_back(area);
+    }
+  }
+  return streets;
+}
+
 }  // namespace parvex::testing

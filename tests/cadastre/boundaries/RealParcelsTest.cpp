@@ -302,6 +302,44 @@ TEST_P(RealParcelsTest, LargeNeighbourAreasGiveTheSamePiecesThroughTheEdgeIndex)
   EXPECT_EQ(window.Failures(), 0);
 }
 
+// Real streets are one outline whose holes are the groups of parcels: every parcel along them
+// gets its pieces with that outline, the same through the index of its holes as by the plain
+// comparison, and the same parcels as with the land drawn as separate outlines.
+TEST_P(RealParcelsTest, StreetsAsOneOutlineWithHolesGiveTheSamePieces) {
+  const auto parcels =
+      LoadRealParcels(QStringLiteral(PARVEX_FIXTURES "/terresdebord_boundaries.geojson"));
+  const auto owners_of_area_pieces = [this] {
+    std::set<int> owners;
+    for (const Piece& piece : ReadPieces()) {
+      if (piece.code.startsWith(QLatin1Char('K'))) owners.insert(piece.owner);
+    }
+    return owners;
+  };
+  State(parcels, false, AreasAround(parcels));
+  cadastre::ExtractBoundaries(context);
+  const std::set<int> apart = owners_of_area_pieces();
+  ASSERT_GE(apart.size(), 30u);
+
+  FreshDrawing();
+  const Streets streets = StreetsAround(parcels);
+  ASSERT_GE(streets.holes.size(), 1u);
+  for (const RealParcel& parcel : parcels) {
+    drawing.Layer(QStringLiteral("PARSEL")).Outline(parcel.name, parcel.outer);
+    for (const auto& hole : parcel.holes) drawing.Hole(hole);
+  }
+  Area(QStringLiteral("YOL"), streets.frame);
+  for (const auto& hole : streets.holes) drawing.Hole(hole);
+  for (const auto& area : streets.inside) Area(QStringLiteral("MERA"), area);
+  Attach();
+
+  cadastre::ExtractBoundaries(context, {INT_MAX});
+  const QStringList plain = SortedPieces();
+  EXPECT_EQ(owners_of_area_pieces(), apart);
+  cadastre::ExtractBoundaries(context, {0});
+  EXPECT_EQ(SortedPieces(), plain);
+  EXPECT_EQ(window.Failures(), 0);
+}
+
 /// The whole commune (1,990 parcels, 3,849 pairs sharing an exact edge), with the land around
 /// it as large neighbour areas, when the real data set is at hand.
 TEST_P(RealParcelsTest, WholeCommune) {
