@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <ctime>
+#include <iostream>
 
 #include "QuietWindow.h"
 #include "SampleProject.h"
@@ -19,6 +21,7 @@
 #include "data/Instance.h"
 #include "data/TDM.h"
 #include "drawing/DrawingSession.h"
+#include "drawing/formats/DrawingFile.h"
 #include "host/Host.h"
 #include "settings/ModuleContext.h"
 #include "settings/OpenProject.h"
@@ -107,10 +110,88 @@ BENCHMARK(BM_FindBoundaries)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+/// CPU seconds of one call.
+template <typename Work>
+double CpuSeconds(Work work) {
+  const std::clock_t started = std::clock();
+  work();
+  return static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+}
+
+// "Sınırları Bul" and then "Komşuları Yaz" on a drawing file (PARVEX_BENCH_DRAWING), such as
+// a real parcel plan made into a renewal drawing with its streets as one large neighbour
+// outline: blocks on YENI_ADA, parcels on YENI_PARSEL, neighbour areas on KOMSU_ALAN. The
+// blocks and parcels are written first, untimed, in a project of one neighbourhood.
+void BM_FindBoundariesOnDrawing(benchmark::State& state, const QString& file) {
+  int parcels = 0;
+  int pieces = 0;
+  double extract_s = 0, check_s = 0, neighbours_s = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    const auto instance = data::Instance::Parse(QStringLiteral("sqlite://") + dir.path());
+    instance.CreateProject(QStringLiteral("PVX_BENCH"));
+    auto document = std::make_shared<drawing::Document>(drawing::LoadDrawing(file));
+    auto session = drawing::DrawingSession::Open(document);
+    data::TDM dm(instance);
+    dm.Connect(QStringLiteral("PVX_BENCH"));
+    QSqlQuery(dm.ConParvex())
+        .exec(QStringLiteral("INSERT INTO tblMahalle (TAKBISID) VALUES (777)"));
+    QuietWindow window;
+    settings::ModuleContext context;
+    context.host = session->Main();
+    context.layers = session->Layers();
+    context.math = session->Math();
+    context.selection = session->SelectionSet();
+    context.dm = &dm;
+    context.window = &window;
+    settings::OpenProject(context, QStringLiteral("PVX_BENCH"));
+    window.roles.SetValue(QStringLiteral("cbLYRYENIADA"), QStringLiteral("YENI_ADA"));
+    window.roles.SetValue(QStringLiteral("cbLYRYENIPARSEL"), QStringLiteral("YENI_PARSEL"));
+    window.roles.SetValue(QStringLiteral("cbLYRKOMSUALAN"), QStringLiteral("KOMSU_ALAN"));
+    window.SetValue(QStringLiteral("cxYmahAdi"), QStringLiteral("777"));
+    window.SetValue(QStringLiteral("cxEmahAdi"), QStringLiteral("777"));
+    window.SetChecked(QStringLiteral("cbAdaparsel"), true);
+    cadastre::RunCheckedOperations(context);
+    state.ResumeTiming();
+
+    extract_s = CpuSeconds([&] { cadastre::ExtractBoundaries(context); });
+    parcels = context.ParcelCount;
+    check_s = CpuSeconds([&] { cadastre::CheckBoundaries(context); });
+    neighbours_s =
+        CpuSeconds([&] { cadastre::FindOperation(QStringLiteral("komsu"))->RunButton(context); });
+
+    state.PauseTiming();
+    auto layer = context.host->CreateEnumSet();
+    layer->Add(context.layers->FindLayer(QStringLiteral("SINIRLAR")));
+    auto holder = context.host->CreateObjectHolder();
+    pieces = 0;
+    context.host->BeginObjectScan(nullptr, layer->AsVariant(), {});
+    while (context.host->NextScanObject(*holder)) ++pieces;
+    context.host->EndObjectScan();
+    context.ReleaseAll();
+    state.ResumeTiming();
+  }
+  state.counters["parcels"] = parcels;
+  state.counters["pieces"] = pieces;
+  state.counters["extract_cpu_ms"] = 1000 * extract_s;
+  state.counters["check_cpu_ms"] = 1000 * check_s;
+  state.counters["neighbours_cpu_ms"] = 1000 * neighbours_s;
+  std::cerr << "boundaries_cpu_s=" << extract_s + check_s << " neighbours_cpu_s=" << neighbours_s
+            << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const QString file = qEnvironmentVariable("PARVEX_BENCH_DRAWING");
+  if (!file.isEmpty()) {
+    benchmark::RegisterBenchmark("BM_FindBoundariesOnDrawing", BM_FindBoundariesOnDrawing, file)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -43,11 +43,12 @@ class Filter {
   std::vector<bool> allowed_;
 };
 
-std::vector<Path> RingsOf(const ObjectData& o) {
-  std::vector<Path> rings;
-  if (!o.path.empty()) rings.push_back(o.path);
-  rings.insert(rings.end(), o.outers.begin(), o.outers.end());
-  rings.insert(rings.end(), o.holes.begin(), o.holes.end());
+/// The rings of an outline, borrowed: its path, further outer rings, holes.
+std::vector<const Path*> RingsOf(const ObjectData& o) {
+  std::vector<const Path*> rings;
+  if (!o.path.empty()) rings.push_back(&o.path);
+  for (const Path& ring : o.outers) rings.push_back(&ring);
+  for (const Path& ring : o.holes) rings.push_back(&ring);
   return rings;
 }
 

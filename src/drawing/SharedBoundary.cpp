@@ -63,141 +63,126 @@ Vertex At(const Path& ring, int edge, double t) {
   return Vertex{p.x + (q.x - p.x) * t / length, p.y + (q.y - p.y) * t / length};
 }
 
-/// A rectangle along the axes.
-struct Extent {
-  double min_x = 0;
-  double min_y = 0;
-  double max_x = 0;
-  double max_y = 0;
-
-  static Extent Of(Vertex p, Vertex q, double margin) {
-    return {std::min(p.x, q.x) - margin, std::min(p.y, q.y) - margin, std::max(p.x, q.x) + margin,
-            std::max(p.y, q.y) + margin};
-  }
-  bool Meets(const Extent& other) const {
-    return other.min_x <= max_x && other.max_x >= min_x && other.min_y <= max_y &&
-           other.max_y >= min_y;
-  }
-  void Add(const Extent& other) {
-    min_x = std::min(min_x, other.min_x), min_y = std::min(min_y, other.min_y);
-    max_x = std::max(max_x, other.max_x), max_y = std::max(max_y, other.max_y);
-  }
-};
-
-/// The edges of `b` that can come within the tolerance of an edge of `a`, in the order of their
-/// rings, and a grid over them: an edge of `a` is compared only with the edges of `b` whose
-/// extent, widened by twice the tolerance, meets its own. (A point within the tolerance of
-/// another lies within it along each axis too.) Long outlines, such as a street outline with its
-/// holes or two large blocks, are then compared edge by edge only where they come close.
-class EdgesNear {
- public:
-  EdgesNear(const std::vector<Path>& a, const std::vector<Path>& b, double tolerance)
-      : margin_(2 * tolerance) {
-    std::optional<Extent> around;
-    for (const Path& raw : a) {
-      const Path ring = OpenRing(raw);
-      for (std::size_t i = 0; i < ring.size(); ++i) {
-        const Extent edge = Extent::Of(ring[i], ring[(i + 1) % ring.size()], margin_);
-        if (around) {
-          around->Add(edge);
-        } else {
-          around = edge;
-        }
-      }
-    }
-    if (!around) return;
-    for (const Path& raw : b) {
-      const Path other = OpenRing(raw);
-      const std::size_t m = other.size();
-      for (std::size_t j = 0; m > 1 && j < m; ++j) {
-        const Vertex p = other[j];
-        const Vertex q = other[(j + 1) % m];
-        if (!around->Meets(Extent::Of(p, q, 0))) continue;
-        edges_.push_back({p, q});
-        extents_.push_back(Extent::Of(p, q, 0));
-      }
-    }
-    if (edges_.size() < kGridFrom) return;
-    origin_ = {around->min_x, around->min_y};
-    const double extent = std::max(around->max_x - around->min_x, around->max_y - around->min_y);
-    cell_ = std::max({extent / std::sqrt(static_cast<double>(edges_.size())), 4 * margin_, 1e-6});
-    columns_ = static_cast<long>(std::floor((around->max_x - around->min_x) / cell_)) + 1;
-    rows_ = static_cast<long>(std::floor((around->max_y - around->min_y) / cell_)) + 1;
-    cells_.resize(static_cast<std::size_t>(columns_ * rows_));
-    for (std::size_t e = 0; e < edges_.size(); ++e) {
-      ForCells(extents_[e], [&](std::vector<int>& cell) { cell.push_back(static_cast<int>(e)); });
-    }
-  }
-
-  bool empty() const { return edges_.empty(); }
-
-  /// Calls `visit(from, to)` for every edge of `b` near the edge p-q, in ring order.
-  template <typename Visit>
-  void ForEachNear(Vertex p, Vertex q, Visit visit) {
-    const Extent edge = Extent::Of(p, q, margin_);
-    if (cells_.empty()) {
-      for (std::size_t e = 0; e < edges_.size(); ++e) {
-        if (edge.Meets(extents_[e])) visit(edges_[e].first, edges_[e].second);
-      }
-      return;
-    }
-    found_.clear();
-    ForCells(edge, [&](std::vector<int>& cell) {
-      for (const int e : cell) {
-        if (edge.Meets(extents_[static_cast<std::size_t>(e)])) found_.push_back(e);
-      }
-    });
-    std::sort(found_.begin(), found_.end());
-    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
-    for (const int e : found_) {
-      visit(edges_[static_cast<std::size_t>(e)].first, edges_[static_cast<std::size_t>(e)].second);
-    }
-  }
-
- private:
-  static constexpr std::size_t kGridFrom = 64;
-
-  long Column(double x) const {
-    return std::clamp(static_cast<long>(std::floor((x - origin_.x) / cell_)), 0L, columns_ - 1);
-  }
-  long Row(double y) const {
-    return std::clamp(static_cast<long>(std::floor((y - origin_.y) / cell_)), 0L, rows_ - 1);
-  }
-  template <typename Apply>
-  void ForCells(const Extent& extent, Apply apply) {
-    for (long cx = Column(extent.min_x); cx <= Column(extent.max_x); ++cx) {
-      for (long cy = Row(extent.min_y); cy <= Row(extent.max_y); ++cy) {
-        apply(cells_[static_cast<std::size_t>(cy * columns_ + cx)]);
-      }
-    }
-  }
-
-  double margin_;
-  std::vector<std::pair<Vertex, Vertex>> edges_;
-  std::vector<Extent> extents_;
-  Vertex origin_{};
-  double cell_ = 1;
-  long columns_ = 0;
-  long rows_ = 0;
-  std::vector<std::vector<int>> cells_;
-  std::vector<int> found_;
-};
-
 void Push(Path& path, Vertex v) {
   if (path.empty() || !SamePoint(path.back(), v)) path.push_back(v);
 }
 
 }  // namespace
 
-Path LongestSharedStretch(const std::vector<Path>& a, const std::vector<Path>& b,
+OutlineEdges::Extent OutlineEdges::Extent::Of(Vertex p, Vertex q, double margin) {
+  return {std::min(p.x, q.x) - margin, std::min(p.y, q.y) - margin, std::max(p.x, q.x) + margin,
+          std::max(p.y, q.y) + margin};
+}
+
+bool OutlineEdges::Extent::Meets(const Extent& other) const {
+  return other.min_x <= max_x && other.max_x >= min_x && other.min_y <= max_y &&
+         other.max_y >= min_y;
+}
+
+void OutlineEdges::Extent::Add(const Extent& other) {
+  min_x = std::min(min_x, other.min_x), min_y = std::min(min_y, other.min_y);
+  max_x = std::max(max_x, other.max_x), max_y = std::max(max_y, other.max_y);
+}
+
+OutlineEdges::OutlineEdges(const std::vector<const Path*>& rings, double tolerance,
+                           const std::vector<const Path*>* within)
+    : margin_(2 * tolerance) {
+  std::optional<Extent> bounds;
+  if (within != nullptr) {
+    for (const Path* raw : *within) {
+      const Path ring = OpenRing(*raw);
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Extent edge = Extent::Of(ring[i], ring[(i + 1) % ring.size()], margin_);
+        if (bounds) {
+          bounds->Add(edge);
+        } else {
+          bounds = edge;
+        }
+      }
+    }
+    if (!bounds) return;
+  }
+  for (const Path* raw : rings) {
+    // The ring without its closing vertices, as `OpenRing` has it, without a copy.
+    const Path& ring = *raw;
+    std::size_t m = ring.size();
+    while (m > 1 && ring.front() == ring[m - 1]) --m;
+    for (std::size_t j = 0; m > 1 && j < m; ++j) {
+      const Vertex p = ring[j];
+      const Vertex q = ring[(j + 1) % m];
+      const Extent extent = Extent::Of(p, q, 0);
+      if (bounds && !bounds->Meets(extent)) continue;
+      edges_.push_back({p, q});
+      extents_.push_back(extent);
+    }
+  }
+  if (edges_.empty()) return;
+  bounds_ = extents_.front();
+  for (const Extent& extent : extents_) bounds_.Add(extent);
+  if (edges_.size() < kGridFrom) return;
+  const Extent& all = bounds_;
+  origin_ = {all.min_x, all.min_y};
+  const double size = std::max(all.max_x - all.min_x, all.max_y - all.min_y);
+  cell_ = std::max({size / std::sqrt(static_cast<double>(edges_.size())), 4 * margin_, 1e-6});
+  columns_ = static_cast<long>(std::floor((all.max_x - all.min_x) / cell_)) + 1;
+  rows_ = static_cast<long>(std::floor((all.max_y - all.min_y) / cell_)) + 1;
+  cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+  for (std::size_t e = 0; e < edges_.size(); ++e) {
+    const Extent& extent = extents_[e];
+    for (long cx = Column(extent.min_x); cx <= Column(extent.max_x); ++cx) {
+      for (long cy = Row(extent.min_y); cy <= Row(extent.max_y); ++cy) {
+        cells_[static_cast<std::size_t>(cy * columns_ + cx)].push_back(static_cast<int>(e));
+      }
+    }
+  }
+}
+
+long OutlineEdges::Column(double x) const {
+  return std::clamp(static_cast<long>(std::floor((x - origin_.x) / cell_)), 0L, columns_ - 1);
+}
+
+long OutlineEdges::Row(double y) const {
+  return std::clamp(static_cast<long>(std::floor((y - origin_.y) / cell_)), 0L, rows_ - 1);
+}
+
+bool OutlineEdges::Reaches(Vertex p, Vertex q) const {
+  return !edges_.empty() && Extent::Of(p, q, margin_).Meets(bounds_);
+}
+
+void OutlineEdges::Near(Vertex p, Vertex q, std::vector<int>& out) const {
+  out.clear();
+  const Extent edge = Extent::Of(p, q, margin_);
+  if (cells_.empty()) {
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+      if (edge.Meets(extents_[e])) out.push_back(static_cast<int>(e));
+    }
+    return;
+  }
+  for (long cx = Column(edge.min_x); cx <= Column(edge.max_x); ++cx) {
+    for (long cy = Row(edge.min_y); cy <= Row(edge.max_y); ++cy) {
+      for (const int e : cells_[static_cast<std::size_t>(cy * columns_ + cx)]) {
+        if (edge.Meets(extents_[static_cast<std::size_t>(e)])) out.push_back(e);
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+Path LongestSharedStretch(const std::vector<const Path*>& a, const std::vector<const Path*>& b,
+                          double tolerance) {
+  return LongestSharedStretch(a, OutlineEdges(b, tolerance, &a), tolerance);
+}
+
+Path LongestSharedStretch(const std::vector<const Path*>& a, const OutlineEdges& near,
                           double tolerance) {
   constexpr double kJoin = 1e-7;
   Path best;
   double best_length = tolerance;
-  EdgesNear near(a, b, tolerance);
-  if (near.empty()) return best;
-  for (const Path& raw : a) {
-    const Path ring = OpenRing(raw);
+  if (near.EdgeCount() == 0) return best;
+  std::vector<int> edges;
+  for (const Path* raw : a) {
+    const Path ring = OpenRing(*raw);
     const int n = static_cast<int>(ring.size());
     if (n < 2) continue;
     std::vector<double> lengths(n);
@@ -205,10 +190,15 @@ Path LongestSharedStretch(const std::vector<Path>& a, const std::vector<Path>& b
     for (int i = 0; i < n; ++i) {
       const Vertex p = ring[i], q = ring[(i + 1) % n];
       lengths[i] = std::hypot(q.x - p.x, q.y - p.y);
+      // An edge away from every edge of `b` shares nothing: a long street outline compared
+      // with one block is looked at closely only where the block lies.
+      if (!near.Reaches(p, q)) continue;
       std::vector<Interval> found;
-      near.ForEachNear(p, q, [&](Vertex from, Vertex to) {
+      near.Near(p, q, edges);
+      for (const int e : edges) {
+        const auto& [from, to] = near.Edge(e);
         if (auto iv = Beside(p, q, from, to, tolerance)) found.push_back(*iv);
-      });
+      }
       std::sort(found.begin(), found.end(),
                 [](const Interval& x, const Interval& y) { return x.from < y.from; });
       for (const Interval& iv : found) {
