@@ -249,7 +249,7 @@ const LayerData* Document::LayerAt(int index) const {
 }
 
 int Document::AddObject(ObjectData object) {
-  objects_.push_back(std::move(object));
+  objects_.emplace_back(std::move(object));
   ++object_count_;
   ++revision_;
   const int position = static_cast<int>(objects_.size()) - 1;

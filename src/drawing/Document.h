@@ -59,10 +59,47 @@ struct LayerData {
 class SpatialIndex;
 class EntityHolder;
 
+/// The slot of one drawing position: empty for a position never used or erased, else the object.
+/// Only a filled slot holds the object's storage, so the positions that reruns leave empty (an
+/// operation that renews its layer erases its objects and adds new ones at the end) cost a
+/// pointer each. Reads like a `std::optional<ObjectData>`; copies copy the object.
+class ObjectSlot {
+ public:
+  ObjectSlot() = default;
+  explicit ObjectSlot(ObjectData object) : data_(std::make_unique<ObjectData>(std::move(object))) {}
+  ObjectSlot(const ObjectSlot& other)
+      : data_(other.data_ ? std::make_unique<ObjectData>(*other.data_) : nullptr) {}
+  ObjectSlot& operator=(const ObjectSlot& other) {
+    if (this != &other) data_ = other.data_ ? std::make_unique<ObjectData>(*other.data_) : nullptr;
+    return *this;
+  }
+  ObjectSlot(ObjectSlot&&) noexcept = default;
+  ObjectSlot& operator=(ObjectSlot&&) noexcept = default;
+  ObjectSlot& operator=(ObjectData object) {
+    if (data_) {
+      *data_ = std::move(object);
+    } else {
+      data_ = std::make_unique<ObjectData>(std::move(object));
+    }
+    return *this;
+  }
+
+  explicit operator bool() const { return data_ != nullptr; }
+  bool has_value() const { return data_ != nullptr; }
+  const ObjectData& operator*() const { return *data_; }
+  ObjectData& operator*() { return *data_; }
+  const ObjectData* operator->() const { return data_.get(); }
+  ObjectData* operator->() { return data_.get(); }
+  void reset() { data_.reset(); }
+
+ private:
+  std::unique_ptr<ObjectData> data_;
+};
+
 /// The object slots of a drawing by position. They are kept in blocks, so that adding an object
 /// never moves the objects already there: adding costs the same however large the drawing is.
 using ObjectSlots =
-    boost::container::deque<std::optional<ObjectData>, void,
+    boost::container::deque<ObjectSlot, void,
                             boost::container::deque_options_t<boost::container::block_size<1024u>>>;
 
 /// The stored state of a drawing: layers by index and objects by position. An erased layer or

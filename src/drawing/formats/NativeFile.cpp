@@ -1,11 +1,14 @@
 #include "drawing/formats/NativeFile.h"
 
+#include <QSet>
+
 #include "drawing/formats/GeoPackageRows.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -254,12 +257,16 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
   };
 
   const ObjectFields f(*objects->GetLayerDefn());
-  std::vector<std::pair<int, ObjectData>> placed;
+  // Objects go into the document as they are read (a drawing of millions of objects is never
+  // held twice); those without a position follow the others.
   std::vector<ObjectData> unplaced;
-  placed.reserve(feature_count);
+  // Tag names and text justifications take few values: one copy of each is shared.
+  QSet<QString> shared_values;
+  const auto shared = [&](QString value) {
+    if (value.isEmpty()) return value;
+    return *shared_values.insert(std::move(value));
+  };
   long long feature_number = 0;
-  int last_pos = -1;
-  bool in_order = true;
   objects->ResetReading();
   for (auto& feature : *objects) {
     ++feature_number;
@@ -298,7 +305,7 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
       }
     }
     object.name = StringField(*feature, f.name);
-    object.tag_name = StringField(*feature, f.tag_name);
+    object.tag_name = shared(StringField(*feature, f.tag_name));
     object.tag_value = StringField(*feature, f.tag_value);
     object.text = StringField(*feature, f.text);
     object.colour = IntField(*feature, f.colour);
@@ -308,7 +315,7 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     object.int_property = IntField(*feature, f.int_property);
     object.real_property = RealField(*feature, f.real_property);
     object.angle = RealField(*feature, f.angle);
-    object.justification = StringField(*feature, f.justification);
+    object.justification = shared(StringField(*feature, f.justification));
     object.flags = IntField(*feature, f.flags, shape_type == Shape::kPolygon ? 1 : 0);
     if (IsSet(*feature, f.kind)) {
       object.kind = feature->GetFieldAsInteger(f.kind);
@@ -330,28 +337,15 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     }
     object.layer = layer_index(layer_name);
     if (pos >= 0) {
-      in_order &= pos > last_pos;
-      last_pos = pos;
-      placed.emplace_back(pos, std::move(object));
+      if (document.ObjectAt(pos) != nullptr) {
+        throw Problem(QStringLiteral("two objects have the position %1").arg(pos));
+      }
+      document.SetObjectAt(pos, std::move(object));
     } else {
       unplaced.push_back(std::move(object));
     }
   }
 
-  if (!in_order) {
-    std::sort(placed.begin(), placed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
-  for (size_t i = 1; i < placed.size(); ++i) {
-    if (placed[i].first == placed[i - 1].first) {
-      throw Problem(QStringLiteral("two objects have the position %1").arg(placed[i].first));
-    }
-  }
-  // The last position first: the document then makes room for all objects at once.
-  if (!placed.empty()) document.SetObjectAt(placed.back().first, std::move(placed.back().second));
-  for (size_t i = 0; i + 1 < placed.size(); ++i) {
-    document.SetObjectAt(placed[i].first, std::move(placed[i].second));
-  }
   for (auto& object : unplaced) document.AddObject(std::move(object));
   if (header.object_slots > static_cast<long long>(document.Objects().size()) &&
       header.object_slots <= slot_limit) {
