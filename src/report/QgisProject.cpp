@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "common/Error.h"
+#include "report/ReportTexts.h"
 
 namespace parvex::report {
 
@@ -54,7 +55,7 @@ struct Group {
   std::vector<Layer> layers;
 };
 
-/// QGIS's name of a GeoPackage geometry type, and the kind of geometry QGIS draws it as.
+/// QGIS's name of a GeoPackage geometry type; empty for a mixed or unknown one.
 QString WkbType(const QString& geometry) {
   static const QHash<QString, QString> kTypes = {
       {QStringLiteral("POINT"), QStringLiteral("Point")},
@@ -69,6 +70,7 @@ QString WkbType(const QString& geometry) {
   return kTypes.value(geometry.toUpper());
 }
 
+/// The kind of geometry QGIS draws a type as.
 QString GeometryKind(const QString& wkb_type) {
   if (wkb_type.contains(QLatin1String("Point"))) return QStringLiteral("Point");
   if (wkb_type.contains(QLatin1String("Line"))) return QStringLiteral("Line");
@@ -112,8 +114,7 @@ std::vector<Layer> ReadLayers(const QString& file, const QDir& project_folder) {
   std::unique_ptr<GDALDataset, DatasetCloser> dataset(GDALDataset::FromHandle(GDALOpenEx(
       file.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
   if (!dataset) {
-    throw Error(
-        QStringLiteral("%1 okunamadı: %2").arg(file, QString::fromUtf8(CPLGetLastErrorMsg())));
+    throw Error(text::kFileUnreadable.arg(file, QString::fromUtf8(CPLGetLastErrorMsg())));
   }
   QHash<QString, QString> styles;
   {
@@ -122,9 +123,9 @@ std::vector<Layer> ReadLayers(const QString& file, const QDir& project_folder) {
     const bool found = has_styles && std::unique_ptr<OGRFeature>(has_styles->GetNextFeature());
     if (found) {
       Rows rows(*dataset,
-                "SELECT f_table_name, styleQML FROM layer_styles WHERE useAsDefault "
-                "ORDER BY id DESC");
+                "SELECT f_table_name, styleQML FROM layer_styles WHERE useAsDefault ORDER BY id");
       if (rows) {
+        // The newest default style of a table, as QGIS takes it.
         for (auto& row : *rows) {
           styles.insert(QString::fromUtf8(row->GetFieldAsString(0)),
                         QString::fromUtf8(row->GetFieldAsString(1)));
@@ -142,8 +143,7 @@ std::vector<Layer> ReadLayers(const QString& file, const QDir& project_folder) {
             "FROM gpkg_contents c JOIN gpkg_geometry_columns g ON g.table_name = c.table_name "
             "WHERE c.data_type = 'features' ORDER BY c.rowid");
   if (!rows) {
-    throw Error(
-        QStringLiteral("%1 okunamadı: %2").arg(file, QString::fromUtf8(CPLGetLastErrorMsg())));
+    throw Error(text::kFileUnreadable.arg(file, QString::fromUtf8(CPLGetLastErrorMsg())));
   }
   for (auto& row : *rows) {
     Layer layer;
@@ -182,7 +182,7 @@ std::unique_ptr<OGRSpatialReference> ProjectReference(const QString& crs,
     reference->SetLocalCS("Undefined Cartesian SRS");
     reference->SetLinearUnits(SRS_UL_METER, 1.0);
   } else if (reference->SetFromUserInput(crs.toUtf8().constData()) != OGRERR_NONE) {
-    throw Error(QStringLiteral("Koordinat sistemi tanınmadı: %1").arg(crs));
+    throw Error(text::kUnknownCrs.arg(crs));
   }
   return reference;
 }
@@ -193,15 +193,15 @@ void WriteReference(QXmlStreamWriter& xml, const OGRSpatialReference* reference)
   QString wkt, proj4, authid, srid = QStringLiteral("0"), description;
   bool geographic = false;
   if (reference) {
-    char* text = nullptr;
+    char* exported = nullptr;
     const char* const options[] = {"FORMAT=WKT2_2018", nullptr};
-    if (reference->exportToWkt(&text, options) == OGRERR_NONE && text)
-      wkt = QString::fromUtf8(text);
-    CPLFree(text);
-    text = nullptr;
-    if (!reference->IsLocal() && reference->exportToProj4(&text) == OGRERR_NONE && text)
-      proj4 = QString::fromUtf8(text).trimmed();
-    CPLFree(text);
+    if (reference->exportToWkt(&exported, options) == OGRERR_NONE && exported)
+      wkt = QString::fromUtf8(exported);
+    CPLFree(exported);
+    exported = nullptr;
+    if (!reference->IsLocal() && reference->exportToProj4(&exported) == OGRERR_NONE && exported)
+      proj4 = QString::fromUtf8(exported).trimmed();
+    CPLFree(exported);
     const char* authority = reference->GetAuthorityName(nullptr);
     const char* code = reference->GetAuthorityCode(nullptr);
     if (authority && code && QByteArray(authority) == "EPSG") {
@@ -415,8 +415,7 @@ QByteArray ProjectXml(const QString& title, const std::vector<Group>& groups,
 /// Writes `content` as the only file `name` of the new zip archive `path`.
 void WriteZip(const QString& path, const QString& name, const QByteArray& content) {
   const auto fail = [&] {
-    throw Error(
-        QStringLiteral("%1 yazılamadı: %2").arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
+    throw Error(text::kFileUnwritable.arg(path, QString::fromUtf8(CPLGetLastErrorMsg())));
   };
   CPLErrorReset();
   void* zip = CPLCreateZip(path.toUtf8().constData(), nullptr);
