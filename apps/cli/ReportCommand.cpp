@@ -21,8 +21,9 @@ extern const CommandSyntax kReportSyntax{
     "  report --drawing FILE --project NAME [--instance URL] --out DIR [--pdf] [--crs EPSG:N]\n"
     "      writes the renewal report into the new folder DIR: bulgular.gpkg and bulgular.csv\n"
     "      (every finding with its parcel, rule, value and place), index.html with one page per\n"
-    "      block, and with --pdf rapor.pdf; DIR must not exist (it appears only when complete);\n"
-    "      bulgular.gpkg declares --crs, else the drawing's system, else the project's",
+    "      block, cizim.gpkg (the drawing) and proje.qgz (a QGIS project of both), and with\n"
+    "      --pdf rapor.pdf; DIR must not exist (it appears only when complete); the GeoPackages\n"
+    "      declare --crs, else the drawing's system, else the project's",
     {Valued("drawing"), Valued("project"), kInstanceOption, Valued("out"), Switch("pdf"),
      Valued("crs", "a system such as EPSG:5254")},
     0};
@@ -63,6 +64,11 @@ int ReportCommand(const CommandArguments& arguments) {
     collected.drawing = QFileInfo(drawing_path).fileName();
     options.crs =
         settings::ProjectCrs::Choose(crs, document->Crs(), settings::ProjectCrs::Load(dm));
+    options.save_drawing = [&](const QString& path) {
+      drawing::Document copy(*document);
+      copy.SetCrs(options.crs);
+      drawing::SaveDrawing(copy, path);
+    };
     report::WriteReport(collected, target, options);
     out << "report written to " << QFileInfo(target).absoluteFilePath() << "\n"
         << "  parcels: " << collected.parcels.size() << ", findings: " << collected.findings.size()

@@ -172,6 +172,11 @@ QString HostWindow::WriteReport(const QString& project, const QString& dir) {
     report::WriteOptions options{true};
     options.crs =
         settings::ProjectCrs::Choose({}, session_->Doc()->Crs(), settings::ProjectCrs::Load(dm));
+    options.save_drawing = [&](const QString& path) {
+      drawing::Document copy(*session_->Doc());
+      copy.SetCrs(options.crs);
+      drawing::SaveDrawing(copy, path);
+    };
     report::WriteReport(collected, dir, options);
     return {};
   } catch (const std::exception& e) {

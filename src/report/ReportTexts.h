@@ -64,5 +64,9 @@ inline const QString kRuleOutsideTolerance = QStringLiteral(
 
 inline const QString kOutExists = QStringLiteral("Çıktı klasörü zaten var: %1");
 inline const QString kOutUnwritable = QStringLiteral("Çıktı klasörü yazılamıyor: %1 (%2)");
+/// A file of the report's QGIS project: the file and GDAL's reason.
+inline const QString kFileUnreadable = QStringLiteral("%1 okunamadı: %2");
+inline const QString kFileUnwritable = QStringLiteral("%1 yazılamadı: %2");
+inline const QString kUnknownCrs = QStringLiteral("Koordinat sistemi tanınmadı: %1");
 
 }  // namespace parvex::report::text

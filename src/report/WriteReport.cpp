@@ -22,6 +22,7 @@
 
 #include "common/Error.h"
 #include "common/StagingFolder.h"
+#include "report/QgisProject.h"
 #include "report/Report.h"
 #include "report/ReportTexts.h"
 #include "styles/QgisStyles.h"
@@ -206,9 +207,11 @@ std::unique_ptr<OGRGeometry> ShapeGeometry(const Finding& f) {
   }
   if (polygons.empty()) return nullptr;
   int valid = 0;
-  // Holes go into the outer rings that hold them.
-  return std::unique_ptr<OGRGeometry>(OGRGeometryFactory::organizePolygons(
-      polygons.data(), static_cast<int>(polygons.size()), &valid, nullptr));
+  // Holes go into the outer rings that hold them; one or several, the polygons of a finding are
+  // one multipolygon, as the view of the polygons declares.
+  return std::unique_ptr<OGRGeometry>(
+      OGRGeometryFactory::forceToMultiPolygon(OGRGeometryFactory::organizePolygons(
+          polygons.data(), static_cast<int>(polygons.size()), &valid, nullptr)));
 }
 
 /// The reference system of the report's layers: `crs` ("EPSG:N" or WKT), or GeoPackage's
@@ -249,8 +252,8 @@ void SetCells(OGRFeature& feature, const std::array<QVariant, kColumnCount>& cel
   }
 }
 
-/// The markers of each kind of finding in a colour of their own, named by the kind's rule.
-QString FindingsStyle() {
+/// Each kind of finding as `symbol` in a colour of its own, named by the kind's rule.
+QString FindingsStyle(styles::Symbol symbol) {
   static const char* const kColours[kFindingKinds] = {
       "228,26,28",  "255,127,0", "152,78,163", "166,86,40", "247,129,191",
       "55,126,184", "77,175,74", "0,139,139",  "255,215,0", "102,102,102"};
@@ -260,7 +263,60 @@ QString FindingsStyle() {
     categories.push_back({KindCode(kind), RuleCode(kind) + QStringLiteral(" ") + RuleText(kind),
                           QString::fromLatin1(kColours[k])});
   }
-  return styles::CategorizedStyle(styles::Symbol::kMarker, QStringLiteral("tur"), categories);
+  return styles::CategorizedStyle(symbol, QStringLiteral("tur"), categories);
+}
+
+/// The views that show the edges and the polygons of `bulgu_sekilleri` apart, each of one kind
+/// of geometry as a GIS wants it: name, geometry type, type byte of its WKB.
+struct ShapeView {
+  const char* name;
+  const char* geometry;
+  const char* wkb_type;
+  OGREnvelope extent;
+};
+
+/// Registers each view of `bulgu_sekilleri` with the extent of its shapes. The type byte follows
+/// the GeoPackage header (8 bytes), the envelope GDAL gives every shape that is no point (32
+/// bytes) and the byte-order mark. SQLite takes a view's column types from its first SELECT: an
+/// empty one gives the geometry its type from the columns of `view_column_types`, a table
+/// without rows.
+QStringList ShapeViewStatements(const std::vector<ShapeView>& views) {
+  QStringList names, typed;
+  for (const Column& column : kColumns) {
+    names << QLatin1String(column.name);
+    typed << QStringLiteral("s.") + QLatin1String(column.name);
+  }
+  const QString columns = names.join(QStringLiteral(", "));
+  QStringList statements{
+      QStringLiteral("CREATE TABLE view_column_types (fid INTEGER PRIMARY KEY, "
+                     "linestring LINESTRING, multipolygon MULTIPOLYGON)")};
+  for (const ShapeView& view : views) {
+    const QString name = QString::fromLatin1(view.name);
+    statements << QStringLiteral(
+                      "CREATE VIEW %1 AS SELECT t.fid AS OGC_FID, t.%2 AS geom, %3 FROM "
+                      "view_column_types t, bulgu_sekilleri s WHERE 0 UNION ALL SELECT fid, geom, "
+                      "%4 FROM bulgu_sekilleri WHERE substr(geom, 42, 1) = x'%5'")
+                      .arg(name, QString::fromLatin1(view.geometry).toLower(),
+                           typed.join(QStringLiteral(", ")), columns, QLatin1String(view.wkb_type));
+    const QString extent = view.extent.IsInit() ? QStringLiteral("%1, %2, %3, %4")
+                                                      .arg(view.extent.MinX, 0, 'g', 17)
+                                                      .arg(view.extent.MinY, 0, 'g', 17)
+                                                      .arg(view.extent.MaxX, 0, 'g', 17)
+                                                      .arg(view.extent.MaxY, 0, 'g', 17)
+                                                : QStringLiteral("NULL, NULL, NULL, NULL");
+    statements << QStringLiteral(
+                      "INSERT INTO gpkg_contents (table_name, data_type, identifier, description, "
+                      "last_change, min_x, min_y, max_x, max_y, srs_id) SELECT '%1', 'features', "
+                      "'%1', '', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), %2, srs_id FROM "
+                      "gpkg_geometry_columns WHERE table_name = 'bulgu_sekilleri'")
+                      .arg(name, extent);
+    statements << QStringLiteral(
+                      "INSERT INTO gpkg_geometry_columns (table_name, column_name, "
+                      "geometry_type_name, srs_id, z, m) SELECT '%1', 'geom', '%2', srs_id, 0, 0 "
+                      "FROM gpkg_geometry_columns WHERE table_name = 'bulgu_sekilleri'")
+                      .arg(name, QLatin1String(view.geometry));
+  }
+  return statements;
 }
 
 void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
@@ -297,6 +353,8 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
     }
   }
   CPLErrorReset();
+  std::vector<ShapeView> views = {{"bulgu_sekilleri_cizgi", "LINESTRING", "02", {}},
+                                  {"bulgu_sekilleri_alan", "MULTIPOLYGON", "06", {}}};
   if (dataset->StartTransaction() != OGRERR_NONE) fail();
   for (const Numbered& n : findings) {
     const Finding& f = *n.finding;
@@ -309,6 +367,9 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
     }
     if (markers->CreateFeature(&feature) != OGRERR_NONE) fail();
     if (auto geometry = ShapeGeometry(f)) {
+      OGREnvelope envelope;
+      geometry->getEnvelope(&envelope);
+      views[f.closed_shape ? 1 : 0].extent.Merge(envelope);
       OGRFeature shape(shapes->GetLayerDefn());
       SetCells(shape, cells);
       shape.SetGeometryDirectly(geometry.release());
@@ -316,9 +377,15 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
     }
   }
   if (dataset->CommitTransaction() != OGRERR_NONE) fail();
-  // QGIS opens the markers coloured by their kind.
+  // QGIS opens the markers, edges and polygons coloured by their kind.
+  const QString lines = FindingsStyle(styles::Symbol::kLine);
   for (const QString& statement :
-       styles::LayerStyleStatements({{QStringLiteral("bulgular"), FindingsStyle()}})) {
+       ShapeViewStatements(views) +
+           styles::LayerStyleStatements(
+               {{QStringLiteral("bulgular"), FindingsStyle(styles::Symbol::kMarker)},
+                {QStringLiteral("bulgu_sekilleri"), lines},
+                {QStringLiteral("bulgu_sekilleri_cizgi"), lines},
+                {QStringLiteral("bulgu_sekilleri_alan"), FindingsStyle(styles::Symbol::kFill)}})) {
     CPLErrorReset();
     dataset->ExecuteSQL(statement.toUtf8().constData(), nullptr, nullptr);
     if (CPLGetLastErrorType() == CE_Failure) fail();
@@ -326,6 +393,18 @@ void WriteGeoPackage(const std::vector<Numbered>& findings, const QString& path,
   dataset->FlushCache();
   if (CPLGetLastErrorType() == CE_Failure) fail();
   dataset.reset();
+}
+
+/// The drawing, when the report holds it, and `proje.qgz` with the findings over it.
+void WriteGisProject(const QDir& out, const WriteOptions& options) {
+  std::vector<ProjectGroup> groups = {
+      {QStringLiteral("Bulgular"), out.filePath(QStringLiteral("bulgular.gpkg"))}};
+  if (options.save_drawing) {
+    const QString drawing = out.filePath(QStringLiteral("cizim.gpkg"));
+    options.save_drawing(drawing);
+    groups.push_back({QStringLiteral("Çizim"), drawing, true});
+  }
+  WriteQgisProject(out.filePath(QStringLiteral("proje.qgz")), groups, options.crs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -676,6 +755,7 @@ void WriteReport(const Report& report, const QString& dir, const WriteOptions& o
   const QDir out(temporary.path());
   const auto numbered = NumberFindings(report);
   WriteGeoPackage(numbered, out.filePath(QStringLiteral("bulgular.gpkg")), options.crs);
+  WriteGisProject(out, options);
   WriteCsv(numbered, out.filePath(QStringLiteral("bulgular.csv")));
   const QString whole = WritePages(report, numbered, out, options.pdf);
   if (options.pdf) WritePdf(whole, out.filePath(QStringLiteral("rapor.pdf")));

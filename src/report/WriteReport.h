@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace parvex::report {
 
@@ -11,6 +12,10 @@ struct WriteOptions {
   /// The reference system `bulgular.gpkg` declares ("EPSG:N"; see settings::ProjectCrs::Choose),
   /// GeoPackage's undefined Cartesian one when empty.
   QString crs;
+  /// Saves the drawing the report was made from as a drawing GeoPackage in the system of `crs`
+  /// at the path it is given; the report then holds it as `cizim.gpkg`, the bottom group of
+  /// `proje.qgz`. Without it the report holds no drawing.
+  std::function<void(const QString& path)> save_drawing;
 };
 
 /// Writes the report into the folder `dir`, which must not exist yet: `bulgular.gpkg` (layer
@@ -19,7 +24,8 @@ struct WriteOptions {
 /// `options.crs`), `bulgular.csv` (UTF-8, ";" between fields, numbers with a decimal point, the
 /// same columns followed by the marker's `dogu_y` and `kuzey_x`), `index.html` with the summary and
 /// one page per block (self-contained XHTML, numbers with a decimal comma) and, when asked,
-/// `rapor.pdf`.
+/// `rapor.pdf`; `cizim.gpkg` with `options.save_drawing`; `proje.qgz`, the QGIS project showing
+/// the findings over the drawing (see WriteQgisProject).
 ///
 /// Everything is written into a temporary folder beside `dir` and renamed to `dir` only when
 /// complete: a failure leaves no `dir` behind. The temporary folder of a report that was killed is

@@ -126,8 +126,8 @@ TEST_F(WindowFixture, RaporWritesTheReportOfTheOpenDrawingOnce) {
 
   const QString out = dir.filePath(QStringLiteral("rapor"));
   EXPECT_EQ(window.WriteReport(QStringLiteral("PVX_RAPOR"), out), QString());
-  for (const char* file :
-       {"index.html", "ada_0001.html", "bulgular.gpkg", "bulgular.csv", "rapor.pdf"}) {
+  for (const char* file : {"index.html", "ada_0001.html", "bulgular.gpkg", "bulgular.csv",
+                           "rapor.pdf", "cizim.gpkg", "proje.qgz"}) {
     EXPECT_TRUE(QFileInfo(QDir(out).filePath(QString::fromLatin1(file))).size() > 0) << file;
   }
   EXPECT_TRUE(

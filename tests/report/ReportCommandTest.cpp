@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -177,6 +179,131 @@ QMap<int, double> ReadGeoPackage(const QString& path, int& shapes) {
   return found;
 }
 
+/// An element and everything in it, from the reader's start element on, in a form that ignores
+/// layout: attributes sorted, text without the blanks around it.
+QString Canonical(QXmlStreamReader& xml) {
+  QString form;
+  int depth = 0;
+  do {
+    if (xml.isStartElement()) {
+      ++depth;
+      QStringList attributes;
+      for (const QXmlStreamAttribute& a : xml.attributes())
+        attributes << a.name().toString() + QLatin1Char('=') + a.value().toString();
+      attributes.sort();
+      form += QLatin1Char('<') + xml.name().toString() + QLatin1Char(' ') + attributes.join(u' ') +
+              QLatin1Char('>');
+    } else if (xml.isEndElement()) {
+      --depth;
+      form += QStringLiteral("</>");
+    } else if (xml.isCharacters() && !xml.isWhitespace()) {
+      form += xml.text().toString().trimmed();
+    }
+    if (depth > 0) xml.readNext();
+  } while (depth > 0 && !xml.atEnd());
+  return form;
+}
+
+/// The renderer and labeling of a style document (QML).
+QString StyleOf(const QString& qml) {
+  QXmlStreamReader xml(qml);
+  QString style;
+  int depth = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement()) --depth;
+    if (!xml.isStartElement()) continue;
+    if (++depth == 2) {
+      style += Canonical(xml);
+      --depth;
+    }
+  }
+  return style;
+}
+
+/// What a report's QGIS project `proje.qgz` shows.
+struct QgisProjectContent {
+  QStringList files;                                    ///< in the archive
+  QString crs;                                          ///< authority id, else the description
+  std::vector<std::pair<QString, QStringList>> groups;  ///< names of the groups and their layers
+  struct Layer {
+    QString name, source, tree_source, style;
+  };
+  QMap<QString, Layer> layers;  ///< by name
+  std::array<double, 4> extent{};
+};
+
+QgisProjectContent ReadProject(const QString& report) {
+  QgisProjectContent project;
+  const QByteArray archive = "/vsizip/{" + (report + QStringLiteral("/proje.qgz}")).toUtf8();
+  char** names = VSIReadDir(archive.constData());
+  for (int i = 0; names && names[i]; ++i) project.files << QString::fromUtf8(names[i]);
+  CSLDestroy(names);
+  GByte* data = nullptr;
+  vsi_l_offset size = 0;
+  EXPECT_TRUE(VSIIngestFile(nullptr, (archive + "/proje.qgs").constData(), &data, &size, -1));
+  QXmlStreamReader xml(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+  VSIFree(data);
+  QStringList path;                 // the open elements
+  QHash<QString, QString> name_of;  // layer id -> name
+  QString tree_group;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement()) {
+      path.removeLast();
+      continue;
+    }
+    if (!xml.isStartElement()) continue;
+    const QString name = xml.name().toString();
+    const auto attribute = [&](const char* a) {
+      return xml.attributes().value(QLatin1String(a)).toString();
+    };
+    const QString parent = path.join(u'/');
+    path << name;
+    if (parent == QLatin1String("qgis/projectCrs/spatialrefsys") &&
+        (name == QLatin1String("authid") || name == QLatin1String("description"))) {
+      const QString text = xml.readElementText();
+      path.removeLast();
+      if (project.crs.isEmpty()) project.crs = text;
+    } else if (parent == QLatin1String("qgis/layer-tree-group") &&
+               name == QLatin1String("layer-tree-group")) {
+      project.groups.emplace_back(attribute("name"), QStringList{});
+    } else if (parent == QLatin1String("qgis/layer-tree-group/layer-tree-group") &&
+               name == QLatin1String("layer-tree-layer")) {
+      project.groups.back().second << attribute("name");
+      project.layers[attribute("name")].tree_source = attribute("source");
+      name_of.insert(attribute("id"), attribute("name"));
+    } else if (parent == QLatin1String("qgis/ProjectViewSettings") &&
+               name == QLatin1String("DefaultViewExtent")) {
+      project.extent = {attribute("xmin").toDouble(), attribute("ymin").toDouble(),
+                        attribute("xmax").toDouble(), attribute("ymax").toDouble()};
+    } else if (parent == QLatin1String("qgis/projectlayers") && name == QLatin1String("maplayer")) {
+      QString id, source, style;
+      while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) break;  // the maplayer's
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("id")) {
+          id = xml.readElementText();
+        } else if (xml.name() == QLatin1String("datasource")) {
+          source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("renderer-v2") ||
+                   xml.name() == QLatin1String("labeling")) {
+          style += Canonical(xml);
+        } else {
+          xml.skipCurrentElement();
+        }
+      }
+      path.removeLast();
+      auto& layer = project.layers[name_of.value(id, id)];
+      layer.source = source;
+      layer.style = style;
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return project;
+}
+
 /// Strict XML check of a page.
 QString XmlProblem(const QString& path) {
   QXmlStreamReader xml(Read(path));
@@ -225,14 +352,17 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
 
   // Read as GIS data: both layers with the same typed columns, NULL where there is no value,
   // an undefined Cartesian system for a drawing and a project without one.
-  EXPECT_EQ(SrsIds(out + QStringLiteral("/bulgular.gpkg")),
-            (QStringList{QStringLiteral("bulgu_sekilleri -1"), QStringLiteral("bulgular -1")}));
+  EXPECT_EQ(
+      SrsIds(out + QStringLiteral("/bulgular.gpkg")),
+      (QStringList{QStringLiteral("bulgu_sekilleri -1"), QStringLiteral("bulgu_sekilleri_alan -1"),
+                   QStringLiteral("bulgu_sekilleri_cizgi -1"), QStringLiteral("bulgular -1")}));
   {
     GDALDatasetUniquePtr ds(GDALDataset::Open(
         (out + QStringLiteral("/bulgular.gpkg")).toUtf8().constData(), GDAL_OF_VECTOR));
     ASSERT_TRUE(ds);
     QStringList layouts;
-    for (const char* name : {"bulgular", "bulgu_sekilleri"}) {
+    for (const char* name :
+         {"bulgular", "bulgu_sekilleri", "bulgu_sekilleri_cizgi", "bulgu_sekilleri_alan"}) {
       OGRLayer* layer = ds->GetLayerByName(name);
       ASSERT_TRUE(layer);
       EXPECT_TRUE(layer->GetSpatialRef() && layer->GetSpatialRef()->IsLocal()) << name;
@@ -251,8 +381,22 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
               "no Integer,tur String,kural_kodu String,kural String,ada String,parsel String,"
               "deger Real,tecviz Real,birim String,ayrinti String,kaynak String,"
               "raporda Integer(Boolean)");
-    EXPECT_EQ(layouts.value(1), layouts.value(0));
-    // QGIS's default style of the markers: one colour per kind of finding.
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(layouts.value(i), layouts.value(0)) << i;
+    // The shapes as the views show them apart: every edge a line, every polygon an area.
+    OGRLayer* edges = ds->GetLayerByName("bulgu_sekilleri_cizgi");
+    OGRLayer* areas = ds->GetLayerByName("bulgu_sekilleri_alan");
+    EXPECT_EQ(edges->GetGeomType(), wkbLineString);
+    EXPECT_EQ(areas->GetGeomType(), wkbMultiPolygon);
+    EXPECT_GT(edges->GetFeatureCount(), 0);
+    EXPECT_GT(areas->GetFeatureCount(), 0);
+    EXPECT_EQ(edges->GetFeatureCount() + areas->GetFeatureCount(), shapes);
+    for (OGRLayer* view : {edges, areas}) {
+      for (auto& feature : *view) {
+        ASSERT_TRUE(feature->GetGeometryRef());
+        EXPECT_EQ(wkbFlatten(feature->GetGeometryRef()->getGeometryType()), view->GetGeomType());
+      }
+    }
+    // QGIS's default styles of the markers and the shapes: one colour per kind of finding.
     OGRLayer* styles =
         ds->ExecuteSQL("SELECT f_table_name, styleQML FROM layer_styles", nullptr, nullptr);
     ASSERT_TRUE(styles);
@@ -263,7 +407,10 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
                     QString::number(qml.count(QStringLiteral("<category ")));
     }
     ds->ReleaseResultSet(styles);
-    EXPECT_EQ(styled, QStringList{QStringLiteral("bulgular 10")});
+    EXPECT_EQ(styled,
+              (QStringList{QStringLiteral("bulgular 10"), QStringLiteral("bulgu_sekilleri 10"),
+                           QStringLiteral("bulgu_sekilleri_cizgi 10"),
+                           QStringLiteral("bulgu_sekilleri_alan 10")}));
     OGRLayer* counts = ds->ExecuteSQL(
         "SELECT SUM(deger IS NULL), SUM(deger IS NULL AND birim IS NOT NULL), "
         "SUM(tecviz IS NOT NULL AND tur <> 'tecviz_disi'), SUM(birim = ''), SUM(ayrinti = ''), "
@@ -367,9 +514,15 @@ TEST_F(ReportCommandTest, TheFindingsDeclareTheSystemAskedForTheDrawingsOrThePro
     EXPECT_TRUE(
         run.out.contains(QStringLiteral("coordinate reference system: EPSG:%1").arg(c.srs_id)))
         << run.out.toStdString();
-    EXPECT_EQ(SrsIds(out + QStringLiteral("/bulgular.gpkg")),
-              (QStringList{QStringLiteral("bulgu_sekilleri %1").arg(c.srs_id),
-                           QStringLiteral("bulgular %1").arg(c.srs_id)}));
+    // The findings, the drawing the report holds and its QGIS project, all in one system.
+    for (const char* file : {"/bulgular.gpkg", "/cizim.gpkg"}) {
+      QStringList systems;
+      for (const QString& table : SrsIds(out + QLatin1String(file)))
+        systems << table.section(u' ', -1);
+      systems.removeDuplicates();
+      EXPECT_EQ(systems, QStringList{QString::number(c.srs_id)}) << file;
+    }
+    EXPECT_EQ(ReadProject(out).crs, QStringLiteral("EPSG:%1").arg(c.srs_id));
   }
   // A run saves a drawing without a system of its own in its project's.
   // (The drawing's table and every view of its layers.)
@@ -383,6 +536,110 @@ TEST_F(ReportCommandTest, TheFindingsDeclareTheSystemAskedForTheDrawingsOrThePro
   ASSERT_EQ(Run({QStringLiteral("--ops"), QStringLiteral("adaparsel")}).exit_code, 0);
   EXPECT_EQ(systems(), QStringList{QStringLiteral("5256")});
   EXPECT_TRUE(SrsIds(Drawing()).contains(QStringLiteral("objects 5256")));
+}
+
+// The report holds the drawing it was made from and a QGIS project that shows the findings over
+// it: every layer of both GeoPackages, named relative to the project, styled as the files style
+// them, in their system, opening on the drawing.
+TEST_F(ReportCommandTest, TheQgisProjectShowsTheFindingsOverTheDrawingTheReportHolds) {
+  ASSERT_EQ(Run({}).exit_code, 0);
+  const QString out = dir.filePath(QStringLiteral("rapor"));
+  const CliRun run = Report(out);
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  // The drawing's every object and layer as it was.
+  const auto objects = [](const QString& file) {
+    QStringList rows;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("o"));
+      db.setDatabaseName(file);
+      EXPECT_TRUE(db.open());
+      for (const char* sql :
+           {"SELECT * FROM objects ORDER BY pos", "SELECT * FROM layers ORDER BY 1"}) {
+        QSqlQuery q(QString::fromLatin1(sql), db);
+        while (q.next()) {
+          QStringList row;
+          for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
+          rows << row.join(u'|');
+        }
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("o"));
+    return rows;
+  };
+  const QStringList drawn = objects(Drawing());
+  EXPECT_GT(drawn.size(), 100);
+  EXPECT_EQ(objects(out + QStringLiteral("/cizim.gpkg")), drawn);
+
+  // The layers each file shows, in its order, with their default styles and the extent of all.
+  struct FileLayers {
+    QStringList names;
+    QHash<QString, QString> styles;
+    std::array<double, 4> extent{1e300, 1e300, -1e300, -1e300};
+  };
+  const auto layers_of = [&](const char* file) {
+    FileLayers found;
+    GDALDatasetUniquePtr ds(GDALDataset::Open((out + QLatin1String(file)).toUtf8().constData(),
+                                              GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    EXPECT_TRUE(ds);
+    if (!ds) return found;
+    OGRLayer* rows = ds->ExecuteSQL(
+        "SELECT c.table_name, c.min_x, c.min_y, c.max_x, c.max_y FROM gpkg_contents c JOIN "
+        "gpkg_geometry_columns g USING (table_name) WHERE g.geometry_type_name <> 'GEOMETRY' "
+        "ORDER BY c.rowid",
+        nullptr, nullptr);
+    for (auto& row : *rows) {
+      found.names << QString::fromUtf8(row->GetFieldAsString(0));
+      if (row->IsFieldNull(1)) continue;
+      for (int i = 0; i < 2; ++i) {
+        found.extent[i] = std::min(found.extent[i], row->GetFieldAsDouble(1 + i));
+        found.extent[2 + i] = std::max(found.extent[2 + i], row->GetFieldAsDouble(3 + i));
+      }
+    }
+    ds->ReleaseResultSet(rows);
+    OGRLayer* styles =
+        ds->ExecuteSQL("SELECT f_table_name, styleQML FROM layer_styles", nullptr, nullptr);
+    for (auto& style : *styles) {
+      found.styles.insert(QString::fromUtf8(style->GetFieldAsString(0)),
+                          StyleOf(QString::fromUtf8(style->GetFieldAsString(1))));
+    }
+    ds->ReleaseResultSet(styles);
+    return found;
+  };
+  const FileLayers findings = layers_of("/bulgular.gpkg");
+  const FileLayers drawing = layers_of("/cizim.gpkg");
+  EXPECT_EQ(findings.names,
+            (QStringList{QStringLiteral("bulgular"), QStringLiteral("bulgu_sekilleri_cizgi"),
+                         QStringLiteral("bulgu_sekilleri_alan")}));
+  EXPECT_GT(drawing.names.size(), 20);
+  EXPECT_FALSE(drawing.names.contains(QStringLiteral("objects")));
+
+  const QgisProjectContent project = ReadProject(out);
+  EXPECT_EQ(project.files, QStringList{QStringLiteral("proje.qgs")});
+  EXPECT_EQ(project.crs, QStringLiteral("Undefined Cartesian SRS"));
+  ASSERT_EQ(project.groups.size(), 2u);
+  EXPECT_EQ(project.groups[0].first, QStringLiteral("Bulgular"));
+  EXPECT_EQ(project.groups[0].second, findings.names);
+  EXPECT_EQ(project.groups[1].first, QStringLiteral("Çizim"));
+  EXPECT_EQ(project.groups[1].second, drawing.names);
+  EXPECT_EQ(project.layers.size(), findings.names.size() + drawing.names.size());
+  for (const auto& [file, in] : {std::pair{"bulgular.gpkg", &findings}, {"cizim.gpkg", &drawing}}) {
+    for (const QString& name : in->names) {
+      SCOPED_TRACE(name.toStdString());
+      const auto& layer = project.layers[name];
+      const QString source = QStringLiteral("./%1|layername=%2").arg(QLatin1String(file), name);
+      EXPECT_EQ(layer.source, source);
+      EXPECT_EQ(layer.tree_source, source);
+      ASSERT_TRUE(in->styles.contains(name));
+      EXPECT_EQ(layer.style, in->styles.value(name));
+      EXPECT_TRUE(layer.style.startsWith(QStringLiteral("<renderer-v2 ")))
+          << layer.style.left(80).toStdString();
+    }
+  }
+  // Opens on the whole drawing.
+  EXPECT_LT(project.extent[0], drawing.extent[0]);
+  EXPECT_LT(project.extent[1], drawing.extent[1]);
+  EXPECT_GT(project.extent[2], drawing.extent[2]);
+  EXPECT_GT(project.extent[3], drawing.extent[3]);
 }
 
 TEST_F(ReportCommandTest, AnIncompleteProjectGivesAReportThatSaysSo) {

@@ -35,8 +35,10 @@ FileFormat FormatOfPath(const QString& path);
 ///
 /// A GeoJSON or Shapefile whose features carry a `layer` field puts each feature on the layer it
 /// names (one without on the layer named after the file), and takes `kind`, `flags`, `colour`,
-/// `text`, `height`, `radius` and `angle` where they fit the geometry; when every feature has a
-/// `pos`, objects go to those positions. A Shapefile written by SaveDrawing is read with its
+/// `measure`, `int_property` (`int_prop`), `real_property` (`real_prop`), `text`, `height`,
+/// `radius`, `angle` and `justification` (`justify`) where they fit the geometry; when every
+/// feature has a `pos`, objects go to those positions. A Shapefile written by SaveDrawing is read
+/// with its
 /// "_lines" and "_points" files. A DXF entity with extended data of our application "PARVEX"
 /// gets its name, tags, kind, flags and values from it.
 ///
@@ -78,13 +80,15 @@ void CheckSaveTarget(const QString& path);
 /// with height and angle, lines and polylines as LWPOLYLINE (closed outlines closed), outlines
 /// with holes or parts as one HATCH each; every entity carries the object's name, tags, kind, flags
 /// and values as extended data of the application "PARVEX", registered in the APPID table, so
-/// LoadDrawing gives back every object in order (positions and empty layers are not kept). A
+/// LoadDrawing gives back every object in order with its coordinates to the last bit (positions,
+/// empty layers and the blanks at the end of a text are not kept). A
 /// Shapefile holds one kind of geometry, so `x.shp` receives the closed outlines and sheet-index
 /// objects, `x_lines.shp` the lines and open polylines and `x_points.shp` the points, circles (with
-/// `radius`) and texts (with `text`, `height`, `angle`); the last two only when there are such
-/// objects. Every object carries its position, layer name, kind, flags, name, tags and colour as
-/// attributes, and LoadDrawing of `x.shp` gives back every object at its position (layer colours
-/// are not kept).
+/// `radius`) and texts (with `text`, `height`, `angle`, `justify`); the last two only when there
+/// are such objects. Every object carries its position, layer name, kind, flags, name, tags,
+/// colour and values (`measure`, `int_prop`, `real_prop`, to 15 decimals) as attributes, and
+/// LoadDrawing of `x.shp` gives back every object at its position (layer colours are not kept,
+/// rings take the Shapefile's orientation, and a text loses the blanks at its end).
 ///
 /// The file is written beside the target under a temporary name and moved over the target only
 /// when complete, so a failed save leaves an existing file as it was. The temporary folder of a

@@ -187,6 +187,21 @@ void CompleteEntity(DxfRecord& record, const ObjectData& object) {
       if (group.code == 90) group.value = QByteArray::number(qsizetype(object.path.size()));
     }
   }
+  // GDAL writes coordinates to 15 digits: the vertices of a point, text or polyline go out to the
+  // last bit, so that they read back as they were.
+  const bool vertices_only =
+      !record.empty() && (record.front().value == "LWPOLYLINE" || record.front().value == "POINT" ||
+                          record.front().value == "MTEXT");
+  if (vertices_only &&
+      static_cast<size_t>(std::count_if(record.begin(), record.end(), [](const DxfGroup& g) {
+        return g.code == 10;
+      })) == object.path.size()) {
+    size_t vertex = 0;
+    for (DxfGroup& group : record) {
+      if (group.code == 10) group.value = DxfReal(object.path[vertex].y);
+      if (group.code == 20) group.value = DxfReal(object.path[vertex++].x);
+    }
+  }
   AppendObjectData(record, object);
 }
 
@@ -510,13 +525,18 @@ DxfFacts ReadDxfFacts(const QString& path) {
 
 /// Field of a text's angle in the Shapefiles we write (its points file).
 constexpr const char* kAngleField = "angle";
+/// The names a Shapefile gives the fields whose own names are longer than its ten letters.
+constexpr const char* kShortJustification = "justify";
+constexpr const char* kShortIntProperty = "int_prop";
+constexpr const char* kShortRealProperty = "real_prop";
 
 /// Positions of the fields an exchange file may carry; -1 for a missing one.
 struct ExchangeFields {
   int name = -1, tag_name = -1, tag_value = -1, layer = -1, paper_space = -1, sub_classes = -1,
       text = -1, handle = -1;
   // Our attributes in a Shapefile or GeoJSON we wrote (and a GIS program kept).
-  int pos = -1, kind = -1, flags = -1, colour = -1, height = -1, radius = -1, angle = -1;
+  int pos = -1, kind = -1, flags = -1, colour = -1, height = -1, radius = -1, angle = -1,
+      justification = -1, measure = -1, int_property = -1, real_property = -1;
 };
 
 ExchangeFields FieldsOf(const OGRFeatureDefn& defn, bool dxf) {
@@ -541,6 +561,14 @@ ExchangeFields FieldsOf(const OGRFeatureDefn& defn, bool dxf) {
   f.height = defn.GetFieldIndex(field::kHeight);
   f.radius = defn.GetFieldIndex(field::kRadius);
   f.angle = defn.GetFieldIndex(kAngleField);
+  const auto either = [&](const char* name, const char* short_name) {
+    const int index = defn.GetFieldIndex(name);
+    return index >= 0 ? index : defn.GetFieldIndex(short_name);
+  };
+  f.justification = either(field::kJustification, kShortJustification);
+  f.measure = defn.GetFieldIndex(field::kMeasure);
+  f.int_property = either(field::kIntProperty, kShortIntProperty);
+  f.real_property = either(field::kRealProperty, kShortRealProperty);
   return f;
 }
 
@@ -738,8 +766,12 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
             break;
           case Shape::kLine: {
             object.kind = host::kPolylineKind;
-            const bool closed =
-                dxf && shape.path.size() >= 4 && shape.path.front() == shape.path.back();
+            // A DXF outline ends where it began; our own open polyline may too, and then its
+            // extended data says that it is open.
+            const bool said_open = entity && entity->extras && (entity->extras->flags & 1) == 0 &&
+                                   entity->extras->kind != host::kSheetKind;
+            const bool closed = dxf && !said_open && shape.path.size() >= 4 &&
+                                shape.path.front() == shape.path.back();
             if (entity && entity->circle) {
               object.kind = host::kCircleKind;
               object.path = {entity->circle->first};
@@ -790,8 +822,14 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
           }
         } else if (!dxf) {
           if (IsSet(*feature, f.colour)) object.colour = feature->GetFieldAsInteger(f.colour);
+          if (IsSet(*feature, f.measure)) object.measure = feature->GetFieldAsDouble(f.measure);
+          if (IsSet(*feature, f.int_property))
+            object.int_property = feature->GetFieldAsInteger(f.int_property);
+          if (IsSet(*feature, f.real_property))
+            object.real_property = feature->GetFieldAsDouble(f.real_property);
           if (object.kind == host::kPointKind) {
             object.text = text;
+            object.justification = StringField(*feature, f.justification);
             if (IsSet(*feature, f.height)) object.height = feature->GetFieldAsDouble(f.height);
             if (IsSet(*feature, f.radius)) object.radius = feature->GetFieldAsDouble(f.radius);
             if (IsSet(*feature, f.angle)) object.angle = feature->GetFieldAsDouble(f.angle);
@@ -807,6 +845,7 @@ Document ReadExchangeFile(GDALDataset& dataset, FileFormat format, const QString
             object.text.clear();
             object.height = 0;
             object.angle = 0;
+            object.justification.clear();
           }
           if (object.kind != host::kCircleKind) object.radius = 0;
         }
@@ -1021,11 +1060,15 @@ void WriteShapefiles(const Document& document, GDALDriver& driver, const QString
     CreateField(*layer, field::kTagName, OFTString, 254, errors);
     CreateField(*layer, field::kTagValue, OFTString, 254, errors);
     CreateField(*layer, field::kColour, OFTInteger, 6, errors);
+    CreateField(*layer, field::kMeasure, OFTReal, 24, errors);
+    CreateField(*layer, kShortIntProperty, OFTInteger, 10, errors);
+    CreateField(*layer, kShortRealProperty, OFTReal, 24, errors);
     if (family == kPoints) {
       CreateField(*layer, field::kText, OFTString, 254, errors);
       CreateField(*layer, field::kHeight, OFTReal, 24, errors);
       CreateField(*layer, field::kRadius, OFTReal, 24, errors);
       CreateField(*layer, kAngleField, OFTReal, 24, errors);
+      CreateField(*layer, kShortJustification, OFTString, 16, errors);
     }
     OGRFeature feature(layer->GetLayerDefn());
     const auto& entries = document.Objects();
@@ -1043,11 +1086,15 @@ void WriteShapefiles(const Document& document, GDALDriver& driver, const QString
       feature.SetField(field::kTagName, object.tag_name.toUtf8().constData());
       feature.SetField(field::kTagValue, object.tag_value.toUtf8().constData());
       feature.SetField(field::kColour, object.colour);
+      feature.SetField(field::kMeasure, object.measure);
+      feature.SetField(kShortIntProperty, object.int_property);
+      feature.SetField(kShortRealProperty, object.real_property);
       if (family == kPoints) {
         feature.SetField(field::kText, object.text.toUtf8().constData());
         feature.SetField(field::kHeight, object.height);
         feature.SetField(field::kRadius, object.radius);
         feature.SetField(kAngleField, object.angle);
+        feature.SetField(kShortJustification, object.justification.toUtf8().constData());
       }
       feature.SetGeometryDirectly(GeometryOf(object).release());
       if (layer->CreateFeature(&feature) != OGRERR_NONE) {

@@ -514,6 +514,12 @@ void ExpectSameObject(const Document& expected_document, const ObjectData& expec
   EXPECT_DOUBLE_EQ(expected.height, actual.height);
   EXPECT_DOUBLE_EQ(expected.angle, actual.angle);
   EXPECT_DOUBLE_EQ(expected.radius, actual.radius);
+  EXPECT_EQ(expected.justification, actual.justification);
+  EXPECT_EQ(expected.int_property, actual.int_property);
+  for (const auto& [value, read] : {std::pair{expected.measure, actual.measure},
+                                    std::pair{expected.real_property, actual.real_property}}) {
+    EXPECT_NEAR(value, read, 1e-15 * std::max(1.0, std::abs(value)));
+  }
   const auto rings = [&](const Path& path) { return any_ring_order ? Sorted(path) : path; };
   EXPECT_EQ(rings(expected.path), rings(actual.path));
   ASSERT_EQ(expected.outers.size(), actual.outers.size());
@@ -656,6 +662,50 @@ TEST_F(DrawingFileTest, ShapefilesWrittenByUsReadBackWhole) {
   const Document points = LoadDrawing(PathOf(QStringLiteral("out_points.shp")));
   ASSERT_EQ(points.ObjectCount(), 3);
   EXPECT_EQ(points.ObjectAt(0)->path, original.ObjectAt(0)->path);
+}
+
+// A drawing sent out as a Shapefile or a DXF and read back keeps every object in its order, with
+// its layer, name, tags, kind, flags and values: an open polyline that ends where it began stays
+// open, a centred text centred.
+TEST_F(DrawingFileTest, ShapefileAndDxfRoundTripsKeepEveryObjectNameAndTag) {
+  Document original = RichDocument();
+  const int pieces = original.AddLayer(QStringLiteral("SINIRLAR"), 6);
+  ObjectData ring = Make(host::kPolylineKind, pieces, Square(4520600, 420600, 6));
+  ring.path.push_back(ring.path.front());
+  ring.tag_name = QStringLiteral("101");
+  ring.tag_value = QStringLiteral("5");
+  ring.real_property = 1;
+  original.AddObject(ring);
+  ObjectData piece = Make(host::kPolylineKind, pieces, {{4520600, 420600}, {4520600, 420620}});
+  piece.name = QStringLiteral("101/5-101/6");
+  piece.int_property = 3;
+  original.AddObject(piece);
+  ObjectData centred = Make(host::kTextKind, pieces, {{4520610, 420610}});
+  centred.text = QStringLiteral("101/5");
+  centred.height = 2;
+  centred.angle = 90;
+  centred.justification = QStringLiteral("C");
+  centred.tag_name = QStringLiteral("YPARSELNO");
+  original.AddObject(centred);
+
+  for (const char* format : {"shp", "dxf"}) {
+    SCOPED_TRACE(format);
+    const QString path = PathOf(QStringLiteral("gidis.%1").arg(QLatin1String(format)));
+    SaveDrawing(original, path);
+    const Document back = LoadDrawing(path);
+    std::vector<const ObjectData*> expected, read;
+    for (const auto& slot : original.Objects()) {
+      if (slot && !slot->path.empty()) expected.push_back(&*slot);
+    }
+    for (const auto& slot : back.Objects()) {
+      if (slot) read.push_back(&*slot);
+    }
+    ASSERT_EQ(read.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE("object " + std::to_string(i));
+      ExpectSameObject(original, *expected[i], back, *read[i], format == std::string("shp"));
+    }
+  }
 }
 
 // What GIS programs write after an edit: our features without the top-level "layers".
