@@ -29,6 +29,9 @@ inline const QString kNotAParcelName = QStringLiteral("'%1' bir parsel adı değ
 /// the project does not hold.
 inline const QString kNoParcelRows = QStringLiteral(
     "Projede parsel kaydı yok: sınırlar bulunamadı. Önce Ada/Parsel Bilgilerini Yazın.");
+/// No new-parcel layer is chosen: nothing is found, and what an earlier run drew stays.
+inline const QString kNoParcelLayer =
+    QStringLiteral("Yeni parsel tabakası seçilmemiş: sınırlar bulunmadı.");
 inline const QString kParcelsWithoutRows =
     QStringLiteral("%1 parsel projede kayıtlı olmadığından sınırları bulunmadı: %2");
 inline const QString kAndMore = QStringLiteral(" ve %1 parsel daha");

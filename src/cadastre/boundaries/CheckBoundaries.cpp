@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "cadastre/Neighbourhoods.h"
+#include "cadastre/OperationRunner.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/SetAside.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
@@ -156,6 +157,12 @@ void CheckBoundaries(settings::ModuleContext& context) {
 }
 
 void ExtractAndCheckBoundaries(settings::ModuleContext& context) {
+  // Without a parcel layer there is nothing to find: the pieces and marks of an earlier run stay.
+  if (!SelectsLayers(context.sets.YeniParsel)) {
+    context.ParcelCount = 0;
+    NothingToWorkOn(context, text::kNoParcelLayer);
+    return;
+  }
   ExtractBoundaries(context);
   CheckBoundaries(context);
 }

@@ -388,6 +388,26 @@ TEST_P(BoundaryTest, EmptyNeighbourRoleNumbersNoOtherOutline) {
   EXPECT_EQ(Pieces(), QStringList{});
 }
 
+// Without a parcel layer chosen there is nothing to find: the pieces and marks of an earlier
+// run stay, and the run says why, as a failure.
+TEST_P(BoundaryTest, WithoutAParcelLayerTheEarlierPiecesStayAndTheRunSaysWhy) {
+  Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
+  Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
+  Attach();
+  PressButton("sinirlar", context);
+  ASSERT_EQ(Pieces(), QStringList{"1|P2WD"});
+  const int circles = Circles().size();
+  window.roles.SetValue(QStringLiteral("cbLYRYENIPARSEL"), QString());
+  context.BuildLayerSets();
+  PressButton("sinirlar", context);
+  EXPECT_EQ(Pieces(), QStringList{"1|P2WD"});
+  EXPECT_EQ(Circles().size(), circles);
+  EXPECT_TRUE(
+      window.log.contains(QStringLiteral("Yeni parsel tabakası seçilmemiş: sınırlar bulunmadı.")))
+      << window.log.join('\n').toStdString();
+  EXPECT_EQ(window.Failures(), 1);
+}
+
 TEST_P(BoundaryTest, EachRunStartsWithFreshLayers) {
   Parcel(QStringLiteral("7/1"), Box(100, 100, 110, 110));
   Parcel(QStringLiteral("7/2"), Box(100, 110, 110, 120));
