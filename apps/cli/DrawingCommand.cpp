@@ -212,7 +212,7 @@ void PrintCheckJson(const QString& path, const std::vector<drawing::OutlineFindi
 
 /// `drawing import IN OUT`: the features of a GIS file as objects of one layer of OUT.
 int ImportCommand(const CommandArguments& arguments, const QStringList& files) {
-  for (const char* foreign : {"json", "crs", "layers"}) {
+  for (const char* foreign : {"json", "crs", "layers", "neighbourhoods"}) {
     if (arguments.IsSet(foreign))
       throw UsageError(QStringLiteral("unknown option '--%1'").arg(QLatin1String(foreign)));
   }
@@ -270,7 +270,10 @@ extern const CommandSyntax kDrawingSyntax{
     "                                    duplicate-vertex outlines and objects without geometry\n"
     "                                    by layer, position and name (exit 1 when any); on the\n"
     "                                    --layers (those of parcels and buildings) also\n"
-    "                                    open polylines and names carried twice\n"
+    "                                    open polylines and names carried twice in one\n"
+    "                                    neighbourhood: the outline of --neighbourhoods LAYER\n"
+    "                                    (default YENI_MAHALLE when the drawing has it) that\n"
+    "                                    holds them\n"
     "parvex drawing convert IN OUT [--crs EPSG:N]\n"
     "                                    convert a drawing; the formats follow the extensions\n"
     "                                    (.gpkg, .geojson or .json, .dxf, .shp); --crs declares\n"
@@ -283,6 +286,7 @@ extern const CommandSyntax kDrawingSyntax{
     "                                    adds to an existing OUT (kept as OUT.bak)",
     {Switch("json"), Valued("crs", "a system such as EPSG:5254"),
      Valued("layers", "layer names separated by commas"), Valued("layer", "a layer name"),
+     Valued("neighbourhoods", "the layer of the neighbourhood outlines"),
      Valued("name", "a name template such as {ADA}/{PARSEL}"),
      Valued("source", "a layer of the GIS file"), Switch("append")}};
 
@@ -299,9 +303,11 @@ int DrawingCommand(const CommandArguments& arguments) {
   const bool convert = subcommand == QLatin1String("convert");
   if (!convert && subcommand != QLatin1String("info") && subcommand != QLatin1String("check"))
     throw UsageError(QStringLiteral("unknown subcommand '%1'").arg(subcommand));
-  // --json goes with info and check, --crs with convert, --layers with check.
+  // --json goes with info and check, --crs with convert, --layers and --neighbourhoods with
+  // check.
+  const bool check = subcommand == QLatin1String("check");
   for (const char* foreign :
-       {convert ? "json" : "crs", subcommand == QLatin1String("check") ? "crs" : "layers"}) {
+       {convert ? "json" : "crs", check ? "crs" : "layers", check ? "crs" : "neighbourhoods"}) {
     if (arguments.IsSet(foreign))
       throw UsageError(QStringLiteral("unknown option '--%1'").arg(QLatin1String(foreign)));
   }
@@ -336,7 +342,12 @@ int DrawingCommand(const CommandArguments& arguments) {
       QStringList role_layers;
       if (arguments.IsSet("layers"))
         role_layers = arguments.Value("layers").split(QLatin1Char(','), Qt::SkipEmptyParts);
-      const auto findings = drawing::CheckOutlines(document, role_layers);
+      const QString neighbourhoods = arguments.IsSet("neighbourhoods")
+                                         ? arguments.Value("neighbourhoods")
+                                         : QStringLiteral("YENI_MAHALLE");
+      if (arguments.IsSet("neighbourhoods") && document.FindLayer(neighbourhoods) < 0)
+        throw UsageError(QStringLiteral("the drawing has no layer '%1'").arg(neighbourhoods));
+      const auto findings = drawing::CheckOutlines(document, role_layers, neighbourhoods);
       if (json) {
         PrintCheckJson(files.first(), findings, out);
       } else if (findings.empty()) {

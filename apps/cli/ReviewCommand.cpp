@@ -12,16 +12,19 @@
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CliCommand.h"
 #include "SaveOver.h"
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/neighbours/NeighbourTexts.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Instance.h"
 #include "data/TDM.h"
+#include "drawing/PathGeometry.h"
 #include "drawing/formats/DrawingFile.h"
 #include "drawing/formats/OgrSupport.h"
 #include "settings/ProjectCrs.h"
@@ -59,6 +62,7 @@ const std::vector<Column>& ParcelColumns() {
       {"Eski Pafta", "EPaftaNo", "eski_pafta"},
       {"Eski Yüzölçüm", "EYuzolcum", "eski_yuzolcum", Cell::Real},
       {"Eski Nitelik", "ENitelik", "eski_nitelik"},
+      {"Mahalle Kodu", "MAHID", "mahalle_kodu", Cell::Text, true},
   };
   return columns;
 }
@@ -73,6 +77,7 @@ const std::vector<Column>& BoundaryColumns() {
       {"Yönü", "YON", "yonu"},
       {"Komşu Tipi", "TIP", "komsu_tipi", Cell::Integer},
       {"Komşu No", "KOMSUID", "komsu_id", Cell::Integer, true},
+      {"Mahalle Kodu", "MAHID", "mahalle_kodu", Cell::Text, true},
   };
   return columns;
 }
@@ -175,25 +180,61 @@ QByteArray GridCsv(const Grid& grid) {
   return "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
-// The closed outlines of a drawing by name ("ada/parsel"), those tagged by the parcel writing
-// first.
-QHash<QString, const drawing::ObjectData*> Outlines(const drawing::Document& document) {
-  QHash<QString, const drawing::ObjectData*> outlines;
-  for (const auto& object : document.Objects()) {
-    if (!object || object->kind != 7 || !object->IsClosed()) continue;
-    const auto it = outlines.constFind(object->name);
-    if (it == outlines.constEnd() || (it.value()->tag_name != QLatin1String("YPARSEL") &&
-                                      object->tag_name == QLatin1String("YPARSEL"))) {
-      outlines.insert(object->name, &*object);
+// The closed outlines of a drawing by name ("ada/parsel"), each with the neighbourhood whose
+// outline (on the project's new-neighbourhood layer) holds its centroid.
+class ParcelOutlines {
+ public:
+  ParcelOutlines(const drawing::Document& document, const QString& neighbourhood_layer) {
+    const int layer = neighbourhood_layer.isEmpty() ? -1 : document.FindLayer(neighbourhood_layer);
+    std::vector<const drawing::ObjectData*> neighbourhoods;
+    for (const auto& object : document.Objects()) {
+      if (object && object->layer == layer && object->kind == 7 && object->IsClosed() &&
+          !object->path.empty())
+        neighbourhoods.push_back(&*object);
+    }
+    with_neighbourhoods_ = !neighbourhoods.empty();
+    for (const auto& object : document.Objects()) {
+      if (!object || object->kind != 7 || !object->IsClosed() || object->layer == layer ||
+          object->path.empty())
+        continue;
+      QString id;
+      const drawing::Vertex centroid = drawing::RingCentroid(object->path);
+      for (const drawing::ObjectData* outline : neighbourhoods) {
+        if (drawing::PointInRing(outline->path, centroid))
+          id = cadastre::NeighbourhoodKey(outline->tag_value);
+      }
+      by_name_[object->name].push_back({&*object, id});
     }
   }
-  return outlines;
-}
 
-// The boundary pieces of "SINIRLAR" (positions) between two sides, by "side" + U+001F + "other
-// side" as the rows of "Sınır Kontrolleri" name them: a piece owned by a parcel (its tag name,
-// the parcel's "YPARSEL" number) and named with the code of the other side ("P" + that parcel's
-// number, "K" + the neighbour area's tag value) lies between them, seen from either parcel.
+  // The outline of the parcel `name` of the neighbourhood `id`: one in that neighbourhood or in
+  // none (any, when the drawing or the row has no neighbourhood), the one tagged by the parcel
+  // writing first; null for none.
+  const drawing::ObjectData* Find(const QString& id, const QString& name) const {
+    const QString wanted = cadastre::NeighbourhoodKey(id);
+    const drawing::ObjectData* found = nullptr;
+    for (const auto& [object, neighbourhood] : by_name_.value(name)) {
+      if (with_neighbourhoods_ && !wanted.isEmpty() && !neighbourhood.isEmpty() &&
+          neighbourhood != wanted)
+        continue;
+      if (!found || (found->tag_name != QLatin1String("YPARSEL") &&
+                     object->tag_name == QLatin1String("YPARSEL")))
+        found = object;
+    }
+    return found;
+  }
+
+ private:
+  QHash<QString, std::vector<std::pair<const drawing::ObjectData*, QString>>> by_name_;
+  bool with_neighbourhoods_ = false;
+};
+
+// The boundary pieces of "SINIRLAR" (positions) between two sides, by a parcel's "YPARSEL"
+// number + U+001F + the other side's name as the rows of "Sınır Kontrolleri" name it: a piece
+// owned by a parcel (its tag name, the parcel's "YPARSEL" number) and named with the code of
+// the other side ("P" + that parcel's number, "K" + the neighbour area's tag value) lies between
+// them, seen from either parcel. The numbers keep apart the parcels of the same name in different
+// neighbourhoods.
 QHash<QString, std::vector<int>> PiecesBySides(const drawing::Document& document) {
   QHash<QString, QString> parcel_of_number;
   QHash<QString, QString> side_of_code;
@@ -218,8 +259,8 @@ QHash<QString, std::vector<int>> PiecesBySides(const drawing::Document& document
     const cadastre::PieceName parsed = cadastre::ParsePieceName(object->name);
     const QString other = side_of_code.value(parsed.code);
     if (owner.isEmpty() || other.isEmpty()) continue;
-    pieces[owner + QChar(0x1f) + other].push_back(pos);
-    if (!parsed.area) pieces[other + QChar(0x1f) + owner].push_back(pos);
+    pieces[object->tag_name + QChar(0x1f) + other].push_back(pos);
+    if (!parsed.area) pieces[parsed.code.mid(1) + QChar(0x1f) + owner].push_back(pos);
   }
   return pieces;
 }
@@ -268,7 +309,8 @@ OGRFieldType TypeOf(Cell cell) {
 // system `crs` (a parcel without an outline keeps its row, without geometry, and is named on
 // standard error).
 void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& boundaries,
-                     const drawing::Document* document, const QString& crs, QTextStream& err) {
+                     const drawing::Document* document, const QString& neighbourhood_layer,
+                     const QString& crs, QTextStream& err) {
   namespace formats = drawing::formats;
   formats::EnsureGdalRegistered();
   formats::GdalErrorScope errors;
@@ -292,8 +334,9 @@ void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& bound
     } catch (const formats::Problem& problem) {
       throw data::DataError(QStringLiteral("cannot write %1: %2").arg(path, problem.Reason()));
     }
-    const QHash<QString, const drawing::ObjectData*> outlines =
-        document ? Outlines(*document) : QHash<QString, const drawing::ObjectData*>();
+    const std::optional<ParcelOutlines> outlines =
+        document ? std::optional<ParcelOutlines>(std::in_place, *document, neighbourhood_layer)
+                 : std::nullopt;
     const QHash<QString, std::vector<int>> pieces =
         document ? PiecesBySides(*document) : QHash<QString, std::vector<int>>();
     struct Layer {
@@ -335,24 +378,29 @@ void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& bound
       const int neighbour = index("komsu_adi");
       const int old_block = index("eski_ada");
       const int old_parcel = index("eski_parsel");
+      const int neighbourhood = index("mahalle_kodu");
       for (const auto& row : grid_layer.grid->rows) {
         OGRFeature feature(layer->GetLayerDefn());
         SetRow(feature, columns, row);
         // The grid shows block 0 for a parcel without a land-register record.
         if (old_block >= 0 && row[old_parcel].isNull()) feature.SetFieldNull(old_block);
         const QString key = row[block].toString() + u'/' + row[parcel].toString();
+        // The row's own parcel: block numbers repeat between neighbourhoods.
+        const drawing::ObjectData* outline =
+            document ? outlines->Find(row[neighbourhood].toString(), key) : nullptr;
         if (document && !boundary) {
-          const auto it = outlines.constFind(key);
-          if (it == outlines.constEnd()) {
+          if (!outline) {
             err << "parvex review: parcel " << key << " has no outline in the drawing\n";
-          } else if (auto geometry = formats::GeometryOf(*it.value())) {
+          } else if (auto geometry = formats::GeometryOf(*outline)) {
             feature.SetGeometryDirectly(
                 OGRGeometryFactory::forceToMultiPolygon(geometry.release()));
           }
         }
         if (document && boundary) {
           const std::vector<int> found =
-              pieces.value(key + QChar(0x1f) + row[neighbour].toString());
+              outline && outline->tag_name == QLatin1String("YPARSEL")
+                  ? pieces.value(outline->tag_value + QChar(0x1f) + row[neighbour].toString())
+                  : std::vector<int>{};
           QStringList positions;
           auto lines = std::make_unique<OGRMultiLineString>();
           for (int pos : found) {
@@ -500,6 +548,7 @@ int ReviewCommand(const CommandArguments& arguments) {
   Grid parcels;
   Grid boundaries;
   QString crs;
+  QString neighbourhood_layer;
   try {
     const data::Instance instance = data::Instance::Resolve(url);
     data::TDM dm(instance);
@@ -520,6 +569,10 @@ int ReviewCommand(const CommandArguments& arguments) {
     if (gpkg && document) {
       crs =
           settings::ProjectCrs::Choose(asked_crs, document->Crs(), settings::ProjectCrs::Load(dm));
+      data::Dataset& roles = dm.tblListeLayer();
+      if (!roles.Active()) roles.Open();
+      roles.First();
+      if (!roles.Eof()) neighbourhood_layer = roles.FieldText(QStringLiteral("YENIMAHALLE"));
     }
     out << "rows in Parsel Bilgileri: " << parcel_rows.RecordCount() << "\n"
         << "rows in Sınır Kontrolleri: " << boundary_rows.RecordCount() << "\n";
@@ -529,7 +582,7 @@ int ReviewCommand(const CommandArguments& arguments) {
   }
   if (gpkg) {
     try {
-      WriteGeoPackage(target, parcels, boundaries, document.get(), crs, err);
+      WriteGeoPackage(target, parcels, boundaries, document.get(), neighbourhood_layer, crs, err);
     } catch (const data::DataError& e) {
       err << "parvex review: " << e.Message() << "\n";
       return 1;

@@ -143,17 +143,36 @@ void RunButton(const cadastre::Operation& operation, settings::ModuleContext& co
 /// The faults of the drawing's outlines, as warnings before anything runs: the operations keep
 /// their own handling of such outlines, but the user sees them first.
 void PrintOutlineWarnings(const drawing::Document& document, const QString& path,
-                          const QStringList& role_layers, QTextStream& err) {
+                          const QStringList& role_layers, const QString& neighbourhood_layer,
+                          QTextStream& err) {
   constexpr size_t kShown = 50;
-  const auto findings = drawing::CheckOutlines(document, role_layers);
+  const auto findings = drawing::CheckOutlines(document, role_layers, neighbourhood_layer);
   for (size_t i = 0; i < findings.size() && i < kShown; ++i)
     err << "warning: " << drawing::DescribeFinding(findings[i]) << "\n";
   if (findings.size() > kShown) {
     err << "warning: " << findings.size() - kShown << " more faulty outlines; "
         << "'parvex drawing check " << path << " --layers " << role_layers.join(QLatin1Char(','))
+        << (neighbourhood_layer.isEmpty()
+                ? QString()
+                : QStringLiteral(" --neighbourhoods ") + neighbourhood_layer)
         << "' lists them all\n";
   }
   err.flush();
+}
+
+/// The layer of the new neighbourhoods' outlines, as the role names it, when the run takes the
+/// neighbourhoods from the drawing ("Mahalle Bilgisini Grafikten Al"); empty otherwise. Parcels
+/// of one name in two neighbourhoods are then no duplicates.
+QString NeighbourhoodLayerName(settings::ModuleContext& context) {
+  try {
+    if (!context.Window().IsChecked(settings::ctl::cxMahGeo)) return {};
+    context.EnsurePrepared();
+    const auto& set = context.sets.YeniMahalle;
+    if (set && set->Count() > 0 && set->Item(0) > 0)
+      return context.Host().GetLayerName(set->Item(0));
+  } catch (const std::exception&) {
+  }
+  return {};
 }
 
 /// The names of the layers that hold parcels and buildings, as the roles name them (each outline
@@ -266,7 +285,8 @@ int RunCommand(const CommandArguments& given) {
     return 2;
   }
 
-  PrintOutlineWarnings(*document, arguments.drawing, RoleLayerNames(context), err);
+  PrintOutlineWarnings(*document, arguments.drawing, RoleLayerNames(context),
+                       NeighbourhoodLayerName(context), err);
   // One run for all operations asked for: each object they pass over is named once.
   const cadastre::SetAsideRun set_aside(context);
   if (plan.batch) cadastre::RunCheckedOperations(context);

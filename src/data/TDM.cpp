@@ -38,7 +38,8 @@ QList<FieldDef> ParselListeFields() {
           Field("ENitelik", QMetaType::QString),
           Field("ID", QMetaType::Int, 0, true),
           Field("TUTANAK", QMetaType::QString),
-          Field("ONAY", QMetaType::Bool)};
+          Field("ONAY", QMetaType::Bool),
+          Field("MAHID", QMetaType::Int, 0, true)};
 }
 
 QList<FieldDef> KomsuListeFields() {
@@ -46,7 +47,7 @@ QList<FieldDef> KomsuListeFields() {
           Field("PARSELNO", QMetaType::QString, 50), Field("TABAKA", QMetaType::QString, 50),
           Field("KOMSUAD", QMetaType::QString, 500), Field("SINIRTIP", QMetaType::Int),
           Field("YON", QMetaType::QString, 50),      Field("TIP", QMetaType::Int),
-          Field("KOMSUID", QMetaType::Int, 0, true)};
+          Field("KOMSUID", QMetaType::Int, 0, true), Field("MAHID", QMetaType::Int, 0, true)};
 }
 
 QList<FieldDef> MalikFields() {

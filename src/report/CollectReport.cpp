@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/boundaries/BoundaryTexts.h"
 #include "cadastre/neighbours/NeighbourTexts.h"
@@ -98,9 +99,9 @@ std::vector<std::pair<QString, std::vector<int>>> Report::Blocks() const {
   QHash<QString, std::size_t> at;
   for (int i = 0; i < static_cast<int>(parcels.size()); ++i) {
     const QString& block = parcels[i].block;
-    auto it = at.find(block);
+    auto it = at.find(parcels[i].neighbourhood + QChar(0x1f) + block);
     if (it == at.end()) {
-      it = at.insert(block, blocks.size());
+      it = at.insert(parcels[i].neighbourhood + QChar(0x1f) + block, blocks.size());
       blocks.push_back({block, {}});
     }
     blocks[it.value()].second.push_back(i);
@@ -108,12 +109,41 @@ std::vector<std::pair<QString, std::vector<int>>> Report::Blocks() const {
   return blocks;
 }
 
+bool Report::SeveralNeighbourhoods() const {
+  for (const Parcel& p : parcels) {
+    if (p.neighbourhood != parcels.front().neighbourhood) return true;
+  }
+  return false;
+}
+
+QString NeighbourhoodLabel(const QString& id, const QString& name) {
+  if (!name.isEmpty()) return name;
+  return id.isEmpty() ? text::kNoNeighbourhood : id;
+}
+
+QString ParcelLabel(const Parcel& parcel, bool with_neighbourhood) {
+  QString label = parcel.block + u'/' + parcel.parcel;
+  if (with_neighbourhood) {
+    label += QStringLiteral(" (%1)").arg(
+        NeighbourhoodLabel(parcel.neighbourhood, parcel.neighbourhood_name));
+  }
+  return label;
+}
+
 namespace {
+
+/// A finding's parcel index for "the project has none", whatever the finding names.
+constexpr int kNoParcel = -3;
 
 /// How far a marker may lie from the vertex or edge midpoint it was drawn at.
 constexpr double kMarkerTolerance = 0.01;
 
 QString Key(const QString& block, const QString& parcel) { return block + QChar(0x1f) + parcel; }
+
+/// A parcel number within its neighbourhood: block numbers repeat between neighbourhoods.
+QString Key(const QString& neighbourhood, const QString& block, const QString& parcel) {
+  return neighbourhood + QChar(0x1f) + Key(block, parcel);
+}
 
 /// A position rounded to the millimetre, as a hash key.
 QString PointKey(const QPointF& p) {
@@ -179,9 +209,11 @@ QPointF Centre(const std::vector<Vertices>& rings) {
 struct DrawingParcel {
   QString name;
   cadastre::BlockParcel key;
+  QString neighbourhood;  ///< the id of the neighbourhood outline holding it, empty for none
   int number = 0;
   std::vector<Vertices> rings;
   bool duplicate = false;
+  int project = -1;  ///< its parcel in the report, -1 for none
 };
 
 class Collector {
@@ -190,6 +222,7 @@ class Collector {
       : host_(host), layers_(layers), dm_(dm) {}
 
   Report Run() {
+    ReadNeighbourhoodLayer();
     ReadDrawingParcels();
     ReadProject();
     CheckBelongs();
@@ -202,6 +235,35 @@ class Collector {
   }
 
  private:
+  /// The layer of the project's new-neighbourhood outlines, when the drawing has it.
+  void ReadNeighbourhoodLayer() {
+    data::Dataset& q = dm_.qrSorgu();
+    q.Close();
+    q.Open(QStringLiteral("ReportNeighbourhoodLayer"));
+    const QString name = q.Eof() ? QString() : q.FieldText(0).trimmed();
+    q.Close();
+    if (!name.isEmpty()) neighbourhood_layer_ = layers_.FindLayer(name);
+  }
+
+  /// The id of the last neighbourhood outline holding `p`; empty when none holds it.
+  QString NeighbourhoodAt(double x, double y) {
+    if (neighbourhood_layer_ < 0) return {};
+    auto at = host_.CreateCoor(y, x, 0);
+    auto region = host_.RegionAtPoint(*at);
+    auto holder = host_.CreateObjectHolder();
+    QString id;
+    cadastre::ScopedScan scan(host_, region.get(), {neighbourhood_layer_}, {7});
+    while (scan.Next(*holder)) {
+      if (holder->ContainsPoint(*at)) id = cadastre::NeighbourhoodKey(holder->GetTagValue());
+    }
+    return id;
+  }
+  QString NeighbourhoodAt(const host::ICadObj& outline) {
+    if (neighbourhood_layer_ < 0) return {};
+    const auto centroid = outline.GetPline()->Centroid();
+    return NeighbourhoodAt(centroid->GetX(), centroid->GetY());
+  }
+
   /// Every outline the parcel writing tagged "YPARSEL" (any layer).
   void ReadDrawingParcels() {
     auto holder = host_.CreateObjectHolder();
@@ -212,20 +274,31 @@ class Collector {
         DrawingParcel parcel;
         parcel.name = holder->GetName();
         parcel.key = cadastre::ParseBlockParcel(parcel.name);
+        parcel.neighbourhood = NeighbourhoodAt(*holder);
         parcel.number = holder->GetTagValue().toInt();
         parcel.rings = RingsOf(*holder);
-        const QString key = Key(parcel.key.block, parcel.key.parcel);
-        if (by_name_.contains(key))
-          parcel.duplicate = true;
-        else
-          by_name_.insert(key, static_cast<int>(drawing_parcels_.size()));
         by_position_.insert(host_.GetScanPosition(), static_cast<int>(drawing_parcels_.size()));
         parcel_layers_.insert(holder->GetLayerIndex());
         drawing_parcels_.push_back(std::move(parcel));
       } else if (tag == structures_text::kBuildingTag) {
-        buildings_.insert(holder->GetName(), RingsOf(*holder));
+        const QString name = holder->GetName();
+        buildings_.insert(Key(NeighbourhoodAt(*holder), name), RingsOf(*holder));
+        if (++building_names_[name] == 1) building_by_name_.insert(name, RingsOf(*holder));
       }
     }
+  }
+
+  /// The parcel of the report a number names in a neighbourhood: in that neighbourhood when the
+  /// project has parcels there, else the one parcel of the project with that number. -1 for
+  /// none, -2 when the number stands in several neighbourhoods and nothing says which.
+  int ProjectIndex(const QString& neighbourhood, const QString& block,
+                   const QString& parcel) const {
+    const QString id = cadastre::NeighbourhoodKey(neighbourhood);
+    if (!id.isEmpty() && neighbourhoods_.contains(id))
+      return project_keys_.value(Key(id, block, parcel), -1);
+    const auto it = by_number_.constFind(Key(block, parcel));
+    if (it == by_number_.constEnd()) return -1;
+    return it.value().size() == 1 ? it.value().front() : -2;
   }
 
   void ReadProject() {
@@ -266,13 +339,23 @@ class Collector {
         p.old_block = q.FieldText(13);
         p.old_parcel = q.FieldText(14);
       }
+      p.neighbourhood = cadastre::NeighbourhoodKey(q.FieldText(15));
+      p.neighbourhood_name = q.FieldText(16);
       ++report_.parcels_written;
       if (p.parcel_type == 1) ++report_.parcels_matched;
-      by_id_.insert(p.id, static_cast<int>(report_.parcels.size()));
-      project_keys_.insert(Key(p.block, p.parcel), static_cast<int>(report_.parcels.size()));
+      const int index = static_cast<int>(report_.parcels.size());
+      by_id_.insert(p.id, index);
+      project_keys_.insert(Key(p.neighbourhood, p.block, p.parcel), index);
+      by_number_[Key(p.block, p.parcel)].push_back(index);
+      if (!p.neighbourhood.isEmpty()) {
+        neighbourhoods_.insert(p.neighbourhood);
+        if (!p.neighbourhood_name.isEmpty())
+          neighbourhood_names_.insert(p.neighbourhood, p.neighbourhood_name);
+      }
       report_.parcels.push_back(std::move(p));
     }
     q.Close();
+    several_ = report_.SeveralNeighbourhoods();
     if (!report_.parcels.empty() && !any_scale) report_.gaps << text::kNoLabels;
 
     q.Open(QStringLiteral("ReportOwners"));
@@ -304,30 +387,49 @@ class Collector {
     if (drawing_parcels_.empty()) throw BadInput(text::kNoParcelsInDrawing);
     if (report_.parcels.empty()) return;  // nothing written yet: every parcel is an omission
     for (const DrawingParcel& parcel : drawing_parcels_) {
-      if (project_keys_.contains(Key(parcel.key.block, parcel.key.parcel))) return;
+      if (by_number_.contains(Key(parcel.key.block, parcel.key.parcel))) return;
     }
     throw BadInput(text::kNotOfProject.arg(drawing_parcels_.size()).arg(dm_.ProjectName()));
   }
 
+  /// A drawing parcel's name for the reader, with its neighbourhood where the project has several.
+  QString DrawingLabel(const DrawingParcel& parcel) const {
+    if (!several_) return parcel.name;
+    return parcel.name +
+           QStringLiteral(" (%1)").arg(NeighbourhoodLabel(
+               parcel.neighbourhood, neighbourhood_names_.value(parcel.neighbourhood)));
+  }
+
   void PlaceOutlines() {
-    for (const DrawingParcel& parcel : drawing_parcels_) {
-      const auto it = project_keys_.constFind(Key(parcel.key.block, parcel.key.parcel));
+    QSet<int> placed;
+    QSet<QString> unplaced;  // names of drawing parcels without their parcel, by neighbourhood
+    for (DrawingParcel& parcel : drawing_parcels_) {
+      const int index = ProjectIndex(parcel.neighbourhood, parcel.key.block, parcel.key.parcel);
+      parcel.duplicate =
+          index >= 0
+              ? placed.contains(index)
+              : unplaced.contains(Key(parcel.neighbourhood, parcel.key.block, parcel.key.parcel));
       if (parcel.duplicate) {
-        report_.omissions.push_back({QStringLiteral("Parsel"), parcel.name, text::kParcelTwice});
-      } else if (it == project_keys_.constEnd()) {
         report_.omissions.push_back(
-            {QStringLiteral("Parsel"), parcel.name, text::kParcelNotInProject});
+            {QStringLiteral("Parsel"), DrawingLabel(parcel), text::kParcelTwice});
+      } else if (index < 0) {
+        unplaced.insert(Key(parcel.neighbourhood, parcel.key.block, parcel.key.parcel));
+        report_.omissions.push_back(
+            {QStringLiteral("Parsel"), DrawingLabel(parcel),
+             index == -2 ? text::kParcelInSeveralNeighbourhoods : text::kParcelNotInProject});
       } else {
-        Parcel& p = report_.parcels[it.value()];
+        placed.insert(index);
+        parcel.project = index;
+        Parcel& p = report_.parcels[index];
         p.outline = parcel.rings;
         p.number = parcel.number;
-        number_to_parcel_.insert(parcel.number, it.value());
+        number_to_parcel_.insert(parcel.number, index);
       }
     }
     for (const Parcel& p : report_.parcels) {
       if (p.outline.empty()) {
         report_.omissions.push_back(
-            {QStringLiteral("Parsel"), p.block + u'/' + p.parcel, text::kParcelNotInDrawing});
+            {QStringLiteral("Parsel"), ParcelLabel(p, several_), text::kParcelNotInDrawing});
       }
     }
   }
@@ -376,21 +478,35 @@ class Collector {
     return found;
   }
 
-  /// Places a finding on its parcel, or among the unplaced when it has none in the project.
-  void Place(Finding finding, const DrawingParcel* parcel) {
+  /// Places a finding on its parcel of the report (`index`; for -1 the one its neighbourhood,
+  /// block and parcel name), or among the unplaced when it has none in the project (kNoParcel).
+  void Place(Finding finding, int index = -1) {
     // To the millimetre (square millimetre): every output shows the same number.
     if (finding.value) finding.value = std::round(*finding.value * 1000.0) / 1000.0;
-    if (parcel && !parcel->duplicate) {
-      finding.block = parcel->key.block;
-      finding.parcel = parcel->key.parcel;
+    if (index == -1 && (!finding.block.isEmpty() || !finding.parcel.isEmpty()))
+      index = ProjectIndex(finding.neighbourhood, finding.block, finding.parcel);
+    if (index >= 0) {
+      const Parcel& p = report_.parcels[index];
+      finding.block = p.block;
+      finding.parcel = p.parcel;
+      finding.neighbourhood = p.neighbourhood;
+      finding.neighbourhood_name = p.neighbourhood_name;
+      report_.findings.push_back(std::move(finding));
+      return;
     }
-    if (!finding.block.isEmpty() || !finding.parcel.isEmpty()) {
-      if (project_keys_.contains(Key(finding.block, finding.parcel))) {
-        report_.findings.push_back(std::move(finding));
-        return;
-      }
-    }
+    finding.neighbourhood = cadastre::NeighbourhoodKey(finding.neighbourhood);
+    finding.neighbourhood_name = neighbourhood_names_.value(finding.neighbourhood);
     report_.unplaced.push_back(std::move(finding));
+  }
+
+  /// Places a finding on a parcel of the drawing.
+  void Place(Finding finding, const DrawingParcel* parcel) {
+    if (!parcel || parcel->duplicate) return Place(std::move(finding), -1);
+    finding.block = parcel->key.block;
+    finding.parcel = parcel->key.parcel;
+    finding.neighbourhood = parcel->neighbourhood;
+    // A parcel of the drawing that the project lacks leaves the finding unplaced, under its name.
+    Place(std::move(finding), parcel->project >= 0 ? parcel->project : kNoParcel);
   }
 
   /// The circles of "PGSNR_HATA", "SINIRHATA" and "NOKTA_HATA".
@@ -430,7 +546,7 @@ class Collector {
       }
       QHash<QString, int> used;  // markers already placed at a position
       for (const auto& [centre, radius] : circles) {
-        Finding finding{layer.kind, {}, {}, {}, {}, {}, layer.name, centre, {}, false};
+        Finding finding{layer.kind, {}, {}, {}, {}, {}, layer.name, centre, {}, false, {}, {}};
         std::vector<int> candidates = ParcelsAt(centre);
         const DrawingParcel* parcel = nullptr;
         if (!candidates.empty()) {
@@ -482,13 +598,22 @@ class Collector {
   /// The polygons of "BINA_TECAVUZ", "PGIRTIFAK_ALN" and "PGMUKERRER_ALN".
   void ReadPolygonLayers() {
     // The recorded encroachments (other parcel and area) by building.
-    QMultiHash<QString, std::pair<double, QString>> overlaps;
+    struct Overlap {
+      double area;
+      QString other;
+      QString neighbourhood;
+      int parcel;  // index in the report, -1 when its row names none
+    };
+    QMultiHash<QString, Overlap> overlaps;
     data::Dataset& q = dm_.qrSorgu();
     q.Close();
     q.Open(QStringLiteral("ReportEncroachments"));
     for (q.First(); !q.Eof(); q.Next()) {
-      overlaps.insert(q.FieldText(0) + u'/' + q.FieldText(1) + u'/' + q.FieldText(2),
-                      {q.FieldValue(4).toDouble(), q.FieldText(3)});
+      const QVariant parcel_id = q.FieldValue(6);
+      overlaps.insert(
+          q.FieldText(0) + u'/' + q.FieldText(1) + u'/' + q.FieldText(2),
+          {q.FieldValue(4).toDouble(), q.FieldText(3), cadastre::NeighbourhoodKey(q.FieldText(5)),
+           parcel_id.isNull() ? -1 : by_id_.value(parcel_id.toLongLong(), -1)});
     }
     q.Close();
 
@@ -510,10 +635,12 @@ class Collector {
       auto holder = host_.CreateObjectHolder();
       cadastre::ScopedScan scan(host_, nullptr, {index}, {7});
       while (scan.Next(*holder)) {
-        Finding finding{layer.kind, {}, {}, {}, {}, {}, layer.name, {}, {}, true};
+        Finding finding{layer.kind, {}, {}, {}, {}, {}, layer.name, {}, {}, true, {}, {}};
         finding.shape = RingsOf(*holder);
         finding.marker = Centre(finding.shape);
         finding.value = std::abs(holder->GetArea());
+        finding.neighbourhood = NeighbourhoodAt(*holder);
+        int index = -1;
         QString parcel_name;
         if (layer.kind == FindingKind::Encroachment) {
           // Named number + "T" + the building's "ada/parsel/bina".
@@ -527,14 +654,18 @@ class Collector {
           const QString key = parcel_name + u'/' + parts[2];
           finding.detail = QStringLiteral("Bina ") + building;
           // Only a polygon with its row is an encroachment of the project, each row once: a
-          // polygon drawn again or left after its building was mended is none.
-          auto row = overlaps.find(key);
-          while (row != overlaps.end() && row.key() == key &&
-                 !(std::abs(row.value().first - *finding.value) < 0.001)) {
-            ++row;
+          // polygon drawn again or left after its building was mended is none. A row of the
+          // polygon's own neighbourhood comes first.
+          auto row = overlaps.end();
+          for (auto it = overlaps.find(key); it != overlaps.end() && it.key() == key; ++it) {
+            if (!(std::abs(it.value().area - *finding.value) < 0.001)) continue;
+            if (row == overlaps.end() || it.value().neighbourhood == finding.neighbourhood)
+              row = it;
           }
-          if (row == overlaps.end() || row.key() != key) continue;
-          finding.detail += QStringLiteral(", üzerinde: ") + row.value().second;
+          if (row == overlaps.end()) continue;
+          finding.detail += QStringLiteral(", üzerinde: ") + row.value().other;
+          finding.neighbourhood = row.value().neighbourhood;
+          index = row.value().parcel;
           overlaps.erase(row);
         } else {
           parcel_name = holder->GetTagValue();
@@ -545,19 +676,25 @@ class Collector {
           finding.block = bp.block;
           finding.parcel = bp.parcel;
         }
-        Place(std::move(finding), nullptr);
+        Place(std::move(finding), index);
       }
     }
   }
 
-  const Parcel* ProjectParcel(const QString& block, const QString& parcel) const {
-    const auto it = project_keys_.constFind(Key(block, parcel));
-    return it == project_keys_.constEnd() ? nullptr : &report_.parcels[it.value()];
+  /// The parcel of a row: by its PARSELID when it has one, else by its neighbourhood and number.
+  int RowParcel(const QVariant& parcel_id, const Finding& finding) const {
+    if (!parcel_id.isNull()) {
+      const auto it = by_id_.constFind(parcel_id.toLongLong());
+      if (it != by_id_.constEnd()) return it.value();
+    }
+    return ProjectIndex(finding.neighbourhood, finding.block, finding.parcel);
   }
 
-  void MarkAtParcel(Finding& finding) const {
-    const Parcel* p = ProjectParcel(finding.block, finding.parcel);
-    if (p && !p->outline.empty()) finding.marker = Centre(p->outline);
+  /// Marks a finding at the centre of its parcel's outline, when the drawing has it.
+  void MarkAtParcel(Finding& finding, int index) const {
+    if (index < 0) return;
+    const Parcel& p = report_.parcels[index];
+    if (!p.outline.empty()) finding.marker = Centre(p.outline);
   }
 
   void ReadDatabaseFindings() {
@@ -575,15 +712,27 @@ class Collector {
                       QStringLiteral("tblBina"),
                       {},
                       {},
-                      true};
-      const auto outline = buildings_.constFind(building);
-      if (outline != buildings_.constEnd()) {
-        finding.shape = outline.value();
+                      true,
+                      {},
+                      {}};
+      finding.neighbourhood = cadastre::NeighbourhoodKey(q.FieldText(4));
+      const int index = RowParcel(q.FieldValue(5), finding);
+      const std::vector<Vertices>* outline = nullptr;
+      if (const auto it = buildings_.constFind(Key(finding.neighbourhood, building));
+          it != buildings_.constEnd()) {
+        outline = &it.value();
+      } else if (building_names_.value(building) == 1) {
+        // A building whose neighbourhood the drawing does not show is found by its name alone
+        // while one building bears it.
+        outline = &building_by_name_.find(building).value();
+      }
+      if (outline) {
+        finding.shape = *outline;
         finding.marker = Centre(finding.shape);
       } else {
-        MarkAtParcel(finding);
+        MarkAtParcel(finding, index);
       }
-      Place(std::move(finding), nullptr);
+      Place(std::move(finding), index >= 0 ? index : -1);
     }
     q.Close();
 
@@ -598,20 +747,27 @@ class Collector {
                       QStringLiteral("tblParselTescilsiz"),
                       {},
                       {},
-                      false};
-      MarkAtParcel(finding);
-      Place(std::move(finding), nullptr);
+                      false,
+                      {},
+                      {}};
+      finding.neighbourhood = cadastre::NeighbourhoodKey(q.FieldText(4));
+      const int index = RowParcel(q.FieldValue(5), finding);
+      MarkAtParcel(finding, index);
+      Place(std::move(finding), index >= 0 ? index : -1);
     }
     q.Close();
 
     // Undefined types between parcels are one finding per pair, as the log line says.
+    // Pairs are kept apart by neighbourhood: the same two numbers stand in each of them.
     QSet<QString> pairs;
-    for (const Parcel& p : report_.parcels) {
+    for (int index = 0; index < static_cast<int>(report_.parcels.size()); ++index) {
+      const Parcel& p = report_.parcels[index];
       if (p.parcel_type != 1) continue;
       for (const Neighbour& n : p.neighbours) {
         if (n.type != QLatin1String("0") && !n.type.isEmpty()) continue;
         const QString own = p.block + u'/' + p.parcel;
-        const QString pair = own < n.name ? own + u'|' + n.name : n.name + u'|' + own;
+        const QString pair = p.neighbourhood + QChar(0x1f) +
+                             (own < n.name ? own + u'|' + n.name : n.name + u'|' + own);
         if (n.kind == 1 && pairs.contains(pair)) continue;
         pairs.insert(pair);
         Finding finding{FindingKind::UndefinedType,
@@ -623,19 +779,22 @@ class Collector {
                         QStringLiteral("tblParselKomsu"),
                         {},
                         {},
-                        false};
-        MarkAtParcel(finding);
-        Place(std::move(finding), nullptr);
+                        false,
+                        {},
+                        {}};
+        MarkAtParcel(finding, index);
+        Place(std::move(finding), index);
       }
     }
 
-    for (const Parcel& p : report_.parcels) {
+    for (int index = 0; index < static_cast<int>(report_.parcels.size()); ++index) {
+      const Parcel& p = report_.parcels[index];
       if (p.verdict != text::kOutside) continue;
       Finding finding{
           FindingKind::OutsideTolerance, p.block, p.parcel, p.difference, p.tolerance, {},
-          QStringLiteral("tblParsel"),   {},      {},       false};
-      MarkAtParcel(finding);
-      Place(std::move(finding), nullptr);
+          QStringLiteral("tblParsel"),   {},      {},       false,        {},          {}};
+      MarkAtParcel(finding, index);
+      Place(std::move(finding), index);
     }
   }
 
@@ -644,12 +803,18 @@ class Collector {
   data::TDM& dm_;
   Report report_;
   std::vector<DrawingParcel> drawing_parcels_;
-  QHash<QString, int> by_name_;
   QHash<int, int> by_position_;
   std::set<int> parcel_layers_;
-  QHash<QString, std::vector<Vertices>> buildings_;
+  int neighbourhood_layer_ = -1;
+  QHash<QString, std::vector<Vertices>> buildings_;         ///< by neighbourhood and name
+  QHash<QString, std::vector<Vertices>> building_by_name_;  ///< the first of each name
+  QHash<QString, int> building_names_;                      ///< how many buildings bear each name
   QHash<qlonglong, int> by_id_;
-  QHash<QString, int> project_keys_;
+  QHash<QString, int> project_keys_;            ///< by neighbourhood, block and parcel
+  QHash<QString, std::vector<int>> by_number_;  ///< by block and parcel, in every neighbourhood
+  QSet<QString> neighbourhoods_;
+  QHash<QString, QString> neighbourhood_names_;
+  bool several_ = false;
   QHash<int, int> number_to_parcel_;
 };
 

@@ -55,6 +55,8 @@ struct Finding {
   std::optional<QPointF> marker;    ///< where it is (drawing coordinates)
   std::vector<Vertices> shape;      ///< the offending edge or polygon rings, when there is one
   bool closed_shape = false;        ///< rings (true) or a line (false)
+  QString neighbourhood;            ///< its parcel's neighbourhood id (MAHID), when known
+  QString neighbourhood_name;       ///< that neighbourhood's name, when the project knows it
 };
 
 struct Neighbour {
@@ -67,6 +69,8 @@ struct Neighbour {
 /// A parcel of the project with what the report tells about it.
 struct Parcel {
   qlonglong id = 0;
+  QString neighbourhood;       ///< its neighbourhood id (MAHID), empty for none
+  QString neighbourhood_name;  ///< the neighbourhood's name, empty when the project lacks it
   QString block;
   QString parcel;
   QString sheet;
@@ -113,9 +117,19 @@ struct Report {
   std::vector<Omission> omissions;
   QStringList gaps;  ///< what the project or drawing still lacks; non-empty: incomplete report
 
-  /// Blocks in order, each with the indexes of its parcels in `parcels`.
+  /// Blocks in order, each with the indexes of its parcels in `parcels`: a block is its
+  /// neighbourhood and its number, since block numbers repeat between neighbourhoods.
   std::vector<std::pair<QString, std::vector<int>>> Blocks() const;
+  /// True when the parcels lie in more than one neighbourhood: names and titles then say which.
+  bool SeveralNeighbourhoods() const;
 };
+
+/// A neighbourhood as the report names it: its name, else its id, else that it has none.
+QString NeighbourhoodLabel(const QString& id, const QString& name);
+
+/// A parcel's block and parcel number, followed by its neighbourhood in brackets when
+/// `with_neighbourhood`: "101/5" or "101/5 (CUMHURİYET)".
+QString ParcelLabel(const Parcel& parcel, bool with_neighbourhood);
 
 /// Collects the report of a drawing and a project: the parcels of the project with their
 /// register data, owners and neighbours, the findings left on the error layers (each matched to

@@ -24,6 +24,10 @@ inline const QString kNoLabels =
 inline const QString kParcelNotInDrawing = QStringLiteral("veritabanında var, çizimde yok");
 inline const QString kParcelNotInProject = QStringLiteral("çizimde var, veritabanında yok");
 inline const QString kParcelTwice = QStringLiteral("aynı ada/parsel adı çizimde bir kez daha var");
+inline const QString kNoNeighbourhood = QStringLiteral("mahallesiz");
+inline const QString kParcelInSeveralNeighbourhoods = QStringLiteral(
+    "bu ada/parsel projede birden çok mahallede var ve çizim parselin hangi mahallede olduğunu "
+    "göstermiyor");
 inline const QString kPieceWithoutOwner =
     QStringLiteral("sınır parçasının sahibi olan parsel (no %1) çizimde yok");
 inline const QString kNotOfProject =

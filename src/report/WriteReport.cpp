@@ -95,20 +95,22 @@ QString CsvField(const QString& text) {
 }
 
 /// The columns of a finding, in `bulgular.csv` and in both layers of `bulgular.gpkg`, in order;
-/// the CSV adds the marker's coordinates (kCsvCoordinates).
+/// the CSV has the marker's coordinates (kCsvCoordinates) after the first kCsvCoordinatesAt.
 enum class Type { Integer, Boolean, Real, Text };
 struct Column {
   const char* name;
   Type type;
 };
 constexpr Column kColumns[] = {
-    {"no", Type::Integer},   {"tur", Type::Text},    {"kural_kodu", Type::Text},
-    {"kural", Type::Text},   {"ada", Type::Text},    {"parsel", Type::Text},
-    {"deger", Type::Real},   {"tecviz", Type::Real}, {"birim", Type::Text},
-    {"ayrinti", Type::Text}, {"kaynak", Type::Text}, {"raporda", Type::Boolean}};
+    {"no", Type::Integer},        {"tur", Type::Text},    {"kural_kodu", Type::Text},
+    {"kural", Type::Text},        {"ada", Type::Text},    {"parsel", Type::Text},
+    {"deger", Type::Real},        {"tecviz", Type::Real}, {"birim", Type::Text},
+    {"ayrinti", Type::Text},      {"kaynak", Type::Text}, {"raporda", Type::Boolean},
+    {"mahalle_kodu", Type::Text}, {"mahalle", Type::Text}};
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 /// The marker's easting (the drawing's Y) and northing (the drawing's X).
 constexpr const char* kCsvCoordinates[] = {"dogu_y", "kuzey_x"};
+constexpr int kCsvCoordinatesAt = 12;
 
 /// A finding's cells in the order of kColumns: a null value where it has none (no value, no
 /// unit without a value, no parcel, no detail).
@@ -127,7 +129,9 @@ std::array<QVariant, kColumnCount> Cells(const Numbered& n) {
           f.value ? text(ValueUnit(f.kind)) : QVariant(),
           text(f.detail),
           text(f.source),
-          n.placed};
+          n.placed,
+          text(f.neighbourhood),
+          text(f.neighbourhood_name)};
 }
 
 void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
@@ -145,7 +149,8 @@ void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
   file.write("\xEF\xBB\xBF");
   QStringList header;
   for (const Column& column : kColumns) header << QLatin1String(column.name);
-  for (const char* name : kCsvCoordinates) header << QLatin1String(name);
+  header.insert(kCsvCoordinatesAt, QLatin1String(kCsvCoordinates[1]));
+  header.insert(kCsvCoordinatesAt, QLatin1String(kCsvCoordinates[0]));
   write(header.join(u';'));
   for (const Numbered& n : findings) {
     const auto cells = Cells(n);
@@ -172,8 +177,8 @@ void WriteCsv(const std::vector<Numbered>& findings, const QString& path) {
       }
     }
     const Finding& f = *n.finding;
-    row << (f.marker ? QString::number(f.marker->y(), 'f', 3) : QString())
-        << (f.marker ? QString::number(f.marker->x(), 'f', 3) : QString());
+    row.insert(kCsvCoordinatesAt, f.marker ? QString::number(f.marker->x(), 'f', 3) : QString());
+    row.insert(kCsvCoordinatesAt, f.marker ? QString::number(f.marker->y(), 'f', 3) : QString());
     write(row.join(u';'));
   }
   if (!file.flush()) throw Error(QStringLiteral("%1 yazılamadı: %2").arg(path, file.errorString()));
@@ -548,10 +553,11 @@ QString ToleranceInputs(const Parcel& p) {
            TurkishNumber(p.scale.value_or(0), 0), Comma(p.register_area));
 }
 
-QString ParcelSection(const Parcel& p, const std::vector<const Numbered*>& findings) {
-  QString html = QStringLiteral("<h3 id=\"p%1\">Parsel %2/%3</h3>\n<table>\n")
+QString ParcelSection(const Parcel& p, const std::vector<const Numbered*>& findings,
+                      bool several_neighbourhoods) {
+  QString html = QStringLiteral("<h3 id=\"p%1\">Parsel %2</h3>\n<table>\n")
                      .arg(p.id)
-                     .arg(Esc(p.block), Esc(p.parcel));
+                     .arg(Esc(ParcelLabel(p, several_neighbourhoods)));
   const auto line = [&](const QString& caption, const QString& value) {
     html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(caption, value);
   };
@@ -594,30 +600,37 @@ QString ParcelSection(const Parcel& p, const std::vector<const Numbered*>& findi
 /// report without maps as one HTML body when `whole` is asked for (the PDF), else nothing.
 QString WritePages(const Report& report, const std::vector<Numbered>& numbered, const QDir& out,
                    bool whole) {
+  // Parcels and blocks by neighbourhood as well: their numbers repeat between neighbourhoods.
+  const auto key = [](const QString& neighbourhood, const QString& block, const QString& parcel) {
+    return neighbourhood + QChar(0x1f) + block + QChar(0x1f) + parcel;
+  };
+  const bool several = report.SeveralNeighbourhoods();
   QHash<QString, std::vector<const Numbered*>> by_parcel;
   std::vector<const Numbered*> unplaced;
   std::array<int, kFindingKinds> placed_count{};
   std::array<int, kFindingKinds> unplaced_count{};
   for (const Numbered& n : numbered) {
     if (n.placed) {
-      by_parcel[n.finding->block + QChar(0x1f) + n.finding->parcel].push_back(&n);
+      by_parcel[key(n.finding->neighbourhood, n.finding->block, n.finding->parcel)].push_back(&n);
       ++placed_count[static_cast<int>(n.finding->kind)];
     } else {
       unplaced.push_back(&n);
       ++unplaced_count[static_cast<int>(n.finding->kind)];
     }
   }
-  QHash<int, QString> block_of_number;
-  for (const Parcel& p : report.parcels) {
-    if (p.number > 0) block_of_number.insert(p.number, p.block);
+  const auto blocks = report.Blocks();
+  QHash<int, int> block_of_number;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    for (int i : blocks[b].second) {
+      if (report.parcels[i].number > 0) block_of_number.insert(report.parcels[i].number, int(b));
+    }
   }
-  QHash<QString, std::vector<const Piece*>> pieces_of_block;
+  QHash<int, std::vector<const Piece*>> pieces_of_block;
   for (const Piece& piece : report.pieces) {
     const auto it = block_of_number.constFind(piece.owner.toInt());
     if (it != block_of_number.constEnd()) pieces_of_block[it.value()].push_back(&piece);
   }
 
-  const auto blocks = report.Blocks();
   int outside = 0, inside = 0, undecided = 0;
   for (const Parcel& p : report.parcels) {
     if (p.verdict == text::kOutside)
@@ -676,18 +689,24 @@ QString WritePages(const Report& report, const std::vector<Numbered>& numbered, 
       Row({QStringLiteral("Ada"), QStringLiteral("Parsel"), QStringLiteral("Bulgu")}, true);
   QString whole_blocks;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
-    const auto& [block, parcels] = blocks[b];
+    const auto& [number, parcels] = blocks[b];
+    // "101", or "101 (CUMHURİYET)" where the project spans several neighbourhoods.
+    const Parcel& first = report.parcels[parcels.front()];
+    const QString block =
+        several ? QStringLiteral("%1 (%2)").arg(
+                      number, NeighbourhoodLabel(first.neighbourhood, first.neighbourhood_name))
+                : number;
     QString body = QStringLiteral("<p><a href=\"index.html\">%1</a></p>\n<h1>Ada %2</h1>\n")
                        .arg(text::kTitle, Esc(block));
     std::vector<const Numbered*> block_findings;
     QString sections;
     for (int i : parcels) {
       const Parcel& p = report.parcels[i];
-      const auto& f = by_parcel.value(p.block + QChar(0x1f) + p.parcel);
+      const auto& f = by_parcel.value(key(p.neighbourhood, p.block, p.parcel));
       block_findings.insert(block_findings.end(), f.begin(), f.end());
-      sections += ParcelSection(p, f);
+      sections += ParcelSection(p, f, several);
     }
-    body += BlockMap(report, parcels, pieces_of_block.value(block), block_findings) + sections;
+    body += BlockMap(report, parcels, pieces_of_block.value(int(b)), block_findings) + sections;
     WriteFile(out.filePath(BlockFile(int(b))), Page(QStringLiteral("Ada ") + block, body).toUtf8());
     if (whole) whole_blocks += QStringLiteral("<h2>Ada %1</h2>\n").arg(Esc(block)) + sections;
     block_list += Row({QStringLiteral("<a href=\"%1\">%2</a>").arg(BlockFile(int(b)), Esc(block)),

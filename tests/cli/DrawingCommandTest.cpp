@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "cli/CliRunner.h"
@@ -175,6 +176,35 @@ TEST(DrawingCommand, CheckListsFaultyOutlinesByLayerPositionAndName) {
             QStringLiteral("self-intersecting"));
   EXPECT_DOUBLE_EQ(finding.value(QLatin1String("x")).toDouble(), 15.0);
   EXPECT_DOUBLE_EQ(finding.value(QLatin1String("y")).toDouble(), 25.0);
+}
+
+// The sample of two neighbourhoods numbers its parcels again from 101/1 in the second: on the
+// parcel layer no name is carried twice within a neighbourhood.
+TEST(DrawingCommand, CheckCountsNamesWithinEachNeighbourhood) {
+  QTemporaryDir dir;
+  ASSERT_EQ(Parvex({QStringLiteral("sample"), dir.path(), QStringLiteral("--blocks"),
+                    QStringLiteral("1"), QStringLiteral("--neighbourhoods"), QStringLiteral("2")})
+                .exit_code,
+            0);
+  const QString drawing = dir.filePath(QStringLiteral("sample.gpkg"));
+  const auto check = [&](const QStringList& extra) {
+    return Parvex(QStringList{QStringLiteral("drawing"), QStringLiteral("check"), drawing,
+                              QStringLiteral("--layers"), QStringLiteral("PARSEL")} +
+                  extra);
+  };
+  const CliRun clean = check({});
+  EXPECT_EQ(clean.exit_code, 0) << clean.out.toStdString();
+  EXPECT_TRUE(clean.out.contains(QStringLiteral("no faulty outlines"))) << clean.out.toStdString();
+  // Counted over the whole drawing (layer "0" holds no outline), each name of the second
+  // neighbourhood is a duplicate.
+  const CliRun whole = check({QStringLiteral("--neighbourhoods"), QStringLiteral("0")});
+  EXPECT_EQ(whole.exit_code, 1);
+  EXPECT_EQ(whole.out.count(QRegularExpression(QStringLiteral(" 101/1 +duplicate name "))), 2)
+      << whole.out.toStdString();
+  const CliRun missing = check({QStringLiteral("--neighbourhoods"), QStringLiteral("YOK")});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("the drawing has no layer 'YOK'")))
+      << missing.err.toStdString();
 }
 
 TEST(DrawingCommand, ConvertDeclaresTheReferenceSystemGiven) {

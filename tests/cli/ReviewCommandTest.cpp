@@ -225,10 +225,12 @@ TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAsTypedLayersWithTheirGeometry
   EXPECT_EQ(columns(parcels),
             "kontrol Integer(Boolean),tutanak String,ada String,parsel String,yuzolcum Real,"
             "pafta String,nitelik String,tabaka String,mahalle String,eski_ada String,"
-            "eski_parsel String,eski_pafta String,eski_yuzolcum Real,eski_nitelik String");
+            "eski_parsel String,eski_pafta String,eski_yuzolcum Real,eski_nitelik String,"
+            "mahalle_kodu String");
   EXPECT_EQ(columns(boundaries),
             "tabaka String,ada String,parsel String,komsu_adi String,sinir_tanim String,"
-            "yonu String,komsu_tipi Integer64,komsu_id Integer64,parca_pos String");
+            "yonu String,komsu_tipi Integer64,komsu_id Integer64,mahalle_kodu String,"
+            "parca_pos String");
   for (OGRLayer* layer : {parcels, boundaries}) {
     const OGRSpatialReference* srs = layer->GetSpatialRef();
     ASSERT_TRUE(srs);
@@ -297,6 +299,87 @@ TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAsTypedLayersWithTheirGeometry
   gpkg->ReleaseResultSet(styles);
   EXPECT_EQ(styled, (QStringList{QStringLiteral("parsel_bilgileri 1 categorized"),
                                  QStringLiteral("sinir_kontrolleri 1 categorized")}));
+}
+
+// Two neighbourhoods whose blocks both begin at 101: each row takes the outline and the boundary
+// pieces of its own neighbourhood's parcel, found by the outlines of the project's
+// new-neighbourhood layer.
+TEST_P(ReviewCommandTest, EachRowTakesTheOutlineAndPiecesOfItsOwnNeighbourhood) {
+  Sql("INSERT INTO tblListeLayer (YENIMAHALLE) VALUES ('YENI_MAHALLE')");
+  Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA) VALUES "
+      "(1, 2001, '101', '1', 'PARSEL'), (2, 2001, '101', '2', 'PARSEL'), "
+      "(3, 2011, '101', '1', 'PARSEL'), (4, 2011, '101', '2', 'PARSEL')");
+  Sql("INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, YON, TIP) VALUES "
+      "(7, 1, '101/2', 'D', 1), (8, 3, '101/2', 'D', 1)");
+  dm().Disconnect();
+  const QString drawing = dir.filePath(QStringLiteral("cizim.geojson"));
+  QFile file(drawing);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const auto feature = [](int pos, const char* layer, const char* name, const char* tag_name,
+                          const char* tag_value, const char* geometry) {
+    return QStringLiteral(R"({"type": "Feature", "properties": {"pos": %1, "layer": "%2",
+        "kind": 7, "name": "%3", "tag_name": "%4", "tag_value": "%5", "flags": 1},
+        "geometry": %6})")
+        .arg(pos)
+        .arg(QString::fromUtf8(layer), QString::fromUtf8(name), QString::fromUtf8(tag_name),
+             QString::fromUtf8(tag_value), QString::fromUtf8(geometry))
+        .toUtf8();
+  };
+  const auto box = [](int x0, int x1, int y1) {
+    return QStringLiteral(
+               R"({"type": "Polygon", "coordinates": [[[%1, 0], [%2, 0], [%2, %3], [%1, %3], [%1, 0]]]})")
+        .arg(x0)
+        .arg(x1)
+        .arg(y1)
+        .toUtf8();
+  };
+  const QList<QByteArray> features = {
+      feature(0, "YENI_MAHALLE", "MERKEZ", "MAHALLE", "2001", box(-5, 100, 50)),
+      feature(1, "YENI_MAHALLE", "YENİ", "MAHALLE", "2011", box(100, 200, 50)),
+      feature(2, "PARSEL", "101/1", "YPARSEL", "1", box(0, 10, 20)),
+      feature(3, "PARSEL", "101/2", "YPARSEL", "2", box(10, 20, 20)),
+      feature(4, "PARSEL", "101/1", "YPARSEL", "3", box(110, 140, 20)),
+      feature(5, "PARSEL", "101/2", "YPARSEL", "4", box(140, 160, 20)),
+      feature(6, "SINIRLAR", "P2WD", "1", "3",
+              R"({"type": "LineString", "coordinates": [[10, 0], [10, 20]]})"),
+      feature(7, "SINIRLAR", "P4WD", "3", "3",
+              R"({"type": "LineString", "coordinates": [[140, 0], [140, 20]]})")};
+  file.write(R"({"type": "FeatureCollection", "layers": [{"idx": 0, "name": "0", "colour": 7},
+      {"idx": 1, "name": "PARSEL", "colour": 7}, {"idx": 2, "name": "SINIRLAR", "colour": 5},
+      {"idx": 3, "name": "YENI_MAHALLE", "colour": 3}], "features": [)" +
+             features.join(", ") + "]}");
+  file.close();
+
+  const QString out = dir.filePath(QStringLiteral("kontrol.gpkg"));
+  const CliRun run = Parvex({QStringLiteral("review"), QStringLiteral("--project"), name_,
+                             QStringLiteral("--instance"), InstanceUrl(), QStringLiteral("--out"),
+                             out, QStringLiteral("--drawing"), drawing});
+  ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+  GDALAllRegister();
+  GDALDatasetUniquePtr gpkg(
+      GDALDataset::Open(out.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  ASSERT_TRUE(gpkg);
+  QStringList rows;
+  for (auto& parcel : *gpkg->GetLayerByName("parsel_bilgileri")) {
+    const OGRGeometry* geometry = parcel->GetGeometryRef();
+    rows << QStringLiteral("%1 %2/%3 area %4")
+                .arg(QString::fromUtf8(parcel->GetFieldAsString("mahalle_kodu")),
+                     QString::fromUtf8(parcel->GetFieldAsString("ada")),
+                     QString::fromUtf8(parcel->GetFieldAsString("parsel")))
+                .arg(geometry ? geometry->toMultiPolygon()->get_Area() : -1.0);
+  }
+  for (auto& boundary : *gpkg->GetLayerByName("sinir_kontrolleri")) {
+    rows << QStringLiteral("%1 %2/%3-%4 pieces %5")
+                .arg(QString::fromUtf8(boundary->GetFieldAsString("mahalle_kodu")),
+                     QString::fromUtf8(boundary->GetFieldAsString("ada")),
+                     QString::fromUtf8(boundary->GetFieldAsString("parsel")),
+                     QString::fromUtf8(boundary->GetFieldAsString("komsu_adi")),
+                     QString::fromUtf8(boundary->GetFieldAsString("parca_pos")));
+  }
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{"2001 101/1 area 200", "2001 101/1-101/2 pieces 6",
+                               "2001 101/2 area 200", "2011 101/1 area 600",
+                               "2011 101/1-101/2 pieces 7", "2011 101/2 area 400"}));
 }
 
 // The system declared: --crs, else the drawing's, else the project's, else none (undefined

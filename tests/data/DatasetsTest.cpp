@@ -114,9 +114,10 @@ TEST_P(Datasets, ParcelListIsInNumberOrderAndTakesReviewEdits) {
     order << list.FieldText(QStringLiteral("ADANO")) + u'/' +
                  list.FieldText(QStringLiteral("PARSELNO"));
   EXPECT_EQ(order, (QStringList{"2/1", "10/2", "10/10", "100/1", "A/1"}));
-  EXPECT_EQ(list.FieldCount(), 17);
+  EXPECT_EQ(list.FieldCount(), 18);
   EXPECT_EQ(list.Fields()[1].type, QMetaType::Double);  // ZEMINID
   EXPECT_EQ(list.Fields()[16].type, QMetaType::Bool);   // ONAY
+  EXPECT_EQ(list.Fields()[17].name, QStringLiteral("MAHID"));
 
   ASSERT_TRUE(list.Locate(QStringLiteral("ADANO"), QStringLiteral("10")));
   list.Edit();

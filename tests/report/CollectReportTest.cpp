@@ -175,6 +175,107 @@ TEST_P(CollectReportTest, ADrawingOfAnotherProjectIsRefused) {
   EXPECT_THROW(CollectReport(*session->Main(), *session->Layers(), dm()), BadInput);
 }
 
+/// Two neighbourhoods side by side whose blocks both begin at 101: each finding, block and
+/// parcel must stay in its own neighbourhood. Parcel 101/2 of the second neighbourhood is drawn
+/// outside both outlines, so its number alone cannot say which of the two it is.
+class TwoNeighbourhoodsReportTest : public ProjectFixture {
+ protected:
+  void SetUp() override {
+    ProjectFixture::SetUp();
+    if (IsSkipped()) return;
+    b.Layer("YENI_MAHALLE").Outline("MERKEZ", Box(0, 0, 100, 100)).Tag("MAHALLE", "2001");
+    b.Outline("YENİ", Box(0, 100, 100, 200)).Tag("MAHALLE", "2011");
+    b.Layer("PARSEL").Outline("101/1", Box(0, 0, 40, 40)).Tag("YPARSEL", "1");
+    b.Outline("101/2", Box(0, 40, 40, 80)).Tag("YPARSEL", "2");
+    b.Outline("101/1", Box(0, 100, 40, 140)).Tag("YPARSEL", "3");
+    b.Outline("101/2", Box(0, 200, 40, 240)).Tag("YPARSEL", "4");
+    // Uncovered edges: the south edge of each 101/1.
+    b.Layer("PGSNR_HATA").Circle("", 0, 20, 4).Circle("", 0, 120, 4);
+    b.Layer("PGIRTIFAK_ALN").Outline("IR_1", Box(0, 100, 10, 110)).Tag("ENH", "101/1");
+
+    Sql("INSERT INTO tblListeLayer (YENIMAHALLE) VALUES ('YENI_MAHALLE')");
+    Sql("INSERT INTO tblMahalle (TAKBISID, MAHALLE) VALUES (2001, 'MERKEZ'), (2011, 'YENİ')");
+    Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, PARSELTIP) VALUES "
+        "(1, 2001, '101', '1', 1), (2, 2001, '101', '2', 1), (3, 2011, '101', '1', 1), "
+        "(4, 2011, '101', '2', 1)");
+    // The same pair of parcels without a boundary type in each neighbourhood.
+    Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) VALUES "
+        "(1, '101/2', 0, 'K', 1), (2, '101/1', 0, 'G', 1), (3, '101/2', 0, 'K', 1), "
+        "(4, '101/1', 0, 'G', 1)");
+    Sql("INSERT INTO tblBina (MAHID, ADANO, PARSELNO, BINANO, PARSELID, ALAN, PARSELICIALAN) "
+        "VALUES (2011, '101', '1', '1', 3, 50, 0)");
+    Sql("INSERT INTO tblParselTescilsiz (MAHID, ADANO, PARSELNO, PARSELID, TUR, TABAKA) VALUES "
+        "(2011, '101', '1', 3, 'Yol', 'TESCILSIZ_YOL')");
+  }
+  Report Collect() {
+    auto session = b.Session();
+    return CollectReport(*session->Main(), *session->Layers(), dm());
+  }
+  drawing::DrawingBuilder b;
+};
+
+TEST_P(TwoNeighbourhoodsReportTest, FindingsBlocksAndParcelsStayInTheirNeighbourhood) {
+  const Report report = Collect();
+  QStringList found;
+  for (const Finding& f : report.findings) found << f.neighbourhood_name + u' ' + Line(f);
+  EXPECT_EQ(found, (QStringList{
+                       "MERKEZ kapsanmayan_kenar 101/1 40",
+                       "YENİ kapsanmayan_kenar 101/1 40",
+                       "YENİ irtifak_parcasi 101/1 100 [ENH]",
+                       "YENİ parsel_disi_bina 101/1 50 [Bina 101/1/1]",
+                       "YENİ tescilsiz_gecis 101/1 [Yol (TESCILSIZ_YOL)]",
+                       "MERKEZ tanimsiz_sinir 101/1 [101/1 ile 101/2]",
+                       "YENİ tanimsiz_sinir 101/1 [101/1 ile 101/2]",
+                   }));
+  EXPECT_TRUE(report.unplaced.empty());
+  // Each parcel has its own outline; the one the drawing does not place stays out.
+  QStringList outlines;
+  for (const Parcel& p : report.parcels) {
+    outlines << ParcelLabel(p, true) + u' ' +
+                    (p.outline.empty() ? QStringLiteral("-")
+                                       : QString::number(p.outline.front().front().y()));
+  }
+  EXPECT_EQ(outlines, (QStringList{"101/1 (MERKEZ) 0", "101/2 (MERKEZ) 40", "101/1 (YENİ) 100",
+                                   "101/2 (YENİ) -"}));
+  QStringList omitted;
+  for (const Omission& o : report.omissions) omitted << o.name + QStringLiteral(": ") + o.reason;
+  EXPECT_EQ(omitted, (QStringList{"101/2 (mahallesiz): bu ada/parsel projede birden çok mahallede "
+                                  "var ve çizim parselin hangi mahallede olduğunu göstermiyor",
+                                  "101/2 (YENİ): veritabanında var, çizimde yok"}));
+  const auto blocks = report.Blocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].second, (std::vector<int>{0, 1}));
+  EXPECT_EQ(blocks[1].second, (std::vector<int>{2, 3}));
+}
+
+// One page per block of each neighbourhood, titled with it; the findings files name it.
+TEST_P(TwoNeighbourhoodsReportTest, EachNeighbourhoodsBlockHasItsPage) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("rapor"));
+  WriteReport(Collect(), out);
+  const auto read = [&](const char* name) {
+    QFile file(out + u'/' + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+  };
+  const QString index = read("index.html");
+  EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"ada_0001.html\">101 (MERKEZ)</a>")));
+  EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"ada_0002.html\">101 (YENİ)</a>")));
+  const QString first = read("ada_0001.html");
+  const QString second = read("ada_0002.html");
+  EXPECT_TRUE(first.contains(QStringLiteral("<title>Ada 101 (MERKEZ)</title>")));
+  EXPECT_TRUE(second.contains(QStringLiteral("<title>Ada 101 (YENİ)</title>")));
+  EXPECT_TRUE(second.contains(QStringLiteral(">Parsel 101/1 (YENİ)</h3>")));
+  // The second neighbourhood's findings are on its page only.
+  EXPECT_EQ(first.count(QStringLiteral("Tescilsiz Yol/Dere/Ark")), 0);
+  EXPECT_EQ(second.count(QStringLiteral("<td>Tescilsiz Yol/Dere/Ark</td>")), 1);
+  const QStringList csv = read("bulgular.csv").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(csv.size(), 8);
+  EXPECT_TRUE(csv[0].endsWith(QStringLiteral(";dogu_y;kuzey_x;mahalle_kodu;mahalle")));
+  EXPECT_TRUE(csv[1].endsWith(QStringLiteral(";2001;MERKEZ"))) << csv[1].toStdString();
+  EXPECT_TRUE(csv[2].endsWith(QStringLiteral(";2011;YENİ"))) << csv[2].toStdString();
+}
+
 TEST(TurkishNumber, UsesADecimalCommaWhateverTheLocale) {
   const std::pair<double, const char*> cases[] = {
       {1234.5, "1234,50"}, {-0.001, "0,00"}, {16.3651, "16,37"}, {-2.5, "-2,50"}};
@@ -185,6 +286,8 @@ TEST(TurkishNumber, UsesADecimalCommaWhateverTheLocale) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, CollectReportTest, ::testing::Values("sqlite", "postgresql"),
                          BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, TwoNeighbourhoodsReportTest,
+                         ::testing::Values("sqlite", "postgresql"), BackendName);
 
 }  // namespace
 }  // namespace parvex::report

@@ -118,15 +118,15 @@ std::vector<CsvFinding> ReadCsv(const QString& path) {
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
   const QString text = QString::fromUtf8(bytes.mid(3));
   QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  // The easting before the northing, each named as such.
+  // The easting before the northing, each named as such; the neighbourhood's code and name last.
   EXPECT_EQ(lines.takeFirst(),
             QStringLiteral("no;tur;kural_kodu;kural;ada;parsel;deger;tecviz;birim;ayrinti;kaynak;"
-                           "raporda;dogu_y;kuzey_x"));
+                           "raporda;dogu_y;kuzey_x;mahalle_kodu;mahalle"));
   std::vector<CsvFinding> rows;
   for (const QString& line : lines) {
     const QStringList f = line.split(u';');
-    EXPECT_EQ(f.size(), 14) << line.toStdString();
-    if (f.size() != 14) continue;
+    EXPECT_EQ(f.size(), 16) << line.toStdString();
+    if (f.size() != 16) continue;
     rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[11], f[12], f[13]});
   }
   return rows;
@@ -380,7 +380,7 @@ TEST_F(ReportCommandTest, EveryFindingAppearsOnceWithItsValueInEveryOutput) {
     EXPECT_EQ(layouts.value(0),
               "no Integer,tur String,kural_kodu String,kural String,ada String,parsel String,"
               "deger Real,tecviz Real,birim String,ayrinti String,kaynak String,"
-              "raporda Integer(Boolean)");
+              "raporda Integer(Boolean),mahalle_kodu String,mahalle String");
     for (int i = 1; i < 4; ++i) EXPECT_EQ(layouts.value(i), layouts.value(0)) << i;
     // The shapes as the views show them apart: every edge a line, every polygon an area.
     OGRLayer* edges = ds->GetLayerByName("bulgu_sekilleri_cizgi");

@@ -6,6 +6,9 @@ namespace parvex::host {
 class CadSObj;
 class CadLayerManagerMC;
 }  // namespace parvex::host
+namespace parvex::settings {
+struct ModuleContext;
+}
 
 namespace parvex::cadastre::review {
 
@@ -16,6 +19,13 @@ namespace parvex::cadastre::review {
 /// the name (nothing is shown then). \throws host::HostError when a host call fails.
 int ZoomToParcel(host::CadSObj& host, const host::CadLayerManagerMC& layers, int kind,
                  const QString& name, const QString& layer);
+
+/// As ZoomToParcel, for the parcel of the neighbourhood `neighbourhood` (its id, as the parcel's
+/// row carries it): with "Mahalle Bilgisini Grafikten Al", where several objects bear the name,
+/// only those whose centroid lies in that neighbourhood's outline are shown, or all of them when
+/// none does. \throws host::HostError when a host call fails.
+int ZoomToParcelOf(settings::ModuleContext& context, int kind, const QString& name,
+                   const QString& layer, const QString& neighbourhood);
 
 /// The name of a parcel in the drawing: block number, "/", parcel number.
 QString ParcelName(const QString& block, const QString& parcel);

@@ -3,10 +3,12 @@
 #include <geos_c.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "drawing/GeosContext.h"
+#include "drawing/PathGeometry.h"
 #include "drawing/Tolerances.h"
 #include "drawing/formats/OgrSupport.h"
 
@@ -121,9 +123,57 @@ QString DescribeFinding(const OutlineFinding& finding) {
 
 namespace {
 
-/// The positions of the closed outlines on the role layers, by name.
+/// The neighbourhood outlines of a layer, for telling which one holds a point.
+class Neighbourhoods {
+ public:
+  Neighbourhoods(const Document& document, const QString& layer_name) {
+    const int layer = layer_name.isEmpty() ? -1 : document.FindLayer(layer_name);
+    if (layer < 0) return;
+    for (const auto& entry : document.Objects()) {
+      if (!entry || entry->layer != layer || entry->kind != host::kPolylineKind ||
+          !entry->IsClosed() || entry->path.size() < 3)
+        continue;
+      Outline outline{&*entry, {}, {}};
+      outline.low = outline.high = entry->path.front();
+      for (const Vertex& v : entry->path) {
+        outline.low = {std::min(outline.low.x, v.x), std::min(outline.low.y, v.y)};
+        outline.high = {std::max(outline.high.x, v.x), std::max(outline.high.y, v.y)};
+      }
+      outlines_.push_back(outline);
+    }
+  }
+
+  /// The tag value of the last outline holding `p` (its position when it has none); empty when
+  /// none holds it.
+  QString At(const Vertex& p) const {
+    QString id;
+    for (const Outline& outline : outlines_) {
+      if (p.x < outline.low.x || p.x > outline.high.x || p.y < outline.low.y ||
+          p.y > outline.high.y || !PointInRing(outline.object->path, p))
+        continue;
+      const QString tag = outline.object->tag_value.trimmed();
+      id = tag.isEmpty() ? QStringLiteral("#%1").arg(&outline - outlines_.data()) : tag;
+    }
+    return id;
+  }
+
+ private:
+  struct Outline {
+    const ObjectData* object;
+    Vertex low, high;
+  };
+  std::vector<Outline> outlines_;
+};
+
+/// An outline's name within the neighbourhood that holds its centroid.
+QString NameKey(const Neighbourhoods& neighbourhoods, const ObjectData& object) {
+  return neighbourhoods.At(RingCentroid(object.path)) + QChar(0x1f) + object.name;
+}
+
+/// The positions of the closed outlines on the role layers, by neighbourhood and name.
 std::map<QString, std::vector<int>> RoleOutlinesByName(const Document& document,
-                                                       const std::vector<bool>& role) {
+                                                       const std::vector<bool>& role,
+                                                       const Neighbourhoods& neighbourhoods) {
   std::map<QString, std::vector<int>> by_name;
   const auto& entries = document.Objects();
   for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
@@ -131,7 +181,7 @@ std::map<QString, std::vector<int>> RoleOutlinesByName(const Document& document,
     const ObjectData& object = *entries[pos];
     if (object.kind != host::kPolylineKind || !object.IsClosed() || object.name.isEmpty()) continue;
     if (object.layer >= 0 && object.layer < static_cast<int>(role.size()) && role[object.layer])
-      by_name[object.name].push_back(pos);
+      by_name[NameKey(neighbourhoods, object)].push_back(pos);
   }
   return by_name;
 }
@@ -146,8 +196,8 @@ QString OtherPositions(const std::vector<int>& positions, int pos) {
 
 }  // namespace
 
-std::vector<OutlineFinding> CheckOutlines(const Document& document,
-                                          const QStringList& role_layers) {
+std::vector<OutlineFinding> CheckOutlines(const Document& document, const QStringList& role_layers,
+                                          const QString& neighbourhood_layer) {
   std::vector<OutlineFinding> findings;
   const auto& entries = document.Objects();
   std::vector<bool> role(document.Layers().size(), false);
@@ -155,7 +205,8 @@ std::vector<OutlineFinding> CheckOutlines(const Document& document,
     const LayerData* layer = document.LayerAt(i);
     role[i] = layer && role_layers.contains(layer->name);
   }
-  const auto role_names = RoleOutlinesByName(document, role);
+  const Neighbourhoods neighbourhoods(document, neighbourhood_layer);
+  const auto role_names = RoleOutlinesByName(document, role, neighbourhoods);
   for (int pos = 0; pos < static_cast<int>(entries.size()); ++pos) {
     if (!entries[pos]) continue;
     const ObjectData* object = &*entries[pos];
@@ -181,7 +232,7 @@ std::vector<OutlineFinding> CheckOutlines(const Document& document,
       continue;
     }
     if (on_role_layer && object->kind == host::kPolylineKind && !object->name.isEmpty()) {
-      const auto& positions = role_names.at(object->name);
+      const auto& positions = role_names.at(NameKey(neighbourhoods, *object));
       if (positions.size() > 1) {
         add(OutlineFault::kDuplicateName, object->path.front(), OtherPositions(positions, pos));
       }

@@ -45,7 +45,13 @@ QString DescribeFinding(const OutlineFinding& finding);
 /// row), every open polyline is unclosed, and closed outlines that share a name with another
 /// on these layers are duplicates. Objects without geometry are listed too. One finding per fault
 /// and object, in drawing order.
+///
+/// Block and parcel numbers repeat between neighbourhoods: when `neighbourhood_layer` names a
+/// layer of the drawing, outlines of one name are duplicates only when their centroids lie in the
+/// same neighbourhood (the last closed outline of that layer holding them, by its tag value) or
+/// both in none.
 std::vector<OutlineFinding> CheckOutlines(const Document& document,
-                                          const QStringList& role_layers = {});
+                                          const QStringList& role_layers = {},
+                                          const QString& neighbourhood_layer = {});
 
 }  // namespace parvex::drawing

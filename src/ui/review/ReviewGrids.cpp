@@ -370,8 +370,9 @@ void ReviewGrids::ZoomToRow(bool boundary, int row) {
     messages_.ShowMessage(text::kParcelWithoutLayer.arg(name));
     return;
   }
-  if (cadastre::review::ZoomToParcel(module_.Host(), module_.Layers(), host::kPolylineKind, name,
-                                     layer) == 0)
+  // The parcel of the row's own neighbourhood: block numbers repeat between neighbourhoods.
+  if (cadastre::review::ZoomToParcelOf(module_, host::kPolylineKind, name, layer, value("MAHID")) ==
+      0)
     messages_.ShowMessage(text::kParcelNotInDrawing.arg(name, layer));
 }
 

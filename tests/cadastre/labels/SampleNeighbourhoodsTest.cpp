@@ -2,6 +2,7 @@
 // border, through the whole batch and the operations around it: every parcel, structure and way
 // row must be its own neighbourhood's.
 #include <QMap>
+#include <algorithm>
 
 #include "SampleProject.h"
 #include "cadastre/OperationRegistry.h"
@@ -10,6 +11,7 @@
 #include "cadastre/labels/LabelsFixture.h"
 #include "drawing/PathGeometry.h"
 #include "geometry/TextHelpers.h"
+#include "report/Report.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -158,6 +160,62 @@ TEST_P(SampleNeighbourhoodsTest, EveryParcelShowsItsOwnNeighbourhoodsRows) {
             (QStringList{"2001|101/10", "2001|101/9", "2011|101/1", "2011|101/2"}));
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblParselTescilsiz WHERE PARSELID IS NULL"),
             QStringList{"0"});
+}
+
+// The renewal report of the same run: a page for block 101 of each neighbourhood, every parcel
+// with its own outline and every finding on the parcel it was found on.
+TEST_P(SampleNeighbourhoodsTest, TheReportKeepsEachNeighbourhoodsBlocksAndFindings) {
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+  for (const QString& box : cadastre::BatchBoxes()) window.checks.insert(box, true);
+  window.default_answer = true;
+  {
+    const cadastre::SetAsideRun set_aside(context);
+    cadastre::RunCheckedOperations(context);
+  }
+  ASSERT_EQ(window.Failures(), 0) << window.added_log.join("\n").toStdString();
+  const report::Report report = report::CollectReport(*context.host, *context.layers, *dm);
+
+  QStringList omitted;
+  for (const report::Omission& o : report.omissions) omitted << o.name + ": " + o.reason;
+  EXPECT_EQ(omitted, QStringList{});
+  QStringList blocks;
+  for (const auto& [block, parcels] : report.Blocks()) {
+    blocks << QStringLiteral("%1 %2: %3")
+                  .arg(report.parcels[parcels.front()].neighbourhood, block)
+                  .arg(parcels.size());
+  }
+  EXPECT_EQ(blocks, (QStringList{"2001 101: 21", "2011 101: 21"}));
+  for (const report::Parcel& p : report.parcels) {
+    ASSERT_FALSE(p.outline.empty()) << report::ParcelLabel(p, true).toStdString();
+    drawing::Path ring;
+    for (const QPointF& v : p.outline.front()) ring.push_back({v.x(), v.y()});
+    EXPECT_EQ(NeighbourhoodAt(drawing::RingCentroid(ring)), p.neighbourhood)
+        << report::ParcelLabel(p, true).toStdString();
+  }
+
+  // A finding of the drawing lies on its parcel's outline; one of a row names the row's parcel.
+  QStringList ways;
+  for (const report::Finding& f : report.findings) {
+    const auto parcel = std::find_if(report.parcels.begin(), report.parcels.end(), [&](auto& p) {
+      return p.neighbourhood == f.neighbourhood && p.block == f.block && p.parcel == f.parcel;
+    });
+    ASSERT_NE(parcel, report.parcels.end());
+    if (f.kind == report::FindingKind::UnregisteredWay) {
+      ways << f.neighbourhood + '|' + f.block + '/' + f.parcel;
+    } else if (f.marker && (f.kind == report::FindingKind::UncoveredEdge ||
+                            f.kind == report::FindingKind::CornerWithoutPoint)) {
+      drawing::Path ring;
+      for (const QPointF& v : parcel->outline.front()) ring.push_back({v.x(), v.y()});
+      EXPECT_TRUE(drawing::PointOnPath(ring, {f.marker->x(), f.marker->y()}, true, 0.011))
+          << report::ParcelLabel(*parcel, true).toStdString();
+    }
+  }
+  QStringList rows =
+      Rows("SELECT MAHID || '|' || ADANO || '/' || PARSELNO FROM tblParselTescilsiz");
+  ways.sort();
+  rows.sort();
+  EXPECT_EQ(ways, rows);
+  EXPECT_FALSE(ways.isEmpty());
 }
 
 PARVEX_ON_EVERY_BACKEND(SampleNeighbourhoodsTest);

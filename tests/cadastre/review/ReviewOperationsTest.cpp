@@ -33,6 +33,12 @@ class ReviewOperations : public testing::BackendOperationFixture {
     drawing.Layer(QStringLiteral("ORTAK")).Outline(QStringLiteral("102/4"), Box(20, 0, 30, 10));
     drawing.Layer(QStringLiteral("YOL")).Outline(QStringLiteral("Y1"), Box(0, -5, 30, 0));
     drawing.Layer(QStringLiteral("BOS")).Outline(QString(), Box(30, 0, 40, 10));
+    // Two neighbourhoods: the first holds the parcels, the second the copy far away.
+    drawing.Layer(QStringLiteral("YENI_MAHALLE"))
+        .Outline(QStringLiteral("MERKEZ"), Box(-50, -50, 50, 50))
+        .Tag(QStringLiteral("MAHALLE"), QStringLiteral("2001"))
+        .Outline(QStringLiteral("YENİ"), Box(90, 90, 200, 200))
+        .Tag(QStringLiteral("MAHALLE"), QStringLiteral("2011"));
     Attach();
     Role(QStringLiteral("YENIPARSEL"), {QStringLiteral("PARSEL"), QStringLiteral("ORTAK")});
     Role(QStringLiteral("KOMSUALAN"),
@@ -231,6 +237,42 @@ TEST_P(ReviewOperations, ZoomShowsEveryOutlineOfTheNameAndEndsOnTheLast) {
   EXPECT_EQ(marks.size(), 2u);
   // The view ends on the copy far away, delivered last.
   EXPECT_GE(std::min(zooms.back().min_x, zooms.back().min_y), 99.0);
+}
+
+// A row of the parcel list zooms to the parcel of its own neighbourhood where the number stands
+// in two; without "Mahalle Bilgisini Grafikten Al", or for a neighbourhood no outline has, to
+// every parcel of that name as before.
+TEST_P(ReviewOperations, ARowZoomsToTheParcelOfItsOwnNeighbourhood) {
+  Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
+  Sql(
+      QStringLiteral("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA) VALUES "
+                     "(5, 2001, '101', '2', 'PARSEL'), (6, 2011, '101', '2', 'PARSEL'), "
+                     "(7, 2099, '101', '1', 'PARSEL')"));
+  data::Dataset& list = dm->qrParselListe();
+  list.Open();
+  ASSERT_EQ(list.RecordCount(), 3);
+  // Each zoom as "mahalle: where the view ends, how many zooms".
+  const auto zoom_rows = [&] {
+    QStringList shown;
+    for (list.First(); !list.Eof(); list.Next()) {
+      zooms.clear();
+      const int found = ZoomToParcelOf(context, host::kPolylineKind,
+                                       ParcelName(list.FieldText(QStringLiteral("ADANO")),
+                                                  list.FieldText(QStringLiteral("PARSELNO"))),
+                                       list.FieldText(QStringLiteral("TABAKA")),
+                                       list.FieldText(QStringLiteral("MAHID")));
+      shown << QStringLiteral("%1: %2 %3")
+                   .arg(list.FieldText(QStringLiteral("MAHID")))
+                   .arg(zooms.empty() ? -1.0 : zooms.back().min_x)
+                   .arg(found);
+    }
+    shown.sort();
+    return shown;
+  };
+  window.checks.insert(settings::ctl::cxMahGeo, true);
+  EXPECT_EQ(zoom_rows(), (QStringList{"2001: 10 1", "2011: 100 1", "2099: 0 1"}));
+  window.checks.insert(settings::ctl::cxMahGeo, false);
+  EXPECT_EQ(zoom_rows(), (QStringList{"2001: 100 2", "2011: 100 2", "2099: 0 1"}));
 }
 
 PARVEX_ON_EVERY_BACKEND(ReviewOperations);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "../QtPrinters.h"
 #include "drawing/formats/DrawingCheck.h"
 
@@ -132,6 +134,46 @@ TEST(DrawingCheck, RoleLayersAlsoFindOpenPolylinesAndNamesCarriedTwice) {
                                   "3 unclosed an open polyline on a layer of parcels or buildings",
                                   "7 no geometry kept in the file, left out of every operation"}));
   EXPECT_EQ(CheckOutlines(document).size(), 1u);  // without roles: only the object without one
+}
+
+// Block and parcel numbers repeat between neighbourhoods: a name counts twice only within the
+// neighbourhood outline that holds both outlines, or outside all of them.
+TEST(DrawingCheck, ANameCarriedInTwoNeighbourhoodsIsNoDuplicate) {
+  Document document;
+  const int parcels = document.AddLayer(QStringLiteral("PARSEL"), 1);
+  const int neighbourhoods = document.AddLayer(QStringLiteral("YENI_MAHALLE"), 1);
+  auto add = [&](int layer, const char* name, Path path, const char* tag = "") {
+    ObjectData object;
+    object.flags = 1;
+    object.layer = layer;
+    object.name = QString::fromLatin1(name);
+    object.tag_value = QString::fromLatin1(tag);
+    object.path = std::move(path);
+    return document.AddObject(object);
+  };
+  add(neighbourhoods, "MERKEZ", Square(100, 0, 100), "2001");  // 0
+  add(neighbourhoods, "YENİ", Square(200, 0, 100), "2011");    // 1
+  add(parcels, "101/1", Square(20, 10, 10));                   // 2: in the first
+  add(parcels, "101/1", Square(120, 10, 10));                  // 3: in the second
+  add(parcels, "101/2", Square(40, 10, 10));                   // 4: twice in the first
+  add(parcels, "101/2", Square(60, 10, 10));                   // 5
+  add(parcels, "101/3", Square(400, 10, 10));                  // 6: twice outside both
+  add(parcels, "101/3", Square(420, 10, 10));                  // 7
+  const auto duplicates = [&](const QString& neighbourhood_layer) {
+    QStringList found;
+    for (const auto& finding :
+         CheckOutlines(document, {QStringLiteral("PARSEL")}, neighbourhood_layer)) {
+      if (finding.fault == OutlineFault::kDuplicateName)
+        found << QStringLiteral("%1 %2").arg(finding.position).arg(finding.detail);
+    }
+    return found;
+  };
+  EXPECT_EQ(duplicates(QStringLiteral("YENI_MAHALLE")),
+            (QStringList{"4 also at position 5", "5 also at position 4", "6 also at position 7",
+                         "7 also at position 6"}));
+  // Without the layer of neighbourhoods every name counts once in the drawing.
+  EXPECT_EQ(duplicates({}).size(), 6);
+  EXPECT_EQ(duplicates(QStringLiteral("YOK")).size(), 6);
 }
 
 }  // namespace
