@@ -576,6 +576,7 @@ TEST_F(ReportCommandTest, TheQgisProjectShowsTheFindingsOverTheDrawingTheReportH
     QHash<QString, QString> styles;
     std::array<double, 4> extent{1e300, 1e300, -1e300, -1e300};
   };
+  GDALAllRegister();
   const auto layers_of = [&](const char* file) {
     FileLayers found;
     GDALDatasetUniquePtr ds(GDALDataset::Open((out + QLatin1String(file)).toUtf8().constData(),
