@@ -11,6 +11,9 @@ struct WriteOptions {
   /// The reference system `bulgular.gpkg` declares ("EPSG:N"; see settings::ProjectCrs::Choose),
   /// GeoPackage's undefined Cartesian one when empty.
   QString crs;
+  /// A list of faults planted in a sample project (`sample-faults.csv`): when given and present,
+  /// index.html compares the findings with it kind by kind.
+  QString planted_faults;
 };
 
 /// Writes the report into the folder `dir`, which must not exist yet: `bulgular.gpkg` (layer
