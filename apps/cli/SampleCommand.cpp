@@ -91,7 +91,7 @@ int CompareCommand(const QString& faults, const QString& findings) {
 
 extern const CommandSyntax kSampleSyntax{
     "parvex sample DIR [--blocks N] [--seed S] [--neighbourhoods M] [--faults F]\n"
-    "                  [--instance URL] [--project NAME]\n"
+    "                  [--old-without-block] [--instance URL] [--project NAME]\n"
     "    Writes a synthetic renewal project: DIR/sample.gpkg and the project PVX_SAMPLE (or\n"
     "    NAME) in the SQLite instance DIR, or in the instance URL when given\n"
     "    (postgresql://user@host:port); a block holds about 20 parcels; default 5 blocks, seed 1.\n"
@@ -99,12 +99,15 @@ extern const CommandSyntax kSampleSyntax{
     "    own old parcels and owners, and a road crosses every border between two of them.\n"
     "    Plants F faults, six to a block, each at its own parcel (default a dozen, or six in\n"
     "    every tenth block when that is more; 0: none, every operation finds nothing) and\n"
-    "    lists the findings they leave in DIR/sample-faults.csv.\n"
+    "    lists the findings they leave in DIR/sample-faults.csv. --old-without-block names\n"
+    "    every seventh old parcel without its block number (\"107\" for 1/7), as old village\n"
+    "    maps do; the scale assignment sets those labels aside.\n"
     "parvex sample compare DIR/sample-faults.csv REPORT/bulgular.csv\n"
     "    Counts for every kind of finding the planted faults, those found, those missed and\n"
     "    the findings that answer none; exits with 1 unless every fault was found and nothing\n"
     "    else.",
-    {kBlocks, kSeed, kNeighbourhoods, kFaults, kInstanceOption, Valued("project")},
+    {kBlocks, kSeed, kNeighbourhoods, kFaults, Switch("old-without-block"), kInstanceOption,
+     Valued("project")},
     3};
 
 int SampleCommand(const CommandArguments& arguments) {
@@ -130,6 +133,7 @@ int SampleCommand(const CommandArguments& arguments) {
   options.neighbourhoods =
       static_cast<int>(Number(arguments, kNeighbourhoods, 1, options.neighbourhoods, 100));
   options.faults = static_cast<int>(Number(arguments, kFaults, 0, options.faults, 600000));
+  options.old_without_block = arguments.IsSet("old-without-block");
   if (!data::Instance::IsValidProjectName(name)) {
     err << "parvex sample: '" << name
         << "' is not a project name (PVX_ followed by letters, digits or _)\n";

@@ -606,10 +606,13 @@ void Builder::MakeParcelFeatures() {
     // Its register area lies within a few thousandths of the new one.
     std::vector<Pt> old_ring;
     for (const Pt& v : p.ring) old_ring.push_back(R({v.e + 0.25, v.n - 0.15}));
-    const QString old_name = QStringLiteral("%1/%2").arg(old_block).arg(p.number);
+    const bool no_block = options_.old_without_block && k % 7 == 6;
+    const QString old_name =
+        no_block ? QString::number(p.number) : QStringLiteral("%1/%2").arg(old_block).arg(p.number);
     Outline(layer_["ESKI_PARSEL_ALAN"], old_name, old_ring);
+    const QString label = no_block ? QString::number(old_block * 100 + p.number) : old_name;
     // Beside the hole of a parcel that holds an enclave.
-    Point(layer_["ESKI_PARSEL"], old_name, {c.e + 0.4, c.n + (p.hole.empty() ? 0.3 : 8.0)});
+    Point(layer_["ESKI_PARSEL"], label, {c.e + 0.4, c.n + (p.hole.empty() ? 0.3 : 8.0)});
     double area = std::abs(SignedArea(ToPath(p.ring)));
     if (!p.hole.empty()) area -= std::abs(SignedArea(ToPath(p.hole)));
     double register_area =
@@ -620,9 +623,10 @@ void Builder::MakeParcelFeatures() {
       Planted(p, Fault::Tolerance, QStringLiteral("tecviz_disi"), c,
               std::trunc(area * 100.0 + 0.5) / 100.0 - register_area);
     }
-    sample_.old_parcels.append({QString::number(old_block), QString::number(p.number),
-                                register_area, QStringLiteral("K17-A-%1").arg(1 + p.number % 4),
-                                p.neighbourhood});
+    sample_.old_parcels.append(
+        {no_block ? QString() : QString::number(old_block),
+         no_block ? QString::number(old_block * 100 + p.number) : QString::number(p.number),
+         register_area, QStringLiteral("K17-A-%1").arg(1 + p.number % 4), p.neighbourhood});
     MakeParcelFaults(p);
 
     // Buildings in every third parcel, inside it.

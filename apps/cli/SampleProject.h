@@ -44,6 +44,9 @@ struct SampleOptions {
   int neighbourhoods = 1;
   /// Faults to plant; negative for the default share (`DefaultFaults`), 0 for a clean sample.
   int faults = -1;
+  /// Every seventh old parcel named without its block number ("107" for 1/7), as old village
+  /// maps have them: the scale assignment sets such labels aside.
+  bool old_without_block = false;
 };
 
 /// The faults planted by default among `blocks` blocks that may hold them: one of every kind
