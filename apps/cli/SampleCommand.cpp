@@ -180,7 +180,8 @@ int SampleCommand(const CommandArguments& arguments) {
   out << "Sample project written:\n"
       << "  drawing " << drawing_path << ": " << sample.drawing.ObjectCount() << " objects, "
       << sample.blocks << " blocks, " << sample.parcels << " parcels\n"
-      << "  planted faults " << faults_path << ": " << sample.faults.size() << " findings to come\n"
+      << "  planted faults " << faults_path << ": " << sample.faults.size()
+      << " findings expected\n"
       << "  project " << name << " in " << instance.Url() << ": " << records
       << " land-register records\n";
   return 0;
