@@ -412,13 +412,20 @@ void Builder::MakeSurroundings() {
   }
 }
 
-/// The streets between the blocks and round the project as one neighbour area holding a hole for
-/// every block, and beyond them the pasture, the forest, the treasury land and the stream bed.
+/// The streets between the blocks and round the project as neighbour areas "YOL", one round
+/// every block to the middle of the street (its hole the block), and beyond them the pasture,
+/// the forest, the treasury land and the stream bed.
 void Builder::MakeStreets() {
   const double w = kEast0, s = kNorth0, e = east_max_, n = north_max_;
   const int neighbours = layer_["KOMSU_ALAN"];
-  Outline(neighbours, QStringLiteral("YOL"), Rect(w - kRoad, s - kRoad, e + kRoad, n + kRoad),
-          street_holes_);
+  for (size_t b = 0; b < blocks_.size(); ++b) {
+    const Pt south_west = blocks_[b].front();
+    const Pt north_east = {south_west.e + kBlockWidth, south_west.n + kBlockHeight};
+    Outline(neighbours, QStringLiteral("YOL"),
+            Rect(south_west.e - kRoad / 2, south_west.n - kRoad / 2, north_east.e + kRoad / 2,
+                 north_east.n + kRoad / 2),
+            {street_holes_[b]});
+  }
   Outline(neighbours, QStringLiteral("MERA"), Rect(w - 45, s - 45, e + 45, s - kRoad));
   Outline(neighbours, QStringLiteral("ORMAN"), Rect(w - 45, n + kRoad, e + 45, n + 45));
   Outline(neighbours, QStringLiteral("HAZİNE"), Rect(w - 45, s - kRoad, w - kRoad, n + kRoad));
@@ -516,8 +523,9 @@ void Builder::MakeParcelFaults(const Parcel& p) {
   const Fault fault = *p.fault;
   const Pt c = Centroid(p.ring);
   const QString next = QString::number(p.number + 1);
-  // The street beside the parcel: south of a southern parcel, north of a northern one.
-  const double street = p.North() ? p.ring[1].n + kRoad / 2 : p.ring[0].n - kRoad / 2;
+  // In the street beside the parcel (south of a southern parcel, north of a northern one), on
+  // the block's own side of it.
+  const double street = p.North() ? p.ring[1].n + 4 : p.ring[0].n - 4;
   switch (fault) {
     case Fault::MissingCorner: {
       // The corner of the parcel and of the block: marked once for each.
