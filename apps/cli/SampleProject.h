@@ -19,15 +19,16 @@ namespace parvex::cli {
 /// Blocks ("ada", numbered from 101) of about 20 parcels stand on a grid with streets between
 /// them. Parcels share their vertices; one block has its two rows divided at different places
 /// (each side of the middle line holds the other's corners), the first block a parcel with a
-/// hole holding an enclave parcel. The streets are one neighbour area ("YOL") with a hole for
-/// every block; beyond them the pasture, forest, treasury land and stream bed are neighbour
-/// areas too. Around them: neighbourhood outlines tagged with their TAKBIS ids, sheet-index
-/// layers, old parcel areas and label points, buildings with quality and year texts inside their
-/// parcels, a line on one of the seven boundary-type layers along every boundary, new corner,
-/// detail and control points, digitised and field-measured points near the corners, inner and
-/// outer area outlines, structure texts; an easement, an unregistered road, a stream, a channel
-/// and a duplicate area in the streets and beyond, crossing no parcel. Every register area lies
-/// within its tolerance: without planted faults, no operation finds anything.
+/// hole holding an enclave parcel. Every block lies in a neighbour area "YOL" that reaches to the
+/// middle of the streets round it (its hole the block); beyond them the pasture, forest,
+/// treasury land and stream bed are neighbour areas too. Around them: neighbourhood outlines tagged
+/// with their TAKBIS ids, sheet-index layers, old parcel areas and label points, buildings with
+/// quality and year texts inside their parcels, a line on one of the seven boundary-type layers
+/// along every boundary, new corner, detail and control points, digitised and field-measured points
+/// near the corners, inner and outer area outlines, structure texts; an easement, an unregistered
+/// road, a stream, a channel and a duplicate area in the streets and beyond, crossing no parcel.
+/// Every register area lies within its tolerance: without planted faults, no operation finds
+/// anything.
 ///
 /// Planted faults (`SampleOptions::faults`) go six to a block, each at its own parcel, in blocks
 /// spread over the project (never the second block of a neighbourhood); `Sample::faults` lists
