@@ -1,6 +1,7 @@
 // `parvex report`: the renewal report of a drawing and its project, for the land registry and
 // for inspectors (findings with their numbers as data, and pages to read).
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -69,6 +70,9 @@ int ReportCommand(const CommandArguments& arguments) {
       copy.SetCrs(options.crs);
       drawing::SaveDrawing(copy, path);
     };
+    // A sample project's planted faults, beside its drawing.
+    options.planted_faults =
+        QFileInfo(drawing_path).dir().filePath(QStringLiteral("sample-faults.csv"));
     report::WriteReport(collected, target, options);
     out << "report written to " << QFileInfo(target).absoluteFilePath() << "\n"
         << "  parcels: " << collected.parcels.size() << ", findings: " << collected.findings.size()

@@ -1,10 +1,14 @@
 #include "SampleProject.h"
 
+#include <QFile>
 #include <QHash>
+#include <QSet>
+#include <QTextStream>
 #include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "common/Error.h"
 #include "data/TDM.h"
 #include "host/HostTypes.h"
 
@@ -78,6 +82,39 @@ std::vector<Pt> Rect(double e0, double n0, double e1, double n1) {
   return {R({e0, n0}), R({e0, n1}), R({e1, n1}), R({e1, n0})};
 }
 
+/// The faults a sample plants, in the order they are planted. Six go into one block, each at its
+/// own parcel (a slot): the first and the seventh at the block's western parcels, which alone
+/// hold their outer corner.
+enum class Fault {
+  MissingCorner,     // no new point at the parcel's corner on the block's western edge
+  StreetEdge,        // the street leaves the parcel's outer edge undrawn
+  Gap,               // the parcel's eastern edge bent 0.5 m west at its middle
+  UndefinedType,     // no type line on the boundary with the eastern neighbour
+  Encroachment,      // the parcel's building reaches 2 m over its eastern edge
+  Easement,          // an easement on the parcel
+  Tolerance,         // a register area 10% larger than the parcel
+  Overlap,           // the parcel's eastern edge bent 0.5 m east at its middle
+  DoubleType,        // two type lines on the boundary with the eastern neighbour
+  BuildingOutside,   // a building named after the parcel standing in the street
+  UnregisteredRoad,  // a village road from the street into the parcel
+  Duplicate,         // a duplicate area named after the eastern neighbour on the parcel
+  MissingVertex,     // a vertex on the eastern edge that the eastern neighbour lacks
+};
+constexpr int kFaultKinds = 13;
+constexpr int kSlots = 6;
+
+const char* FaultName(Fault fault) {
+  static const char* const kNames[kFaultKinds] = {
+      "kose_noktasi_yok", "yol_komsu_alansiz", "bosluk",           "sinir_tipi_yok",
+      "bina_tasmasi",     "irtifak",           "alan_tecviz_disi", "bindirme",
+      "cift_sinir_tipi",  "parsel_disi_bina",  "tescilsiz_yol",    "mukerrer_alan",
+      "tek_tarafta_kose"};
+  return kNames[static_cast<int>(fault)];
+}
+
+/// The parcel number of a slot: 1, 4, 7 in the southern row, 11, 14, 17 in the northern.
+int SlotParcel(int slot) { return (slot / 3) * kColumns + (slot % 3) * 3 + 1; }
+
 struct Parcel {
   int block = 0;  // block number (101, 102, ...)
   int number = 0;
@@ -88,6 +125,8 @@ struct Parcel {
   /// The block number in the names of new points: from the second neighbourhood on, with the
   /// neighbourhood's number in front.
   int PointBlock() const { return block + 1000 * neighbourhood; }
+  bool North() const { return number > kColumns && number <= 2 * kColumns; }
+  std::optional<Fault> fault;
 };
 
 /// Names of the old and the new neighbourhoods after the first.
@@ -112,6 +151,12 @@ class Builder {
   void Polyline(int layer, const QString& name, const std::vector<Pt>& points);
 
   void MakeBlock(int neighbourhood, int index, int column, int row);
+  void PlanFaults();
+  void Planted(const Parcel& p, Fault fault, const QString& kind, Pt at,
+               std::optional<double> value, const QString& block = {}, const QString& parcel = {});
+  void MakeStreets();
+  void MakeTypeLines();
+  void MakeParcelFaults(const Parcel& p);
   void MakeSurroundings();
   void MakeParcelFeatures();
   void MakePoints();
@@ -127,7 +172,11 @@ class Builder {
   std::vector<Parcel> parcels_;
   std::vector<std::vector<Pt>> blocks_;
   std::vector<int> block_numbers_;
-  int columns_ = 1;  // columns of blocks in each neighbourhood
+  std::vector<std::vector<Pt>> street_holes_;  // the block outlines as the street leaves them
+  std::vector<std::pair<size_t, size_t>> block_parcels_;  // [first, end) in parcels_
+  QHash<int, QHash<int, Fault>> faults_;  // by block (all neighbourhoods counted) and parcel
+  QSet<QString> missing_corners_;         // corners left without a new point
+  int columns_ = 1;                       // columns of blocks in each neighbourhood
   double east_max_ = kEast0;
   double north_max_ = kNorth0;
   QHash<QString, int> layer_;
@@ -222,30 +271,48 @@ void Builder::MakeBlock(int neighbourhood, int index, int column, int row) {
   const double mid_west = middle[0];
   const double mid_east = middle[kColumns];
 
+  // Where the rows are divided at different places, each side of the middle line holds the
+  // corners of the other side too.
+  auto corners_between = [&](const std::vector<double>& corners, double from, double to) {
+    std::vector<Pt> between;
+    for (double e : corners) {
+      if (e > std::min(from, to) && e < std::max(from, to)) between.push_back(R({e, mid_west}));
+    }
+    std::sort(between.begin(), between.end(),
+              [&](const Pt& a, const Pt& b) { return from < to ? a.e < b.e : a.e > b.e; });
+    return between;
+  };
   auto south_row = [&](int i) {
-    return std::vector<Pt>{R({south[i], n0}), R({south[i], middle[i]}),
-                           R({south[i + 1], middle[i + 1]}), R({south[i + 1], n0})};
+    std::vector<Pt> ring{R({south[i], n0}), R({south[i], middle[i]})};
+    if (t_junctions) {
+      for (const Pt& c : corners_between(north, south[i], south[i + 1])) ring.push_back(c);
+    }
+    ring.insert(ring.end(), {R({south[i + 1], middle[i + 1]}), R({south[i + 1], n0})});
+    return ring;
   };
   auto north_row = [&](int i) {
     if (!t_junctions) {
       return std::vector<Pt>{R({north[i], middle[i]}), R({north[i], n1}), R({north[i + 1], n1}),
                              R({north[i + 1], middle[i + 1]})};
     }
-    return std::vector<Pt>{R({north[i], mid_west}), R({north[i], n1}), R({north[i + 1], n1}),
-                           R({north[i + 1], mid_west})};
+    std::vector<Pt> ring{R({north[i], mid_west}), R({north[i], n1}), R({north[i + 1], n1}),
+                         R({north[i + 1], mid_west})};
+    for (const Pt& c : corners_between(south, north[i + 1], north[i])) ring.push_back(c);
+    return ring;
   };
 
+  const size_t first = parcels_.size();
   for (int i = 0; i < kColumns; ++i)
-    parcels_.push_back({number, i + 1, south_row(i), {}, neighbourhood});
+    parcels_.push_back({number, i + 1, south_row(i), {}, neighbourhood, {}});
   for (int i = 0; i < kColumns; ++i)
-    parcels_.push_back({number, kColumns + i + 1, north_row(i), {}, neighbourhood});
+    parcels_.push_back({number, kColumns + i + 1, north_row(i), {}, neighbourhood, {}});
 
   // The first block: parcel 3 has a hole, filled by an enclave parcel.
   if (index == 0) {
     Parcel& host_parcel = parcels_[parcels_.size() - 2 * kColumns + 2];
     const Pt c = Centroid(host_parcel.ring);
     host_parcel.hole = Rect(c.e - 3, c.n - 3, c.e + 3, c.n + 3);
-    parcels_.push_back({number, 2 * kColumns + 1, host_parcel.hole, {}, neighbourhood});
+    parcels_.push_back({number, 2 * kColumns + 1, host_parcel.hole, {}, neighbourhood, {}});
   }
 
   std::vector<Pt> outline;
@@ -256,6 +323,40 @@ void Builder::MakeBlock(int neighbourhood, int index, int column, int row) {
   outline.push_back(R({e1, mid_east}));
   outline.push_back(R({e1, n0}));
   for (int k = kColumns - 1; k >= 1; --k) outline.push_back(R({south[k], n0}));
+  // The planted faults of the block: the street's edge around it, then the parcels' outlines.
+  std::vector<Pt> hole = outline;
+  const auto planned = faults_.value(neighbourhood * std::max(1, options_.blocks) + index);
+  for (auto it = planned.begin(); it != planned.end(); ++it) {
+    Parcel& p = parcels_[first + it.key() - 1];
+    p.fault = it.value();
+    if (p.fault == Fault::StreetEdge) {
+      // The outer edge: the southern one of a southern parcel, the northern one of a northern.
+      const Pt a = p.North() ? p.ring[1] : p.ring[3];
+      const Pt b = p.North() ? p.ring[2] : p.ring[0];
+      const double away = p.North() ? 3.0 : -3.0;
+      for (size_t k = 0; k < hole.size(); ++k) {
+        const Pt here = hole[k];
+        const Pt next = hole[(k + 1) % hole.size()];
+        const bool forward = here.e == a.e && here.n == a.n && next.e == b.e && next.n == b.n;
+        const bool backward = here.e == b.e && here.n == b.n && next.e == a.e && next.n == a.n;
+        if (!forward && !backward) continue;
+        hole.insert(hole.begin() + static_cast<long>(k) + 1,
+                    {R({here.e, here.n + away}), R({next.e, next.n + away})});
+        break;
+      }
+    } else if (p.fault == Fault::Gap || p.fault == Fault::Overlap ||
+               p.fault == Fault::MissingVertex) {
+      // A vertex on the eastern edge: 0.5 m off it at its middle, or on it at four tenths.
+      const Pt top = p.ring[2];
+      const Pt bottom = p.ring[3];
+      const double t = p.fault == Fault::MissingVertex ? 0.4 : 0.5;
+      const double shift = p.fault == Fault::Gap ? -0.5 : (p.fault == Fault::Overlap ? 0.5 : 0.0);
+      p.ring.insert(p.ring.begin() + 3,
+                    R({top.e + t * (bottom.e - top.e) + shift, top.n + t * (bottom.n - top.n)}));
+    }
+  }
+  street_holes_.push_back(hole);
+  block_parcels_.push_back({first, parcels_.size()});
   blocks_.push_back(outline);
   block_numbers_.push_back(number);
   east_max_ = std::max(east_max_, e1);
@@ -290,12 +391,7 @@ void Builder::MakeSurroundings() {
             QString::number(NewNeighbourhoodId(j)));
   }
 
-  // Neighbour areas round the project, touching the outer blocks.
-  const int neighbours = layer_["KOMSU_ALAN"];
-  Outline(neighbours, QStringLiteral("MERA"), Rect(w - 30, s - 30, e + 30, s));
-  Outline(neighbours, QStringLiteral("ORMAN"), Rect(w - 30, n, e + 30, n + 30));
-  Outline(neighbours, QStringLiteral("HAZİNE"), Rect(w - 30, s, w, n));
-  Outline(neighbours, QStringLiteral("DERE YATAĞI"), Rect(e, s, e + 30, n));
+  MakeStreets();
 
   // Sheet index: 1:1000 sheets over everything, two 1:500 sheets over the first block.
   const double sheet_w = 250, sheet_h = 200;
@@ -316,6 +412,191 @@ void Builder::MakeSurroundings() {
   }
 }
 
+/// The streets between the blocks and round the project as neighbour areas "YOL", one round
+/// every block to the middle of the street (its hole the block), and beyond them the pasture,
+/// the forest, the treasury land and the stream bed.
+void Builder::MakeStreets() {
+  const double w = kEast0, s = kNorth0, e = east_max_, n = north_max_;
+  const int neighbours = layer_["KOMSU_ALAN"];
+  for (size_t b = 0; b < blocks_.size(); ++b) {
+    const Pt south_west = blocks_[b].front();
+    const Pt north_east = {south_west.e + kBlockWidth, south_west.n + kBlockHeight};
+    Outline(neighbours, QStringLiteral("YOL"),
+            Rect(south_west.e - kRoad / 2, south_west.n - kRoad / 2, north_east.e + kRoad / 2,
+                 north_east.n + kRoad / 2),
+            {street_holes_[b]});
+  }
+  Outline(neighbours, QStringLiteral("MERA"), Rect(w - 45, s - 45, e + 45, s - kRoad));
+  Outline(neighbours, QStringLiteral("ORMAN"), Rect(w - 45, n + kRoad, e + 45, n + 45));
+  Outline(neighbours, QStringLiteral("HAZİNE"), Rect(w - 45, s - kRoad, w - kRoad, n + kRoad));
+  Outline(neighbours, QStringLiteral("DERE"), Rect(e + kRoad, s - kRoad, e + 45, n + kRoad));
+}
+
+/// A line on a boundary-type layer along every boundary of every parcel, each once: edges are
+/// cut where another parcel's corner lies on them, so that each line lies on one boundary piece.
+void Builder::MakeTypeLines() {
+  static const char* kTypes[] = {"SINIR_SABIT",    "SINIR_GECERLI",     "SINIR_GECERLI_SAY",
+                                 "SINIR_BELIRSIZ", "SINIR_DEGISEBILIR", "SINIR_CEKISMELI",
+                                 "SINIR_DEPREM"};
+  auto key = [](Pt a, Pt b) {
+    if (std::make_pair(b.e, b.n) < std::make_pair(a.e, a.n)) std::swap(a, b);
+    return QStringLiteral("%1;%2;%3;%4")
+        .arg(a.e, 0, 'f', 3)
+        .arg(a.n, 0, 'f', 3)
+        .arg(b.e, 0, 'f', 3)
+        .arg(b.n, 0, 'f', 3);
+  };
+  for (size_t b = 0; b < block_parcels_.size(); ++b) {
+    const auto [first, end] = block_parcels_[b];
+    std::vector<Pt> corners;
+    for (size_t i = first; i < end; ++i)
+      corners.insert(corners.end(), parcels_[i].ring.begin(), parcels_[i].ring.end());
+    QSet<QString> seen;
+    for (size_t i = first; i < end; ++i) {
+      const Parcel& p = parcels_[i];
+      const bool faulty_edge = p.fault == Fault::UndefinedType || p.fault == Fault::DoubleType;
+      const QString fault_key = faulty_edge ? key(p.ring[2], p.ring[3]) : QString();
+      for (size_t k = 0; k < p.ring.size(); ++k) {
+        const Pt a = p.ring[k];
+        const Pt z = p.ring[(k + 1) % p.ring.size()];
+        const double length = std::hypot(z.e - a.e, z.n - a.n);
+        // The corners on the edge, by their distance from `a`.
+        std::vector<std::pair<double, Pt>> cuts = {{0.0, a}, {length, z}};
+        for (const Pt& c : corners) {
+          const double t = ((c.e - a.e) * (z.e - a.e) + (c.n - a.n) * (z.n - a.n)) / length;
+          const double off =
+              std::abs((c.e - a.e) * (z.n - a.n) - (c.n - a.n) * (z.e - a.e)) / length;
+          if (off < 1e-6 && t > 1e-6 && t < length - 1e-6) cuts.push_back({t, c});
+        }
+        std::sort(cuts.begin(), cuts.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+          const Pt from = cuts[c].second;
+          const Pt to = cuts[c + 1].second;
+          if (cuts[c + 1].first - cuts[c].first < 1e-6) continue;
+          const QString edge = key(from, to);
+          if (seen.contains(edge)) continue;
+          seen.insert(edge);
+          const Pt lo = std::make_pair(from.e, from.n) < std::make_pair(to.e, to.n) ? from : to;
+          const Pt hi = lo.e == from.e && lo.n == from.n ? to : from;
+          const int type =
+              static_cast<int>(std::fmod(std::abs(lo.e * 7 + lo.n * 3 + hi.e + hi.n), 7.0));
+          std::vector<int> types = {type};
+          if (edge == fault_key && p.fault == Fault::UndefinedType) types.clear();
+          if (edge == fault_key && p.fault == Fault::DoubleType) types.push_back((type + 1) % 7);
+          for (int t : types) {
+            const int layer = layer_[QString::fromLatin1(kTypes[t])];
+            // Lines (not polylines) are what the check for double types compares.
+            if (b == 0 || types.size() > 1) {
+              Line(layer, QString(), from, to);
+            } else {
+              Polyline(layer, QString(), {from, to});
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+void Builder::Planted(const Parcel& p, Fault fault, const QString& kind, Pt at,
+                      std::optional<double> value, const QString& block, const QString& parcel) {
+  PlantedFault row;
+  row.fault = QString::fromLatin1(FaultName(fault));
+  row.kind = kind;
+  row.neighbourhood = p.neighbourhood;
+  row.block = block.isEmpty() ? QString::number(p.block) : block;
+  row.parcel = parcel.isEmpty() ? QString::number(p.number) : parcel;
+  row.east = Round3(at.e);
+  row.north = Round3(at.n);
+  if (value) value = Round3(*value);
+  row.value = value;
+  sample_.faults.append(row);
+}
+
+double Length(Pt a, Pt b) { return std::hypot(b.e - a.e, b.n - a.n); }
+Pt Middle(Pt a, Pt b) { return {(a.e + b.e) / 2, (a.n + b.n) / 2}; }
+
+/// The drawing's objects of a planted fault and the findings it leaves.
+void Builder::MakeParcelFaults(const Parcel& p) {
+  if (!p.fault) return;
+  const Fault fault = *p.fault;
+  const Pt c = Centroid(p.ring);
+  const QString next = QString::number(p.number + 1);
+  // In the street beside the parcel (south of a southern parcel, north of a northern one), on
+  // the block's own side of it.
+  const double street = p.North() ? p.ring[1].n + 4 : p.ring[0].n - 4;
+  switch (fault) {
+    case Fault::MissingCorner: {
+      // The corner of the parcel and of the block: marked once for each.
+      const int k = p.North() ? 1 : 0;
+      const Pt corner = p.ring[k];
+      missing_corners_.insert(
+          QStringLiteral("%1;%2").arg(corner.e, 0, 'f', 3).arg(corner.n, 0, 'f', 3));
+      Planted(p, fault, QStringLiteral("noktasiz_kose"), corner, k);
+      Planted(p, fault, QStringLiteral("noktasiz_kose"), corner, k);
+      break;
+    }
+    case Fault::StreetEdge: {
+      const Pt a = p.North() ? p.ring[1] : p.ring[3];
+      const Pt b = p.North() ? p.ring[2] : p.ring[0];
+      Planted(p, fault, QStringLiteral("kapsanmayan_kenar"), Middle(a, b), Length(a, b));
+      break;
+    }
+    case Fault::Gap:
+    case Fault::Overlap:
+    case Fault::MissingVertex: {
+      // Both parts of the bent edge and the neighbour's edge: no boundary piece covers them.
+      const Parcel& east = *(&p + 1);
+      for (int k : {2, 3}) {
+        Planted(p, fault, QStringLiteral("kapsanmayan_kenar"), Middle(p.ring[k], p.ring[k + 1]),
+                Length(p.ring[k], p.ring[k + 1]));
+      }
+      Planted(p, fault, QStringLiteral("kapsanmayan_kenar"), Middle(east.ring[0], east.ring[1]),
+              Length(east.ring[0], east.ring[1]), {}, next);
+      break;
+    }
+    case Fault::UndefinedType:
+      Planted(p, fault, QStringLiteral("tanimsiz_sinir"), Middle(p.ring[2], p.ring[3]), {});
+      break;
+    case Fault::DoubleType:
+      Planted(p, fault, QStringLiteral("cift_sinir_tipi"), Middle(p.ring[2], p.ring[3]),
+              Length(p.ring[2], p.ring[3]));
+      break;
+    case Fault::Encroachment: {
+      const double east_edge = (p.ring[2].e + p.ring[3].e) / 2;
+      Outline(layer_["BINA"], QStringLiteral("%1/%2/1").arg(p.block).arg(p.number),
+              Rect(east_edge - 6, c.n - 5, east_edge + 2, c.n + 5));
+      Planted(p, fault, QStringLiteral("bina_tecavuz"), {east_edge + 1, c.n}, 20.0);
+      break;
+    }
+    case Fault::BuildingOutside:
+      // In the street: outside every parcel and over the street's neighbour area.
+      Outline(layer_["BINA"], QStringLiteral("%1/%2/2").arg(p.block).arg(p.number),
+              Rect(c.e - 4, street - 2.5, c.e + 4, street + 2.5));
+      Planted(p, fault, QStringLiteral("parsel_disi_bina"), {c.e, street}, 40.0);
+      Planted(p, fault, QStringLiteral("bina_tecavuz"), {c.e, street}, 40.0);
+      break;
+    case Fault::Easement:
+      Outline(layer_["IRTIFAK"], QStringLiteral("ENERJİ HATTI"),
+              Rect(c.e - 8, c.n - 1.5, c.e + 8, c.n + 1.5));
+      Planted(p, fault, QStringLiteral("irtifak_parcasi"), c, 48.0);
+      break;
+    case Fault::UnregisteredRoad:
+      Polyline(layer_["TESCILSIZ_YOL"], QStringLiteral("KÖY YOLU"),
+               {R({c.e, street}), R({c.e + 1, c.n})});
+      Planted(p, fault, QStringLiteral("tescilsiz_gecis"), c, {});
+      break;
+    case Fault::Duplicate:
+      Outline(layer_["MUKERRER"], QStringLiteral("%1/%2").arg(p.block).arg(next),
+              Rect(c.e - 5, c.n + 8, c.e + 5, c.n + 18));
+      Planted(p, fault, QStringLiteral("mukerrer_alan"), {c.e, c.n + 13}, 100.0);
+      break;
+    case Fault::Tolerance:
+      break;  // planted with the register area
+  }
+}
+
 void Builder::MakeParcelFeatures() {
   static const QStringList qualities = {QStringLiteral("Betonarme"), QStringLiteral("Kargir"),
                                         QStringLiteral("Ahşap"), QStringLiteral("Yığma")};
@@ -330,33 +611,44 @@ void Builder::MakeParcelFeatures() {
     const int k = global++;
 
     // Old parcel: the area as the old map had it, a few decimetres off, and its label point.
+    // Its register area lies within a few thousandths of the new one.
     std::vector<Pt> old_ring;
     for (const Pt& v : p.ring) old_ring.push_back(R({v.e + 0.25, v.n - 0.15}));
-    const bool registered = k % 13 != 12;
-    const bool no_block = k % 7 == 6;
+    const bool no_block = options_.old_without_block && k % 7 == 6;
     const QString old_name =
         no_block ? QString::number(p.number) : QStringLiteral("%1/%2").arg(old_block).arg(p.number);
     Outline(layer_["ESKI_PARSEL_ALAN"], old_name, old_ring);
-    if (registered) {
-      const QString label = no_block ? QString::number(old_block * 100 + p.number) : old_name;
-      Point(layer_["ESKI_PARSEL"], label, {c.e + 0.4, c.n + 0.3});
-      double area = std::abs(SignedArea(ToPath(p.ring)));
-      area = std::round(area * (1.0 + random_.Uniform(-0.03, 0.03)) * 100.0) / 100.0;
-      sample_.old_parcels.append(
-          {no_block ? QString() : QString::number(old_block),
-           no_block ? QString::number(old_block * 100 + p.number) : QString::number(p.number), area,
-           QStringLiteral("K17-A-%1").arg(1 + p.number % 4), p.neighbourhood});
+    const QString label = no_block ? QString::number(old_block * 100 + p.number) : old_name;
+    // Beside the hole of a parcel that holds an enclave.
+    Point(layer_["ESKI_PARSEL"], label, {c.e + 0.4, c.n + (p.hole.empty() ? 0.3 : 8.0)});
+    double area = std::abs(SignedArea(ToPath(p.ring)));
+    if (!p.hole.empty()) area -= std::abs(SignedArea(ToPath(p.hole)));
+    double register_area =
+        std::round(area * (1.0 + random_.Uniform(-0.002, 0.002)) * 100.0) / 100.0;
+    if (p.fault == Fault::Tolerance) {
+      register_area = std::round(area * 110.0) / 100.0;
+      // The difference of the new area as stored (to the centimetre) and the register's.
+      Planted(p, Fault::Tolerance, QStringLiteral("tecviz_disi"), c,
+              std::trunc(area * 100.0 + 0.5) / 100.0 - register_area);
     }
+    sample_.old_parcels.append(
+        {no_block ? QString() : QString::number(old_block),
+         no_block ? QString::number(old_block * 100 + p.number) : QString::number(p.number),
+         register_area, QStringLiteral("K17-A-%1").arg(1 + p.number % 4), p.neighbourhood});
+    MakeParcelFaults(p);
 
-    // Buildings in every third parcel; every ninth reaches over the east edge.
-    if (k % 3 == 0 && p.hole.empty() && p.ring.size() == 4) {
-      const bool crossing = k % 9 == 0 && p.number % kColumns != 0;
-      const double east_edge = (p.ring[2].e + p.ring[3].e) / 2;
-      const double ce = crossing ? east_edge - 2.0 : c.e;
-      const auto building = Rect(ce - 4, c.n - 5, ce + 4, c.n + 5);
+    // Buildings in every third parcel, inside it.
+    if (k % 3 == 0 && p.hole.empty() && p.ring.size() == 4 && p.fault != Fault::Encroachment) {
+      const auto building = Rect(c.e - 4, c.n - 5, c.e + 4, c.n + 5);
       Outline(layer_["BINA"], QStringLiteral("%1/%2/1").arg(p.block).arg(p.number), building);
-      Text(layer_["YAPI_NITELIK"], qualities[random_.Below(qualities.size())], {ce, c.n - 2}, 1.2);
-      Text(layer_["YAPI_YIL"], QString::number(1960 + random_.Below(60)), {ce, c.n + 2}, 1.2);
+      Text(layer_["YAPI_NITELIK"], qualities[random_.Below(qualities.size())], {c.e, c.n - 2}, 1.2);
+      Text(layer_["YAPI_YIL"], QString::number(1960 + random_.Below(60)), {c.e, c.n + 2}, 1.2);
+    } else if (p.fault == Fault::Encroachment) {
+      const double east_edge = (p.ring[2].e + p.ring[3].e) / 2;
+      Text(layer_["YAPI_NITELIK"], qualities[random_.Below(qualities.size())],
+           {east_edge - 2, c.n - 2}, 1.2);
+      Text(layer_["YAPI_YIL"], QString::number(1960 + random_.Below(60)), {east_edge - 2, c.n + 2},
+           1.2);
     }
 
     // Structure texts and inner/outer area outlines in the first block.
@@ -375,53 +667,36 @@ void Builder::MakeParcelFeatures() {
       Outline(layer_["TCV_ICALAN"], p.Name(), inner);
       Outline(layer_["TCV_DISALAN"], p.Name(), outer);
     }
-
-    // Lines on the boundary-type layers along the edges of the first two blocks.
-    if (p.block <= 102) {
-      static const char* kTypes[] = {"SINIR_SABIT",    "SINIR_GECERLI",     "SINIR_GECERLI_SAY",
-                                     "SINIR_BELIRSIZ", "SINIR_DEGISEBILIR", "SINIR_CEKISMELI",
-                                     "SINIR_DEPREM"};
-      for (size_t i = 0; i < p.ring.size(); ++i) {
-        const Pt a = p.ring[i];
-        const Pt b = p.ring[(i + 1) % p.ring.size()];
-        const int type = static_cast<int>(std::fmod(std::abs(a.e * 7 + a.n * 3 + b.e + b.n), 7.0));
-        if (p.block == 101) {
-          Line(layer_[QString::fromLatin1(kTypes[type])], QString(), a, b);
-        } else {
-          Polyline(layer_[QString::fromLatin1(kTypes[type])], QString(), {a, b});
-        }
-      }
-    }
   }
+  MakeTypeLines();
 
-  // Easements, the unregistered road, the stream, the channel and a duplicate area, all in the
-  // first blocks.
+  // The stream, the channel, the unregistered road, a power line's easement and a duplicate area
+  // of the old map: in the streets and beyond the project, crossing no parcel.
   const std::vector<Pt>& first = blocks_.front();
   const double e0 = first.front().e, n0 = first.front().n;
-  Outline(layer_["IRTIFAK"], QStringLiteral("101/12/1"), Rect(e0 + 5, n0 + 47, e0 + 75, n0 + 50));
+  const double w = kEast0, s = kNorth0, e = east_max_;
   Outline(layer_["IRTIFAK"], QStringLiteral("ENERJİ HATTI"),
-          Rect(e0 + 22, n0 + 10, e0 + 58, n0 + 13));
-  Polyline(layer_["TESCILSIZ_YOL"], QStringLiteral("KÖY YOLU"),
-           {R({e0 + 50, n0 - 5}), R({e0 + 51, n0 + 40}), R({e0 + 53, n0 + 85})});
+          Rect(w - kRoad + 2, s, w - kRoad + 5, north_max_));
+  Polyline(
+      layer_["TESCILSIZ_YOL"], QStringLiteral("KÖY YOLU"),
+      {R({e0 + kBlockWidth + kRoad / 2, n0 - 5}), R({e0 + kBlockWidth + kRoad / 2 + 0.5, n0 + 40}),
+       R({e0 + kBlockWidth + kRoad / 2, n0 + 85})});
   Polyline(layer_["ARK"], QStringLiteral("SULAMA ARKI"),
-           {R({e0 + 100, n0 + 65}), R({e0 + 199, n0 + 66})});
-  const std::vector<Pt>& stream_block = blocks_.size() > 1 ? blocks_[1] : blocks_[0];
+           {R({w - 5, north_max_ + kRoad / 2}), R({e + 5, north_max_ + kRoad / 2 + 1})});
   std::vector<Pt> stream;
   for (int i = 0; i <= 11; ++i) {
-    stream.push_back(R({stream_block.front().e - 5 + i * 19,
-                        stream_block.front().n + 20 + random_.Uniform(-3, 3)}));
+    stream.push_back(R({w - 10 + i * (e - w + 20) / 11, s - kRoad / 2 + random_.Uniform(-3, 3)}));
   }
   Polyline(layer_["DERE"], QStringLiteral("KURU DERE"), stream);
-  Outline(layer_["MUKERRER"], QStringLiteral("101/7"), Rect(e0 + 125, n0 + 10, e0 + 155, n0 + 30));
+  Outline(layer_["MUKERRER"], QStringLiteral("101/7"), Rect(w + 125, s - 40, w + 155, s - 20));
   MakeBorderRoads();
 }
 
-/// A road over every border between two neighbourhoods, through the southern parcels of the
-/// last block of the first row of one and of the first block of the next.
+/// A road over every border between two neighbourhoods, in the street south of the first row.
 void Builder::MakeBorderRoads() {
   for (int j = 1; j < options_.neighbourhoods; ++j) {
     const double border = WestOf(j);
-    const double n = kNorth0 + 20;
+    const double n = kNorth0 - kRoad / 2;
     Polyline(layer_["TESCILSIZ_YOL"], QStringLiteral("MAHALLE YOLU %1").arg(j),
              {R({border - 40, n}), R({border, n + 1}), R({border + 40, n})});
   }
@@ -456,7 +731,7 @@ void Builder::MakePoints() {
       seen.insert(key, true);
       const QString name =
           QStringLiteral("%1%2").arg(p.PointBlock()).arg(++counter, 3, 10, QLatin1Char('0'));
-      Point(layer_["YENI_NOKTA"], name, v);
+      if (!missing_corners_.contains(key)) Point(layer_["YENI_NOKTA"], name, v);
       if (random_.Uniform(0, 1) < 0.6) {
         Point(layer_[QString::fromLatin1(kSay[random_.Below(7)])], name,
               {v.e + random_.Uniform(-0.4, 0.4), v.n + random_.Uniform(-0.4, 0.4)});
@@ -470,6 +745,38 @@ void Builder::MakePoints() {
   }
   // A control point away from every block.
   Point(layer_["YENI_NOKTA"], QStringLiteral("N1"), {kEast0 - 45, kNorth0 - 45});
+}
+
+/// Six faults in a block, in every `stride`-th block from the first: the other blocks are clean.
+/// The second block of each neighbourhood, whose rows are divided at different places, stays
+/// clean.
+void Builder::PlanFaults() {
+  const int blocks = std::max(1, options_.blocks);
+  std::vector<int> candidates;
+  for (int j = 0; j < std::max(1, options_.neighbourhoods); ++j) {
+    for (int b = 0; b < blocks; ++b) {
+      if (b != 1) candidates.push_back(j * blocks + b);
+    }
+  }
+  const int count = static_cast<int>(candidates.size());
+  const int faults =
+      std::min(options_.faults < 0 ? DefaultFaults(count) : options_.faults, MostFaults(count));
+  if (faults <= 0) return;
+  const int faulty_blocks = (faults + kSlots - 1) / kSlots;
+  const int stride = std::max(1, count / faulty_blocks);
+  for (int first = 0; first < faults; first += kSlots) {
+    // A missing corner takes the first slot: its parcel alone holds the block's corner there.
+    std::vector<Fault> planted;
+    for (int i = first; i < std::min(faults, first + kSlots); ++i) {
+      planted.push_back(static_cast<Fault>(i % kFaultKinds));
+    }
+    std::stable_partition(planted.begin(), planted.end(),
+                          [](Fault f) { return f == Fault::MissingCorner; });
+    QHash<int, Fault>& block = faults_[candidates[(first / kSlots) * stride]];
+    for (size_t slot = 0; slot < planted.size(); ++slot) {
+      block[SlotParcel(static_cast<int>(slot))] = planted[slot];
+    }
+  }
 }
 
 Sample Builder::Build() {
@@ -529,6 +836,7 @@ Sample Builder::Build() {
   const int blocks = std::max(1, options_.blocks);
   const int neighbourhoods = std::max(1, options_.neighbourhoods);
   columns_ = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(blocks))));
+  PlanFaults();
   for (int j = 0; j < neighbourhoods; ++j) {
     for (int b = 0; b < blocks; ++b) MakeBlock(j, b, j * columns_ + b % columns_, b / columns_);
   }
@@ -542,7 +850,32 @@ Sample Builder::Build() {
 
 }  // namespace
 
+int DefaultFaults(int blocks) {
+  return std::min(std::max(kFaultKinds, kSlots * (blocks / 10)), MostFaults(blocks));
+}
+
+int MostFaults(int blocks) { return kSlots * std::max(1, blocks); }
+
 Sample MakeSample(const SampleOptions& options) { return Builder(options).Build(); }
+
+void WriteSampleFaults(const Sample& sample, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    throw BadInput(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+  }
+  QTextStream out(&file);
+  out << "hata;tur;mahalle;ada;parsel;dogu_y;kuzey_x;deger\n";
+  for (const PlantedFault& f : sample.faults) {
+    out << f.fault << ';' << f.kind << ';' << NewNeighbourhoodId(f.neighbourhood) << ';' << f.block
+        << ';' << f.parcel << ';' << QString::number(f.east, 'f', 3) << ';'
+        << QString::number(f.north, 'f', 3) << ';'
+        << (f.value ? QString::number(*f.value, 'f', 3) : QString()) << '\n';
+  }
+  out.flush();
+  if (out.status() != QTextStream::Ok || !file.flush()) {
+    throw BadInput(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+  }
+}
 
 }  // namespace parvex::cli
 

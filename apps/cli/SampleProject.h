@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "drawing/Document.h"
 
@@ -15,25 +16,58 @@ namespace parvex::cli {
 /// A synthetic renewal project, the same for the same seed: a drawing with every layer role
 /// filled and a project database whose land-register records match the old parcels.
 ///
-/// Blocks ("ada", numbered from 101) of about 20 parcels stand on a grid with roads between
-/// them. Parcels share their vertices; one block has T-junctions, the first block a parcel with
-/// a hole holding an enclave parcel. Around them: neighbourhood outlines tagged with their
-/// TAKBIS ids, sheet-index layers, neighbour areas, old parcel areas and label points (some
-/// without "/"), buildings with quality and year texts (some crossing into the next parcel),
-/// easements, an unregistered road, a stream and a channel, a duplicate area, lines on the seven
-/// boundary-type layers, new corner, detail and control points, digitised and field-measured
-/// points near the corners, inner and outer area outlines, structure texts.
+/// Blocks ("ada", numbered from 101) of about 20 parcels stand on a grid with streets between
+/// them. Parcels share their vertices; one block has its two rows divided at different places
+/// (each side of the middle line holds the other's corners), the first block a parcel with a
+/// hole holding an enclave parcel. Every block lies in a neighbour area "YOL" that reaches to the
+/// middle of the streets round it (its hole the block); beyond them the pasture, forest,
+/// treasury land and stream bed are neighbour areas too. Around them: neighbourhood outlines tagged
+/// with their TAKBIS ids, sheet-index layers, old parcel areas and label points, buildings with
+/// quality and year texts inside their parcels, a line on one of the seven boundary-type layers
+/// along every boundary, new corner, detail and control points, digitised and field-measured points
+/// near the corners, inner and outer area outlines, structure texts; an easement, an unregistered
+/// road, a stream, a channel and a duplicate area in the streets and beyond, crossing no parcel.
+/// Every register area lies within its tolerance: without planted faults, no operation finds
+/// anything.
+///
+/// Planted faults (`SampleOptions::faults`) go six to a block, each at its own parcel, in blocks
+/// spread over the project (never the second block of a neighbourhood); `Sample::faults` lists
+/// the findings they leave.
 ///
 /// With several neighbourhoods, each holds `blocks` blocks of its own east of the one before,
 /// numbered again from 101, with its own old and new neighbourhood outline, old-parcel records
-/// and share-holders (old block numbers repeat too); a road crosses every border between two
-/// neighbourhoods. New point names carry the neighbourhood's number in front of the block number
-/// from the second neighbourhood on, so that they stay unique. One neighbourhood gives the
-/// sample it always gave.
+/// and share-holders (old block numbers repeat too); a road runs over every border between two
+/// neighbourhoods in the street. New point names carry the neighbourhood's number in front of the
+/// block number from the second neighbourhood on, so that they stay unique.
 struct SampleOptions {
   int blocks = 5;
   unsigned seed = 1;
   int neighbourhoods = 1;
+  /// Faults to plant; negative for the default share (`DefaultFaults`), 0 for a clean sample.
+  int faults = -1;
+  /// Every seventh old parcel named without its block number ("107" for 1/7), as old village
+  /// maps have them: the scale assignment sets such labels aside.
+  bool old_without_block = false;
+};
+
+/// The faults planted by default among `blocks` blocks that may hold them: one of every kind
+/// (13), or six in every tenth block when that is more.
+int DefaultFaults(int blocks);
+
+/// The most faults `blocks` blocks that may hold them take: six in every block.
+int MostFaults(int blocks);
+
+/// A finding a planted fault leaves: what the report lists for it (its kind code as in
+/// `bulgular.csv`), where, and the value it shows (none for kinds without a number).
+struct PlantedFault {
+  QString fault;  ///< what was planted ("bosluk", "bina_tasmasi", ...)
+  QString kind;   ///< the report's kind code ("kapsanmayan_kenar", ...)
+  int neighbourhood = 0;
+  QString block;
+  QString parcel;
+  double east = 0;  ///< easting of the place
+  double north = 0;
+  std::optional<double> value;
 };
 
 /// An old parcel of the land register as its label point names it.
@@ -53,10 +87,15 @@ struct Sample {
   int blocks = 0;
   int parcels = 0;
   int neighbourhoods = 1;
+  QList<PlantedFault> faults;  ///< one row for each finding the planted faults leave
 };
 
 /// Generates the drawing and the land-register records.
 Sample MakeSample(const SampleOptions& options);
+
+/// Writes the planted faults as `sample-faults.csv` does: `;`-separated with a header row.
+/// \throws BadInput when the file cannot be written.
+void WriteSampleFaults(const Sample& sample, const QString& path);
 
 /// Fills a freshly created project: neighbourhoods, land-register records with share-holders
 /// and main properties, people and owners, project constants, staff readings, and the layer

@@ -548,6 +548,20 @@ class Collector {
       for (const auto& [centre, radius] : circles) {
         Finding finding{layer.kind, {}, {}, {}, {}, {}, layer.name, centre, {}, false, {}, {}};
         std::vector<int> candidates = ParcelsAt(centre);
+        if (layer.kind == FindingKind::UncoveredEdge) {
+          // The marker stands at the midpoint of the uncovered edge: a parcel whose outline
+          // merely passes there (a longer edge, or one cut by a vertex the other lacks) comes
+          // after those that have an edge with its midpoint there.
+          std::stable_partition(candidates.begin(), candidates.end(), [&](int c) {
+            bool at_middle = false;
+            for (const Vertices& ring : drawing_parcels_[c].rings) {
+              ForEachEdge(ring, [&](std::size_t, const QPointF& a, const QPointF& b) {
+                if (Distance((a + b) / 2.0, centre) <= kMarkerTolerance) at_middle = true;
+              });
+            }
+            return at_middle;
+          });
+        }
         const DrawingParcel* parcel = nullptr;
         if (!candidates.empty()) {
           // Several markers at one place belong to as many parcels, in drawing order.

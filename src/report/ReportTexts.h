@@ -66,6 +66,14 @@ inline const QString kRuleOutsideTolerance = QStringLiteral(
     "tecvizin "
     "dışında.");
 
+// The table comparing the findings with the faults planted in a sample project.
+inline const QString kPlantedFaults = QStringLiteral("Yerleştirilen hatalar");
+inline const QString kPlantedNote =
+    QStringLiteral("Çizimin yanındaki %1 listesindeki hatalar ile raporun bulguları, türe göre");
+inline const QString kListUnreadable = QStringLiteral("%1 okunamıyor: %2");
+inline const QString kListColumnsMissing =
+    QStringLiteral("%1: tur, ada, parsel ve deger sütunları yok");
+
 inline const QString kOutExists = QStringLiteral("Çıktı klasörü zaten var: %1");
 inline const QString kOutUnwritable = QStringLiteral("Çıktı klasörü yazılamıyor: %1 (%2)");
 /// A file of the report's QGIS project: the file and GDAL's reason.

@@ -22,6 +22,7 @@
 
 #include "common/Error.h"
 #include "common/StagingFolder.h"
+#include "report/PlantedFaults.h"
 #include "report/QgisProject.h"
 #include "report/Report.h"
 #include "report/ReportTexts.h"
@@ -599,7 +600,7 @@ QString ParcelSection(const Parcel& p, const std::vector<const Numbered*>& findi
 /// Writes index.html and the block pages into `out`, one page at a time. \returns the whole
 /// report without maps as one HTML body when `whole` is asked for (the PDF), else nothing.
 QString WritePages(const Report& report, const std::vector<Numbered>& numbered, const QDir& out,
-                   bool whole) {
+                   bool whole, const QString& planted) {
   // Parcels and blocks by neighbourhood as well: their numbers repeat between neighbourhoods.
   const auto key = [](const QString& neighbourhood, const QString& block, const QString& parcel) {
     return neighbourhood + QChar(0x1f) + block + QChar(0x1f) + parcel;
@@ -733,8 +734,26 @@ QString WritePages(const Report& report, const std::vector<Numbered>& numbered, 
 
   const QString head = QStringLiteral("<h1>%1</h1>\n").arg(text::kTitle);
   WriteFile(out.filePath(QStringLiteral("index.html")),
-            Page(text::kTitle, head + summary + block_list + omitted).toUtf8());
+            Page(text::kTitle, head + summary + planted + block_list + omitted).toUtf8());
   return whole ? head + summary + omitted + whole_blocks : QString();
+}
+
+/// The findings compared with the faults planted in a sample project, kind by kind; empty
+/// without a list of planted faults.
+QString PlantedTable(const Report& report, const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
+  const auto tallies = CompareFindings(ReadListedFindings(path), ListFindings(report));
+  QString html =
+      QStringLiteral("<h2>%1</h2>\n<p>%2</p>\n<table>\n")
+          .arg(text::kPlantedFaults, Esc(text::kPlantedNote.arg(QFileInfo(path).fileName())));
+  html += Row({QStringLiteral("Tür"), QStringLiteral("Yerleştirilen"), QStringLiteral("Bulunan"),
+               QStringLiteral("Kaçırılan"), QStringLiteral("Fazla")},
+              true);
+  for (const KindTally& t : tallies) {
+    html += Row({Esc(t.kind), QString::number(t.planted), QString::number(t.found),
+                 QString::number(t.missed), QString::number(t.extra)});
+  }
+  return html + QStringLiteral("</table>\n");
 }
 
 void WritePdf(const QString& html, const QString& path) {
@@ -776,7 +795,8 @@ void WriteReport(const Report& report, const QString& dir, const WriteOptions& o
   WriteGeoPackage(numbered, out.filePath(QStringLiteral("bulgular.gpkg")), options.crs);
   WriteGisProject(out, options);
   WriteCsv(numbered, out.filePath(QStringLiteral("bulgular.csv")));
-  const QString whole = WritePages(report, numbered, out, options.pdf);
+  const QString whole =
+      WritePages(report, numbered, out, options.pdf, PlantedTable(report, options.planted_faults));
   if (options.pdf) WritePdf(whole, out.filePath(QStringLiteral("rapor.pdf")));
   QFile::setPermissions(temporary.path(), QFile::permissions(temporary.path()) | QFile::ReadGroup |
                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);

@@ -16,6 +16,9 @@ struct WriteOptions {
   /// at the path it is given; the report then holds it as `cizim.gpkg`, the bottom group of
   /// `proje.qgz`. Without it the report holds no drawing.
   std::function<void(const QString& path)> save_drawing;
+  /// A list of faults planted in a sample project (`sample-faults.csv`): when given and present,
+  /// index.html compares the findings with it kind by kind.
+  QString planted_faults;
 };
 
 /// Writes the report into the folder `dir`, which must not exist yet: `bulgular.gpkg` (layer

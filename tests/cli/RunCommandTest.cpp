@@ -39,9 +39,9 @@ class SampleRunTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     folder = dir.filePath(QStringLiteral("project"));
-    const CliRun made =
-        Parvex({QStringLiteral("sample"), folder, QStringLiteral("--blocks"), QStringLiteral("3"),
-                QStringLiteral("--seed"), QStringLiteral("7")});
+    const CliRun made = Parvex({QStringLiteral("sample"), folder, QStringLiteral("--blocks"),
+                                QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7"),
+                                QStringLiteral("--old-without-block")});
     ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
   }
 
@@ -94,10 +94,18 @@ TEST_F(SampleRunTest, ABatchBoxIsAnOptionLikeTheOtherCheckBoxes) {
 
 TEST_F(SampleRunTest, SameSeedGivesTheSameProject) {
   const QString again = dir.filePath(QStringLiteral("again"));
-  ASSERT_EQ(Parvex({QStringLiteral("sample"), again, QStringLiteral("--blocks"),
-                    QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      Parvex({QStringLiteral("sample"), again, QStringLiteral("--blocks"), QStringLiteral("3"),
+              QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--old-without-block")})
+          .exit_code,
+      0);
+  // The same faults at the same places.
+  QFile faults_a(folder + QStringLiteral("/sample-faults.csv"));
+  QFile faults_b(again + QStringLiteral("/sample-faults.csv"));
+  ASSERT_TRUE(faults_a.open(QIODevice::ReadOnly) && faults_b.open(QIODevice::ReadOnly));
+  const QByteArray listed = faults_a.readAll();
+  EXPECT_GT(listed.count('\n'), 12);
+  EXPECT_EQ(listed, faults_b.readAll());
   const auto a = parvex::drawing::LoadDrawing(folder + QStringLiteral("/sample.gpkg"));
   const auto b = parvex::drawing::LoadDrawing(again + QStringLiteral("/sample.gpkg"));
   ASSERT_EQ(a.Objects().size(), b.Objects().size());
@@ -457,7 +465,8 @@ TEST_F(SampleRunTest, ARefusedSampleLeavesNoFolderItMade) {
   }
   EXPECT_TRUE(QFileInfo(existing).isDir());
   EXPECT_EQ(QDir(folder).entryList(QDir::Files),
-            (QStringList{QStringLiteral("PVX_SAMPLE.sqlite"), QStringLiteral("sample.gpkg")}));
+            (QStringList{QStringLiteral("PVX_SAMPLE.sqlite"), QStringLiteral("sample-faults.csv"),
+                         QStringLiteral("sample.gpkg")}));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             (QStringList{QStringLiteral("existing"), QStringLiteral("project")}));
 }

@@ -185,7 +185,8 @@ TEST_F(RunFaultTest, AReadOnlyFolderForTheOutputOrTheProjectIsRefusedBeforeAnyWo
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(Content(Database()), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("PVX_SAMPLE.sqlite"), QStringLiteral("sample.gpkg")}));
+              (QStringList{QStringLiteral("PVX_SAMPLE.sqlite"), QStringLiteral("sample-faults.csv"),
+                           QStringLiteral("sample.gpkg")}));
   }
   chmod(folder, 0755);
 }

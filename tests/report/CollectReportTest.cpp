@@ -96,6 +96,25 @@ TEST_P(CollectReportTest, EveryMarkerFindsItsParcelAndValue) {
   EXPECT_TRUE(report.gaps.isEmpty()) << report.gaps.join(u'\n').toStdString();
 }
 
+// A marker of an uncovered edge belongs to the parcel whose edge has its midpoint there, not to
+// the neighbour whose outline passes through it: 101/4 has a vertex on the boundary with 101/5
+// that 101/5 lacks, so none of the three edges there is covered.
+TEST_P(CollectReportTest, AnUncoveredEdgeMarkerGoesToTheParcelWhoseEdgeItHalves) {
+  b.Layer("PARSEL").Outline("101/4", {{100, 0}, {140, 0}, {140, 40}, {116, 40}, {100, 40}});
+  b.Tag("YPARSEL", "4");
+  b.Outline("101/5", Box(100, 40, 140, 80)).Tag("YPARSEL", "5");
+  b.Layer("PGSNR_HATA").Circle("", 120, 40, 4).Circle("", 108, 40, 4).Circle("", 128, 40, 4);
+  Sql("INSERT INTO tblParsel (ID, ADANO, PARSELNO, PARSELTIP) VALUES (4, '101', '4', 1), "
+      "(5, '101', '5', 1)");
+  const Report report = Collect();
+  QStringList found;
+  for (const Finding& f : report.findings) {
+    if (f.block == QLatin1String("101") && f.parcel.toInt() >= 4) found << Line(f);
+  }
+  EXPECT_EQ(found, (QStringList{"kapsanmayan_kenar 101/5 40", "kapsanmayan_kenar 101/4 16",
+                                "kapsanmayan_kenar 101/4 24"}));
+}
+
 // Only an encroachment polygon with its row of tblBinaOverlap is reported, each row once: the
 // polygons of an earlier run drawn again, and those of a building mended since (its row is gone),
 // are none.

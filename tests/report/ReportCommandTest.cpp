@@ -58,13 +58,14 @@ void Sql(const QString& file, const QStringList& statements) {
   QSqlDatabase::removeDatabase(connection);
 }
 
-/// A one-block sample project with the operations that leave findings run on it.
+/// A three-block sample project (its planted faults leave a finding of every kind) with the
+/// operations that leave findings run on it.
 class ReportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(Parvex({QStringLiteral("sample"), dir.path(), QStringLiteral("--blocks"),
-                      QStringLiteral("1")})
+                      QStringLiteral("3")})
                   .exit_code,
               0);
   }

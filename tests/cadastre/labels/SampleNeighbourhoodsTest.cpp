@@ -11,6 +11,7 @@
 #include "cadastre/labels/LabelsFixture.h"
 #include "drawing/PathGeometry.h"
 #include "geometry/TextHelpers.h"
+#include "host/HostTypes.h"
 #include "report/Report.h"
 #include "support/OperationRuns.h"
 
@@ -38,7 +39,16 @@ class SampleNeighbourhoodsTest : public LabelsFixture {
   void SetUp() override {
     LabelsFixture::SetUp();
     if (IsSkipped()) return;
-    cli::Sample sample = cli::MakeSample({.blocks = 1, .seed = 3, .neighbourhoods = 2});
+    cli::Sample sample =
+        cli::MakeSample({.blocks = 1, .seed = 3, .neighbourhoods = 2, .faults = 0});
+    // A way over the border between the two neighbourhoods, through the southern parcels on
+    // both sides of it (x is the northing).
+    drawing::ObjectData road;
+    road.kind = host::kPolylineKind;
+    road.layer = sample.drawing.FindLayer(QStringLiteral("TESCILSIZ_YOL"));
+    road.name = QStringLiteral("MAHALLE YOLU");
+    road.path = {{4400020, 500167.5}, {4400021, 500207.5}, {4400020, 500247.5}};
+    sample.drawing.AddObject(std::move(road));
     *drawing.Doc() = std::move(sample.drawing);
     cli::FillSampleProject(*dm, sample, 3);
     dm->tblListeLayer().Close();
