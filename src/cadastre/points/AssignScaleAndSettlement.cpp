@@ -46,6 +46,9 @@ void AssignScaleAndSettlement(settings::ModuleContext& context) {
     return;
   }
   NeighbourhoodLookup old_neighbourhood(context, NeighbourhoodKind::Old);
+  // The rows are committed a thousand at a time, not one by one: a whole project's old parcels
+  // are picked at once.
+  data::WriteBatch batch(context.DM());
   CallsInOrder calls(context.DM());
   int picked = 0;
   int filled = 0;
@@ -72,6 +75,7 @@ void AssignScaleAndSettlement(settings::ModuleContext& context) {
     window.AddLog(name + (updated > 0 ? text::kScaleFilled : text::kNoOldParcelRow));
   }
   calls.Flush();
+  batch.Commit();
   if (filled == 0)
     NothingToWorkOn(context, picked == 0 ? text::kNoOldPointsPicked : text::kNoScaleRows);
 }
