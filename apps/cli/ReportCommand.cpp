@@ -66,9 +66,7 @@ int ReportCommand(const CommandArguments& arguments) {
     options.crs =
         settings::ProjectCrs::Choose(crs, document->Crs(), settings::ProjectCrs::Load(dm));
     options.save_drawing = [&](const QString& path) {
-      drawing::Document copy(*document);
-      copy.SetCrs(options.crs);
-      drawing::SaveDrawing(copy, path);
+      drawing::SaveDrawingInCrs(*document, path, options.crs);
     };
     // A sample project's planted faults, beside its drawing.
     options.planted_faults =

@@ -173,9 +173,7 @@ QString HostWindow::WriteReport(const QString& project, const QString& dir) {
     options.crs =
         settings::ProjectCrs::Choose({}, session_->Doc()->Crs(), settings::ProjectCrs::Load(dm));
     options.save_drawing = [&](const QString& path) {
-      drawing::Document copy(*session_->Doc());
-      copy.SetCrs(options.crs);
-      drawing::SaveDrawing(copy, path);
+      drawing::SaveDrawingInCrs(*session_->Doc(), path, options.crs);
     };
     report::WriteReport(collected, dir, options);
     return {};

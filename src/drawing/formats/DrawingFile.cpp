@@ -305,4 +305,16 @@ void SaveDrawing(const Document& document, const QString& path, const SaveOption
   }
 }
 
+void SaveDrawingInCrs(Document& document, const QString& path, const QString& crs) {
+  const QString own = document.Crs();
+  document.SetCrs(crs);
+  try {
+    SaveDrawing(document, path);
+  } catch (...) {
+    document.SetCrs(own);
+    throw;
+  }
+  document.SetCrs(own);
+}
+
 }  // namespace parvex::drawing

@@ -97,4 +97,8 @@ void CheckSaveTarget(const QString& path);
 /// \throws FileError naming the file and the cause.
 void SaveDrawing(const Document& document, const QString& path, const SaveOptions& options = {});
 
+/// SaveDrawing with `crs` declared in place of the drawing's own system. The drawing is not
+/// copied (a large one would be held twice) and keeps its own system afterwards.
+void SaveDrawingInCrs(Document& document, const QString& path, const QString& crs);
+
 }  // namespace parvex::drawing
