@@ -145,13 +145,18 @@ FROM tblListeLayer ORDER BY ID;
 -- params: noktano text
 SELECT MESAFE FROM tblMiraOkuma WHERE NOKTANO = CAST(? AS VARCHAR(50)) ORDER BY ID;
 
+-- The old parcel's record by neighbourhood, block and parcel. (The first condition follows from
+-- the second; it is the form the index ixZeminParsel holds, so that a record is found without
+-- reading every record of that parcel number in the neighbourhood.)
 -- name: UpdateParselOlcekMeskun
 -- params: olcek real, meskun int, eada text, eparsel text, emahid int
-UPDATE tblParsel SET OLCEK = CAST(? AS DOUBLE PRECISION), MESKUN = CAST(? AS INTEGER)
+UPDATE tblParsel SET OLCEK = CAST(:olcek AS DOUBLE PRECISION), MESKUN = CAST(:meskun AS INTEGER)
 WHERE ZEMINID IN (SELECT Z.ID FROM Zemin Z
-                  WHERE COALESCE(Z.Ada, '0') = CAST(? AS VARCHAR(50))
-                    AND Z.Parsel = CAST(? AS VARCHAR(50))
-                    AND Z.MahalleKoyKodu = CAST(? AS INTEGER));
+                  WHERE COALESCE(NULLIF(Z.Ada, ''), '0')
+                          = COALESCE(NULLIF(CAST(:eada AS VARCHAR(50)), ''), '0')
+                    AND COALESCE(Z.Ada, '0') = CAST(:eada AS VARCHAR(50))
+                    AND Z.Parsel = CAST(:eparsel AS VARCHAR(50))
+                    AND Z.MahalleKoyKodu = CAST(:emahid AS INTEGER));
 
 -- The parcel of that neighbourhood (block numbers repeat between neighbourhoods); without a
 -- neighbourhood, that name in every neighbourhood.
@@ -169,19 +174,23 @@ WHERE ADANO = CAST(:ada AS VARCHAR(50)) AND PARSELNO = CAST(:parsel AS VARCHAR(5
 
 -- name: UpdateParselIcAlanEski
 -- params: alan real, emahid int, eada text, eparsel text
-UPDATE tblParsel SET IcAlan = CAST(? AS DOUBLE PRECISION)
+UPDATE tblParsel SET IcAlan = CAST(:alan AS DOUBLE PRECISION)
 WHERE ZEMINID IN (SELECT Z.ID FROM Zemin Z
-                  WHERE Z.MahalleKoyKodu = CAST(? AS INTEGER)
-                    AND COALESCE(Z.Ada, '0') = CAST(? AS VARCHAR(50))
-                    AND Z.Parsel = CAST(? AS VARCHAR(50))
+                  WHERE Z.MahalleKoyKodu = CAST(:emahid AS INTEGER)
+                    AND COALESCE(NULLIF(Z.Ada, ''), '0')
+                          = COALESCE(NULLIF(CAST(:eada AS VARCHAR(50)), ''), '0')
+                    AND COALESCE(Z.Ada, '0') = CAST(:eada AS VARCHAR(50))
+                    AND Z.Parsel = CAST(:eparsel AS VARCHAR(50))
                     AND Z.KutukTip = 'Tapu Kütük');
 
 -- name: UpdateParselDisAlanEski
 -- params: alan real, emahid int, eada text, eparsel text
-UPDATE tblParsel SET DisAlan = CAST(? AS DOUBLE PRECISION)
+UPDATE tblParsel SET DisAlan = CAST(:alan AS DOUBLE PRECISION)
 WHERE ZEMINID IN (SELECT Z.ID FROM Zemin Z
-                  WHERE Z.MahalleKoyKodu = CAST(? AS INTEGER)
-                    AND COALESCE(Z.Ada, '0') = CAST(? AS VARCHAR(50))
-                    AND Z.Parsel = CAST(? AS VARCHAR(50))
+                  WHERE Z.MahalleKoyKodu = CAST(:emahid AS INTEGER)
+                    AND COALESCE(NULLIF(Z.Ada, ''), '0')
+                          = COALESCE(NULLIF(CAST(:eada AS VARCHAR(50)), ''), '0')
+                    AND COALESCE(Z.Ada, '0') = CAST(:eada AS VARCHAR(50))
+                    AND Z.Parsel = CAST(:eparsel AS VARCHAR(50))
                     AND Z.KutukTip = 'Tapu Kütük');
 
