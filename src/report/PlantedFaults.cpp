@@ -42,7 +42,13 @@ QStringList SplitLine(const QString& line) {
 }
 
 /// Values are shown to the millimetre (square millimetre): two that round alike are one value.
-bool SameValue(double a, double b) { return std::abs(a - b) < 0.0015; }
+/// An area outside its tolerance is the difference of two areas the project stores to the
+/// square centimetre: the new area's last digit may round either way from the drawing's
+/// coordinates, so one unit of it is the same value.
+bool SameValue(const QString& kind, double a, double b) {
+  const double within = kind == QStringLiteral("tecviz_disi") ? 0.0101 : 0.0015;
+  return std::abs(a - b) < within;
+}
 
 }  // namespace
 
@@ -105,7 +111,7 @@ std::vector<KindTally> CompareFindings(const std::vector<ListedFinding>& planted
       if (used[i] || f.kind != fault.kind || f.block != fault.block || f.parcel != fault.parcel) {
         continue;
       }
-      if (fault.value && !(f.value && SameValue(*f.value, *fault.value))) continue;
+      if (fault.value && !(f.value && SameValue(fault.kind, *f.value, *fault.value))) continue;
       used[i] = true;
       matched = true;
     }

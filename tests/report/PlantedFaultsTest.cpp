@@ -46,30 +46,35 @@ TEST_P(CompareFindingsTest, CountsPlantedFoundMissedAndExtraByKind) {
 
 const ListedFinding kEdge{"kapsanmayan_kenar", "101", "4", 23.484};
 
-INSTANTIATE_TEST_SUITE_P(Cases, CompareFindingsTest,
-                         ::testing::Values(CompareCase{"SameValueToTheMillimetre",
-                                                       {kEdge},
-                                                       {{"kapsanmayan_kenar", "101", "4", 23.4844}},
-                                                       "kapsanmayan_kenar 1/1/0/0"},
-                                           CompareCase{"AnotherValueIsMissedAndExtra",
-                                                       {kEdge},
-                                                       {{"kapsanmayan_kenar", "101", "4", 23.49}},
-                                                       "kapsanmayan_kenar 1/0/1/1"},
-                                           CompareCase{"AnotherParcelIsMissedAndExtra",
-                                                       {kEdge},
-                                                       {{"kapsanmayan_kenar", "101", "5", 23.484}},
-                                                       "kapsanmayan_kenar 1/0/1/1"},
-                                           CompareCase{"EachFindingAnswersOneFault",
-                                                       {kEdge, kEdge},
-                                                       {kEdge},
-                                                       "kapsanmayan_kenar 2/1/1/0"},
-                                           CompareCase{
-                                               "AKindWithoutValueMatchesByParcel",
-                                               {{"tescilsiz_gecis", "103", "14", std::nullopt}},
-                                               {{"tescilsiz_gecis", "103", "14", std::nullopt},
-                                                {"noktasiz_kose", "101", "1", 0.0}},
-                                               "noktasiz_kose 0/0/0/1\ntescilsiz_gecis 1/1/0/0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareFindingsTest,
+    ::testing::Values(
+        CompareCase{"SameValueToTheMillimetre",
+                    {kEdge},
+                    {{"kapsanmayan_kenar", "101", "4", 23.4844}},
+                    "kapsanmayan_kenar 1/1/0/0"},
+        CompareCase{"AnotherValueIsMissedAndExtra",
+                    {kEdge},
+                    {{"kapsanmayan_kenar", "101", "4", 23.49}},
+                    "kapsanmayan_kenar 1/0/1/1"},
+        CompareCase{"AnotherParcelIsMissedAndExtra",
+                    {kEdge},
+                    {{"kapsanmayan_kenar", "101", "5", 23.484}},
+                    "kapsanmayan_kenar 1/0/1/1"},
+        CompareCase{
+            "EachFindingAnswersOneFault", {kEdge, kEdge}, {kEdge}, "kapsanmayan_kenar 2/1/1/0"},
+        // An area difference may round its last digit
+        // either way; two digits off is another value.
+        CompareCase{"AnAreaDifferenceWithinItsLastDigit",
+                    {{"tecviz_disi", "112", "1", -82.92}, {"tecviz_disi", "112", "2", -80.0}},
+                    {{"tecviz_disi", "112", "1", -82.93}, {"tecviz_disi", "112", "2", -80.02}},
+                    "tecviz_disi 2/1/1/1"},
+        CompareCase{
+            "AKindWithoutValueMatchesByParcel",
+            {{"tescilsiz_gecis", "103", "14", std::nullopt}},
+            {{"tescilsiz_gecis", "103", "14", std::nullopt}, {"noktasiz_kose", "101", "1", 0.0}},
+            "noktasiz_kose 0/0/0/1\ntescilsiz_gecis 1/1/0/0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 /// `sample-faults.csv` and `bulgular.csv` read alike, quoted fields and a byte-order mark too.
 TEST(ReadListedFindings, ReadsTheColumnsByTheirNames) {
