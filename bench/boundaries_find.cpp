@@ -33,6 +33,18 @@ namespace {
 using namespace parvex;
 using bench::QuietWindow;
 
+/// The pieces on "SINIRLAR".
+int PiecesDrawn(settings::ModuleContext& context) {
+  auto layer = context.host->CreateEnumSet();
+  layer->Add(context.layers->FindLayer(QStringLiteral("SINIRLAR")));
+  auto holder = context.host->CreateObjectHolder();
+  int pieces = 0;
+  context.host->BeginObjectScan(nullptr, layer->AsVariant(), {});
+  while (context.host->NextScanObject(*holder)) ++pieces;
+  context.host->EndObjectScan();
+  return pieces;
+}
+
 void BM_FindBoundaries(benchmark::State& state) {
   const int blocks = static_cast<int>(state.range(0));
   int parcels = 0;
@@ -85,13 +97,7 @@ void BM_FindBoundaries(benchmark::State& state) {
     if (window.last_message != QStringLiteral("Sınırlar bulundu...")) {
       state.SkipWithError(window.last_message.toStdString().c_str());
     }
-    auto layer = context.host->CreateEnumSet();
-    layer->Add(context.layers->FindLayer(QStringLiteral("SINIRLAR")));
-    auto holder = context.host->CreateObjectHolder();
-    pieces = 0;
-    context.host->BeginObjectScan(nullptr, layer->AsVariant(), {});
-    while (context.host->NextScanObject(*holder)) ++pieces;
-    context.host->EndObjectScan();
+    pieces = PiecesDrawn(context);
     context.ReleaseAll();
     state.ResumeTiming();
   }
@@ -162,13 +168,7 @@ void BM_FindBoundariesOnDrawing(benchmark::State& state, const QString& file) {
         CpuSeconds([&] { cadastre::FindOperation(QStringLiteral("komsu"))->RunButton(context); });
 
     state.PauseTiming();
-    auto layer = context.host->CreateEnumSet();
-    layer->Add(context.layers->FindLayer(QStringLiteral("SINIRLAR")));
-    auto holder = context.host->CreateObjectHolder();
-    pieces = 0;
-    context.host->BeginObjectScan(nullptr, layer->AsVariant(), {});
-    while (context.host->NextScanObject(*holder)) ++pieces;
-    context.host->EndObjectScan();
+    pieces = PiecesDrawn(context);
     context.ReleaseAll();
     state.ResumeTiming();
   }
