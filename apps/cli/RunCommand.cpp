@@ -323,9 +323,9 @@ int RunCommand(const CommandArguments& given) {
   for (const auto& object : document->Objects()) {
     if (!object || object->tag_name.isEmpty()) continue;
     bool number = false;
-    object->tag_name.toInt(&number);
+    object->tag_name.Get().toInt(&number);
     ++tagged[number ? QStringLiteral("with their parcel's number (boundary pieces)")
-                    : object->tag_name];
+                    : object->tag_name.Get()];
   }
   out << "Summary:\n";
   // A project file deleted during the run still answers, from a file no one can open again.

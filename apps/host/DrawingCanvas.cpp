@@ -201,7 +201,7 @@ std::optional<int> DrawingCanvas::ChooseAmong(const std::vector<int>& candidates
     const drawing::ObjectData* object = document_->ObjectAt(candidates[i]);
     const drawing::LayerData* layer_data = document_->LayerAt(object->layer);
     const QString layer = layer_data ? layer_data->name : QString::number(object->layer);
-    const QString name = object->name.isEmpty() ? tr("(no name)") : object->name;
+    const QString name = object->name.isEmpty() ? tr("(no name)") : object->name.Get();
     QAction* action = menu.addAction(tr("%1: %2").arg(layer, name));
     action->setData(candidates[i]);
   }

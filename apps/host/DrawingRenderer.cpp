@@ -140,7 +140,7 @@ void DrawText(QPainter& painter, const ObjectData& text, const ViewTransform& vi
   painter.save();
   painter.translate(view.ToScreen(text.path.front()));
   if (text.angle != 0) painter.rotate(-text.angle);
-  if (text.justification.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+  if (text.justification.Get().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
     const double w = 4000;
     painter.drawText(QRectF(-w, -w, 2 * w, 2 * w), Qt::AlignCenter, text.text);
   } else {

@@ -37,10 +37,10 @@ std::array<drawing::Vertex, 4> TextCorners(const drawing::ObjectData& text) {
   const drawing::Vertex at = text.path.empty() ? drawing::Vertex{} : text.path.front();
   const double h = std::abs(text.height);
   const double w =
-      h * kAdvanceShare * static_cast<double>(std::max<qsizetype>(1, text.text.size()));
+      h * kAdvanceShare * static_cast<double>(std::max<qsizetype>(1, text.text.Get().size()));
   // Box in text coordinates (u along the baseline to the east, v up to the north).
   double u0 = 0, v0 = 0;
-  if (text.justification.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+  if (text.justification.Get().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
     u0 = -w / 2;
     v0 = -h / 2;
   }

@@ -106,6 +106,29 @@ void Dataset::OpenFirst(int rows) {
   if (!done) stream_ = std::move(stream);
 }
 
+void Dataset::ReadEach(const std::function<void()>& row, int rows) {
+  struct Closing {
+    Dataset& dataset;
+    ~Closing() {
+      try {
+        dataset.Close();
+      } catch (...) {  // NOLINT(bugprone-empty-catch): closing after a read changes nothing
+      }
+    }
+  } closing{*this};
+  OpenFirst(rows);
+  for (;;) {
+    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+      MoveTo(r);
+      row();
+    }
+    if (stream_ == nullptr) break;
+    // The part read is done with: only the next one is held.
+    rows_.clear();
+    FetchMore(rows);
+  }
+}
+
 int Dataset::FetchMore(int rows, int milliseconds) {
   if (stream_ == nullptr) return 0;
   QVector<QVector<QVariant>> more;

@@ -80,6 +80,12 @@ class Dataset {
   /// and anything written to the project (which reads the rest first). Inside a write batch it
   /// reads every row, as `Open`. \throws DataError
   void OpenFirst(int rows);
+  /// Reads a fixed dataset once, front to back, holding only the part being read (`rows` rows at
+  /// a time): the cursor stands on each row in turn while `row` runs. The dataset is closed
+  /// afterwards, also when `row` throws. Where rows cannot be read a part at a time (inside a
+  /// write batch, datasets with a master), every row is read at once, as `Open` does.
+  /// \throws DataError
+  void ReadEach(const std::function<void()>& row, int rows = 4096);
   /// True while rows of the dataset are still to be read.
   bool Pending() const { return stream_ != nullptr; }
   /// The rows read so far (all of them once nothing is pending); never reads more.

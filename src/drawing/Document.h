@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QString>
 #include <boost/container/deque.hpp>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "common/TextPool.h"
 #include "host/HostTypes.h"
 #include "host/Region.h"
 
@@ -21,31 +23,104 @@ struct Vertex {
 
 using Path = std::vector<Vertex>;
 
+/// Rings of an outline beyond its first (further outer rings, holes): read and changed as a
+/// `std::vector<Path>`, stored as one pointer, since most objects have none.
+class Rings {
+ public:
+  using iterator = std::vector<Path>::iterator;
+  using const_iterator = std::vector<Path>::const_iterator;
+
+  Rings() = default;
+  Rings(std::vector<Path> rings) { *this = std::move(rings); }  // NOLINT: reads as a vector
+  Rings(std::initializer_list<Path> rings) : Rings(std::vector<Path>(rings)) {}
+  Rings(const Rings& other)
+      : rings_(other.rings_ ? std::make_unique<std::vector<Path>>(*other.rings_) : nullptr) {}
+  Rings& operator=(const Rings& other) {
+    if (this != &other)
+      rings_ = other.rings_ ? std::make_unique<std::vector<Path>>(*other.rings_) : nullptr;
+    return *this;
+  }
+  Rings(Rings&&) noexcept = default;
+  Rings& operator=(Rings&&) noexcept = default;
+  Rings& operator=(std::initializer_list<Path> rings) { return *this = std::vector<Path>(rings); }
+  Rings& operator=(std::vector<Path> rings) {
+    if (rings.empty()) {
+      rings_.reset();
+    } else {
+      rings_ = std::make_unique<std::vector<Path>>(std::move(rings));
+    }
+    return *this;
+  }
+
+  const std::vector<Path>& Get() const { return rings_ ? *rings_ : Empty(); }
+  bool operator==(const Rings& other) const { return Get() == other.Get(); }
+  operator const std::vector<Path>&() const { return Get(); }  // NOLINT: reads as a vector
+
+  bool empty() const { return !rings_ || rings_->empty(); }
+  std::size_t size() const { return rings_ ? rings_->size() : 0; }
+  const_iterator begin() const { return Get().begin(); }
+  const_iterator end() const { return Get().end(); }
+  iterator begin() { return Own().begin(); }
+  iterator end() { return Own().end(); }
+  const Path& operator[](std::size_t i) const { return (*rings_)[i]; }
+  Path& operator[](std::size_t i) { return (*rings_)[i]; }
+  const Path& front() const { return rings_->front(); }
+  const Path& back() const { return rings_->back(); }
+  Path& front() { return rings_->front(); }
+  Path& back() { return rings_->back(); }
+  void push_back(Path ring) { Own().push_back(std::move(ring)); }
+  template <typename... Args>
+  Path& emplace_back(Args&&... args) {
+    return Own().emplace_back(std::forward<Args>(args)...);
+  }
+  template <typename It>
+  void assign(It first, It last) {
+    Own().assign(first, last);
+  }
+  iterator erase(const_iterator first, const_iterator last) { return Own().erase(first, last); }
+  iterator erase(const_iterator at) { return Own().erase(at); }
+  void reserve(std::size_t n) { Own().reserve(n); }
+  void clear() { rings_.reset(); }
+
+ private:
+  static const std::vector<Path>& Empty() {
+    static const std::vector<Path> empty;
+    return empty;
+  }
+  std::vector<Path>& Own() {
+    if (!rings_) rings_ = std::make_unique<std::vector<Path>>();
+    return *rings_;
+  }
+  std::unique_ptr<std::vector<Path>> rings_;
+};
+
 /// Everything one drawing object holds. The geometry by kind:
 /// - point (1), text (5), circle (3): `path` holds the one position (circle: the centre);
 /// - line (2): `path` holds its two points;
 /// - polyline (7) and sheet-index object (11): `path` holds the vertices; a closed outline
 ///   (odd `flags`) has its first outer ring in `path`, further outer rings in `outers` and its
 ///   holes in `holes`. Rings are stored without a repeated closing vertex.
+/// A drawing holds millions of these: texts are numbers in the text pool, and the rings beyond
+/// the first cost a pointer each unless the object has them.
 struct ObjectData {
   int kind = host::kPolylineKind;
   int layer = 0;
-  QString name;
-  QString tag_name;
-  QString tag_value;
   int flags = 0;
   int colour = 0;
-  QString text;  ///< a text's text; a point's second text
+  InternedText name;
+  InternedText tag_name;
+  InternedText tag_value;
+  InternedText text;           ///< a text's text; a point's second text
+  InternedText justification;  ///< a text's justification code ("C": centred on the position)
+  int int_property = 0;        ///< the integer a maker was given
   double height = 0;
-  double angle = 0;       ///< a text's angle as its maker was given it
-  QString justification;  ///< a text's justification code ("C": centred on the position)
+  double angle = 0;  ///< a text's angle as its maker was given it
   double radius = 0;
   double measure = 0;        ///< the value a maker was given as "second measure"
-  int int_property = 0;      ///< the integer a maker was given
   double real_property = 0;  ///< the real value a maker was given
   Path path;
-  std::vector<Path> outers;
-  std::vector<Path> holes;
+  Rings outers;
+  Rings holes;
 
   bool IsClosed() const { return (flags & 1) != 0; }
 };

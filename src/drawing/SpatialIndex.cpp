@@ -83,15 +83,31 @@ struct SpatialIndex::Layers {
 };
 
 SpatialIndex::SpatialIndex(const ObjectSlots& objects) : layers_(std::make_unique<Layers>()) {
-  std::map<int, std::vector<Entry>> entries;
-  for (int pos = 0; pos < static_cast<int>(objects.size()); ++pos) {
-    if (!objects[pos]) continue;
-    if (auto bounds = ObjectBounds(*objects[pos])) {
-      entries[objects[pos]->layer].emplace_back(ToBox(*bounds), pos);
-    }
+  // The boxes are gathered a few layers at a time (about a million boxes per pass), so that
+  // a drawing of millions of objects never holds every box twice while its trees are loaded.
+  constexpr std::size_t kBoxesPerPass = 1 << 20;
+  std::map<int, std::size_t> counts;
+  for (const ObjectSlot& slot : objects) {
+    if (slot && !slot->path.empty()) ++counts[slot->layer];
   }
-  for (auto& [layer, list] : entries) {
-    layers_->by_layer[layer].rtree = bgi::rtree<Entry, bgi::rstar<16>>(list);
+  auto next = counts.begin();
+  while (next != counts.end()) {
+    std::map<int, std::vector<Entry>> entries;
+    std::size_t boxes = 0;
+    for (; next != counts.end() && (boxes == 0 || boxes + next->second <= kBoxesPerPass); ++next) {
+      entries[next->first].reserve(next->second);
+      boxes += next->second;
+    }
+    for (int pos = 0; pos < static_cast<int>(objects.size()); ++pos) {
+      if (!objects[pos]) continue;
+      const auto list = entries.find(objects[pos]->layer);
+      if (list == entries.end()) continue;
+      if (auto bounds = ObjectBounds(*objects[pos])) list->second.emplace_back(ToBox(*bounds), pos);
+    }
+    for (auto& [layer, list] : entries) {
+      layers_->by_layer[layer].rtree = bgi::rtree<Entry, bgi::rstar<16>>(list);
+      std::vector<Entry>().swap(list);
+    }
   }
 }
 

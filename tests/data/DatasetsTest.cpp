@@ -1,5 +1,6 @@
 // Contract of the data module's datasets, run on every backend.
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
 
 #include "DataTestSupport.h"
@@ -286,6 +287,41 @@ TEST_P(PartlyReadList, MovingOnReadsAsFarAsNeededInOrder) {
   EXPECT_FALSE(list.Pending());
   list.Open();
   EXPECT_EQ(list.RecordCount(), kParcels);
+}
+
+TEST_P(PartlyReadList, ReadingEachRowOnceHoldsOnlyThePartBeingRead) {
+  Dataset& list = dm().qrParselListe();
+  constexpr int kPart = 4;
+  QStringList seen;
+  int most_held = 0;
+  list.ReadEach(
+      [&] {
+        seen << list.FieldText(QStringLiteral("ADANO"));
+        most_held = std::max(most_held, list.FetchedCount());
+      },
+      kPart);
+  EXPECT_EQ(seen, AllBlocks());
+  EXPECT_EQ(most_held, kPart);
+  EXPECT_FALSE(list.Active());
+  EXPECT_FALSE(list.Pending());
+
+  // A failure while reading leaves the dataset closed, its read ended.
+  int calls = 0;
+  EXPECT_THROW(list.ReadEach(
+                   [&] {
+                     if (++calls == kPart + 2) throw DataError(QStringLiteral("stop"));
+                   },
+                   kPart),
+               DataError);
+  EXPECT_FALSE(list.Active());
+  EXPECT_FALSE(list.Pending());
+  dm().qrExec().Execute(QStringLiteral("DeleteTblAdaKomsu"));
+
+  // Inside a write batch the rows come all at once, every one of them.
+  WriteBatch batch(dm());
+  seen.clear();
+  list.ReadEach([&] { seen << list.FieldText(QStringLiteral("ADANO")); }, kPart);
+  EXPECT_EQ(seen, AllBlocks());
 }
 
 TEST_P(PartlyReadList, TheNeighbourListComesInTheParcelsOrder) {

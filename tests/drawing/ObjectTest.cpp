@@ -7,6 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "drawing/Coor.h"
 #include "drawing/DrawingBuilder.h"
@@ -424,6 +427,46 @@ TEST(Session, HostObjectsKeepTheDrawingAlive) {
   }
   EXPECT_EQ(Fetch(*host, 0)->GetName(), "P");
   EXPECT_THROW(DrawingSession::Open(nullptr), host::HostError);
+}
+
+// Texts of objects live in the process-wide text pool; several threads (the automation server's
+// and the window's) may add texts at the same time.
+TEST(TextPool, EachTextHasOneNumberWhateverThreadGivesIt) {
+  constexpr int kTexts = 20'000;
+  constexpr int kThreads = 4;
+  auto text = [](int i) { return QStringLiteral("havuz-%1-ğüşiöç").arg(i); };
+  std::vector<std::vector<std::uint32_t>> ids(kThreads, std::vector<std::uint32_t>(kTexts));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread goes its own way through the texts, so that they race for new ones.
+      for (int k = 0; k < kTexts; ++k) {
+        const int i = t % 2 == 0 ? k : kTexts - 1 - k;
+        ids[t][i] = parvex::TextPool::Intern(text(i));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<std::uint32_t> distinct;
+  for (int i = 0; i < kTexts; ++i) {
+    for (int t = 1; t < kThreads; ++t) ASSERT_EQ(ids[t][i], ids[0][i]) << i;
+    ASSERT_EQ(parvex::TextPool::At(ids[0][i]), text(i));
+    distinct.insert(ids[0][i]);
+  }
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kTexts));
+  EXPECT_EQ(parvex::TextPool::Intern(QString()), 0u);
+  EXPECT_TRUE(parvex::TextPool::At(0).isEmpty());
+
+  // Objects read their texts back as given, and a copy's rings are its own.
+  drawing::ObjectData object;
+  object.name = text(7);
+  object.holes = {drawing::Path{{0, 0}, {1, 0}, {1, 1}}};
+  drawing::ObjectData copy = object;
+  copy.holes.front().push_back({0, 1});
+  copy.name = QStringLiteral("başka");
+  EXPECT_EQ(object.name.Get(), text(7));
+  EXPECT_EQ(object.holes.front().size(), 3u);
+  EXPECT_EQ(copy.holes.front().size(), 4u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "cadastre/labels/LabelRows.h"
 
 #include "cadastre/Neighbourhoods.h"
+#include "common/TextPool.h"
+#include "data/DataError.h"
 #include "data/Dataset.h"
 
 namespace parvex::cadastre::labels {
@@ -12,27 +14,69 @@ QString Key(const QString& neighbourhood, const QString& name) {
   return NeighbourhoodKey(neighbourhood) + QChar(0x1F) + name;
 }
 
+/// Columns whose values are numbers (booleans as 0 and 1).
+bool IsNumber(int type) {
+  switch (type) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 LabelRows::LabelRows(data::Dataset& dataset, const QString& name_column,
                      const QString& neighbourhood_column)
-    : dataset_(dataset) {
-  const int name = Column(name_column);
-  const int neighbourhood = Column(neighbourhood_column);
-  first_row_.reserve(dataset_.RecordCount());
-  by_name_.reserve(dataset_.RecordCount());
-  // A name may stand in several rows of a neighbourhood (several representative owners, units
-  // of a main property); walking backwards leaves the first one in the dataset's order.
-  for (int row = dataset_.RecordCount() - 1; row >= 0; --row) {
-    dataset_.MoveTo(row);
-    const QString row_name = dataset_.FieldText(name);
-    const QString row_neighbourhood = NeighbourhoodKey(dataset_.FieldText(neighbourhood));
-    first_row_.insert(Key(row_neighbourhood, row_name), row);
+    : dataset_name_(dataset.Name()) {
+  int name = -1;
+  int neighbourhood = -1;
+  int columns = 0;
+  int kept = 0;
+  dataset.ReadEach([&] {
+    if (name < 0) {
+      for (const auto& field : dataset.Fields()) {
+        columns_.insert(field.name.toUpper(), static_cast<int>(types_.size()));
+        types_.push_back(field.type);
+      }
+      columns = static_cast<int>(types_.size());
+      name = Column(name_column);
+      neighbourhood = Column(neighbourhood_column);
+    }
+    const QString row_name = dataset.FieldText(name);
+    const QString row_neighbourhood = NeighbourhoodKey(dataset.FieldText(neighbourhood));
+    // A name may stand in several rows of a neighbourhood (several representative owners, units
+    // of a main property): the first one in the dataset's order counts.
+    const QString key = Key(row_neighbourhood, row_name);
+    if (first_row_.contains(key)) return;
+    first_row_.insert(key, kept);
     ByName& entry = by_name_[row_name];
-    if (entry.row >= 0 && entry.neighbourhood != row_neighbourhood) entry.several = true;
-    entry.row = row;
-    entry.neighbourhood = row_neighbourhood;
-  }
+    if (entry.row < 0) {
+      entry.row = kept;
+      entry.neighbourhood = row_neighbourhood;
+    } else if (entry.neighbourhood != row_neighbourhood) {
+      entry.several = true;
+    }
+    for (int c = 0; c < columns; ++c) {
+      const QVariant value = dataset.FieldValue(c);
+      Cell cell;
+      cell.null = value.isNull();
+      if (!cell.null) {
+        cell.text = TextPool::Intern(dataset.FieldText(c));
+        if (IsNumber(types_[c])) cell.number = value.toDouble();
+      }
+      cells_.push_back(cell);
+    }
+    ++kept;
+  });
 }
 
 LabelRows::Found LabelRows::Locate(const QString& neighbourhood, const QString& name) {
@@ -47,21 +91,39 @@ LabelRows::Found LabelRows::Locate(const QString& neighbourhood, const QString& 
     if (found == first_row_.constEnd()) return Found::None;
     row = *found;
   }
-  dataset_.MoveTo(row);
+  current_ = row;
   return Found::Row;
 }
 
-int LabelRows::Column(const QString& column) {
-  const auto found = columns_.constFind(column);
-  if (found != columns_.constEnd()) return *found;
-  const int index = dataset_.FieldIndex(column);
-  if (index < 0) dataset_.FieldByName(column);  // throws the dataset's error for the name
-  columns_.insert(column, index);
-  return index;
+int LabelRows::Column(const QString& column) const {
+  const auto found = columns_.constFind(column.toUpper());
+  if (found == columns_.constEnd()) {
+    throw data::DataError(QStringLiteral("%1 has no field %2").arg(dataset_name_, column));
+  }
+  return *found;
 }
 
-QString LabelRows::Text(const QString& column) { return dataset_.FieldText(Column(column)); }
+const LabelRows::Cell& LabelRows::At(const QString& column) const {
+  const int index = Column(column);
+  if (current_ < 0) {
+    throw data::DataError(QStringLiteral("%1 has no current row").arg(dataset_name_));
+  }
+  return cells_[static_cast<std::size_t>(current_) * types_.size() + index];
+}
 
-QVariant LabelRows::Value(const QString& column) { return dataset_.FieldValue(Column(column)); }
+QString LabelRows::Text(const QString& column) const {
+  const Cell& cell = At(column);
+  return cell.null ? QString() : TextPool::At(cell.text);
+}
+
+QVariant LabelRows::Value(const QString& column) const {
+  const Cell& cell = At(column);
+  if (cell.null) return {};
+  const int type = types_[Column(column)];
+  if (!IsNumber(type)) return TextPool::At(cell.text);
+  QVariant value(cell.number);
+  value.convert(QMetaType(type));
+  return value;
+}
 
 }  // namespace parvex::cadastre::labels

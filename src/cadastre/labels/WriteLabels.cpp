@@ -296,8 +296,6 @@ void WriteParcelsLabels(settings::ModuleContext& context, const LabelRun& run) {
   data::TDM& dm = context.DM();
   // The label data is read once: the owner columns of the new-owner items are those of the
   // old-owner items (qrYetiket is qrEtiket without its tolerance columns).
-  dm.qrEtiket().Close();
-  dm.qrEtiket().Open();
   labels::LabelRows old_rows(dm.qrEtiket(), QStringLiteral("YADAPARSEL"), QStringLiteral("MAHID"));
   // The parcel's neighbourhood, as its row was written with it: block numbers repeat between
   // neighbourhoods.

@@ -22,8 +22,9 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
   host::CadSObj& host = context.Host();
   host::CadLayerManagerMC& layers = context.Layers();
   data::TDM& dm = context.DM();
-  dm.qrMalik().Close();
-  dm.qrMalik().Open();
+  // The owner rows are read before the drawing changes: a project that cannot give them
+  // leaves the labels as they are.
+  labels::LabelRows records(dm.qrMalik(), QStringLiteral("ADAPARSEL"), QStringLiteral("MAHID"));
   data::Dataset& settings_row = dm.tblListeLayer();
   const double h = settings_row.Active() && !settings_row.IsEmpty()
                        ? settings_row.FieldByName(QStringLiteral("MALIKYAZIBOYU")).toDouble()
@@ -39,7 +40,6 @@ void WriteOwnerAttributes(settings::ModuleContext& context) {
   // of an earlier run of this operation, known by their tag, are renewed.
   RemoveTagged(host, context.sets.TextKinds, text::kOwnerTextTag);
 
-  labels::LabelRows records(dm.qrMalik(), QStringLiteral("ADAPARSEL"), QStringLiteral("MAHID"));
   // The old neighbourhood of a point as the parcel writing takes it for the label points:
   // block numbers repeat between neighbourhoods.
   NeighbourhoodLookup neighbourhood(context, NeighbourhoodKind::Old, Overlapping::FirstWins);

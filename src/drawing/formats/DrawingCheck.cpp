@@ -151,7 +151,7 @@ class Neighbourhoods {
       if (p.x < outline.low.x || p.x > outline.high.x || p.y < outline.low.y ||
           p.y > outline.high.y || !PointInRing(outline.object->path, p))
         continue;
-      const QString tag = outline.object->tag_value.trimmed();
+      const QString tag = outline.object->tag_value.Get().trimmed();
       id = tag.isEmpty() ? QStringLiteral("#%1").arg(&outline - outlines_.data()) : tag;
     }
     return id;

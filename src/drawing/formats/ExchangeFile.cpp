@@ -134,8 +134,8 @@ void AppendObjectData(DxfRecord& record, const ObjectData& object) {
   record.push_back({1001, kDxfApplication});
   record.push_back({1070, QByteArray::number(object.kind)});
   record.push_back({1071, QByteArray::number(object.flags)});
-  for (const QString* text :
-       {&object.name, &object.tag_name, &object.tag_value, &object.justification}) {
+  for (const QString* text : {&object.name.Get(), &object.tag_name.Get(), &object.tag_value.Get(),
+                              &object.justification.Get()}) {
     record.push_back({1002, "{"});
     for (const QByteArray& piece : DxfTextPieces(*text)) record.push_back({1000, piece});
     record.push_back({1002, "}"});
@@ -1082,19 +1082,19 @@ void WriteShapefiles(const Document& document, GDALDriver& driver, const QString
       feature.SetField(field::kLayer, layer_data ? layer_data->name.toUtf8().constData() : "");
       feature.SetField(field::kKind, object.kind);
       feature.SetField(field::kFlags, object.flags);
-      feature.SetField(field::kName, object.name.toUtf8().constData());
-      feature.SetField(field::kTagName, object.tag_name.toUtf8().constData());
-      feature.SetField(field::kTagValue, object.tag_value.toUtf8().constData());
+      feature.SetField(field::kName, object.name.Get().toUtf8().constData());
+      feature.SetField(field::kTagName, object.tag_name.Get().toUtf8().constData());
+      feature.SetField(field::kTagValue, object.tag_value.Get().toUtf8().constData());
       feature.SetField(field::kColour, object.colour);
       feature.SetField(field::kMeasure, object.measure);
       feature.SetField(kShortIntProperty, object.int_property);
       feature.SetField(kShortRealProperty, object.real_property);
       if (family == kPoints) {
-        feature.SetField(field::kText, object.text.toUtf8().constData());
+        feature.SetField(field::kText, object.text.Get().toUtf8().constData());
         feature.SetField(field::kHeight, object.height);
         feature.SetField(field::kRadius, object.radius);
         feature.SetField(kAngleField, object.angle);
-        feature.SetField(kShortJustification, object.justification.toUtf8().constData());
+        feature.SetField(kShortJustification, object.justification.Get().toUtf8().constData());
       }
       feature.SetGeometryDirectly(GeometryOf(object).release());
       if (layer->CreateFeature(&feature) != OGRERR_NONE) {

@@ -193,10 +193,10 @@ void WriteNativeGeoJson(const Document& document, const QString& path) {
     json.Key(field::kKind);
     json.Int(object.kind);
     const std::pair<const char*, const QString*> texts[] = {
-        {field::kName, &object.name},
-        {field::kTagName, &object.tag_name},
-        {field::kTagValue, &object.tag_value},
-        {field::kJustification, &object.justification}};
+        {field::kName, &object.name.Get()},
+        {field::kTagName, &object.tag_name.Get()},
+        {field::kTagValue, &object.tag_value.Get()},
+        {field::kJustification, &object.justification.Get()}};
     for (const auto& [key, value] : texts) {
       if (value->isEmpty()) continue;
       json.Key(key);

@@ -21,7 +21,7 @@ class PointsFixture : public BackendOperationFixture {
       const drawing::Vertex at = object->path.empty() ? drawing::Vertex{} : object->path.front();
       const QString name = object->kind == host::kCircleKind
                                ? QStringLiteral("r%1").arg(object->radius, 0, 'f', 3)
-                               : object->name;
+                               : object->name.Get();
       result << QStringLiteral("%1|%2|%3|%4=%5")
                     .arg(name)
                     .arg(at.x, 0, 'f', 3)

@@ -48,7 +48,7 @@ TEST(CadastreGenerator, MakesBlocksOfParcelsThatShareTheirBoundaries) {
     EXPECT_TRUE(parcel->IsClosed());
     EXPECT_EQ(parcel->path.size(), 8u);
     EXPECT_GT(SignedArea(parcel->path), 500.0)
-        << parcel->name.toStdString();  // clockwise on the map
+        << parcel->name.Get().toStdString();  // clockwise on the map
   }
   // Parcels 1/1 and 1/2 sit side by side: the east side of the first is the west side of the
   // second; parcel 1/11 lies behind 1/1 and shares its south side.
