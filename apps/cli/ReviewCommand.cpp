@@ -20,6 +20,7 @@
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/neighbours/NeighbourTexts.h"
 #include "cadastre/neighbours/WriteNeighbours.h"
+#include "cadastre/review/ParcelListRows.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Instance.h"
@@ -229,13 +230,19 @@ class ParcelOutlines {
   bool with_neighbourhoods_ = false;
 };
 
-// The boundary pieces of "SINIRLAR" (positions) between two sides, by a parcel's "YPARSEL"
-// number + U+001F + the other side's name as the rows of "Sınır Kontrolleri" name it: a piece
-// owned by a parcel (its tag name, the parcel's "YPARSEL" number) and named with the code of
-// the other side ("P" + that parcel's number, "K" + the neighbour area's tag value) lies between
-// them, seen from either parcel. The numbers keep apart the parcels of the same name in different
-// neighbourhoods.
-QHash<QString, std::vector<int>> PiecesBySides(const drawing::Document& document) {
+// The boundary pieces of "SINIRLAR" (positions) between two sides: a piece owned by a parcel
+// (its tag name, the parcel's "YPARSEL" number) and named with the code of the other side ("P" +
+// that parcel's number, "K" + the neighbour area's tag value) lies between them, seen from either
+// parcel. The numbers keep apart the parcels of the same name in different neighbourhoods.
+struct BoundaryPieces {
+  // By a parcel's number + U+001F + the other side's name as the rows of "Sınır Kontrolleri"
+  // name it ("ada/parsel", a neighbour area's name).
+  QHash<QString, std::vector<int>> by_name;
+  // By a parcel's number + U+001F + the other parcel's number.
+  QHash<QString, std::vector<int>> by_number;
+};
+
+BoundaryPieces PiecesBySides(const drawing::Document& document) {
   QHash<QString, QString> parcel_of_number;
   QHash<QString, QString> side_of_code;
   for (const auto& object : document.Objects()) {
@@ -248,7 +255,7 @@ QHash<QString, std::vector<int>> PiecesBySides(const drawing::Document& document
       side_of_code.insert(QLatin1Char('K') + object->tag_value, object->name);
     }
   }
-  QHash<QString, std::vector<int>> pieces;
+  BoundaryPieces pieces;
   const int boundary_layer = document.FindLayer(cadastre::neighbours::text::kBoundaryLayer);
   if (boundary_layer < 0) return pieces;
   const auto& objects = document.Objects();
@@ -259,8 +266,12 @@ QHash<QString, std::vector<int>> PiecesBySides(const drawing::Document& document
     const cadastre::PieceName parsed = cadastre::ParsePieceName(object->name);
     const QString other = side_of_code.value(parsed.code);
     if (owner.isEmpty() || other.isEmpty()) continue;
-    pieces[object->tag_name + QChar(0x1f) + other].push_back(pos);
-    if (!parsed.area) pieces[parsed.code.mid(1) + QChar(0x1f) + owner].push_back(pos);
+    pieces.by_name[object->tag_name + QChar(0x1f) + other].push_back(pos);
+    if (parsed.area) continue;
+    const QString other_number = parsed.code.mid(1);
+    pieces.by_name[other_number + QChar(0x1f) + owner].push_back(pos);
+    pieces.by_number[object->tag_name + QChar(0x1f) + other_number].push_back(pos);
+    pieces.by_number[other_number + QChar(0x1f) + object->tag_name].push_back(pos);
   }
   return pieces;
 }
@@ -307,10 +318,12 @@ OGRFieldType TypeOf(Cell cell) {
 // Both grids as layers of a GeoPackage (see the README: names, types, NULLs); with a drawing,
 // the parcels with their outlines and the boundary rows with their pieces' lines, in the
 // system `crs` (a parcel without an outline keeps its row, without geometry, and is named on
-// standard error).
+// standard error). `neighbourhood_ids` gives the id of each neighbourhood by its name, for the
+// neighbours named "mahalle/ada/parsel".
 void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& boundaries,
                      const drawing::Document* document, const QString& neighbourhood_layer,
-                     const QString& crs, QTextStream& err) {
+                     const QHash<QString, QString>& neighbourhood_ids, const QString& crs,
+                     QTextStream& err) {
   namespace formats = drawing::formats;
   formats::EnsureGdalRegistered();
   formats::GdalErrorScope errors;
@@ -337,8 +350,7 @@ void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& bound
     const std::optional<ParcelOutlines> outlines =
         document ? std::optional<ParcelOutlines>(std::in_place, *document, neighbourhood_layer)
                  : std::nullopt;
-    const QHash<QString, std::vector<int>> pieces =
-        document ? PiecesBySides(*document) : QHash<QString, std::vector<int>>();
+    const BoundaryPieces pieces = document ? PiecesBySides(*document) : BoundaryPieces();
     struct Layer {
       const char* name;
       const char* caption;
@@ -397,10 +409,22 @@ void WriteGeoPackage(const QString& path, const Grid& parcels, const Grid& bound
           }
         }
         if (document && boundary) {
-          const std::vector<int> found =
-              outline && outline->tag_name == QLatin1String("YPARSEL")
-                  ? pieces.value(outline->tag_value + QChar(0x1f) + row[neighbour].toString())
-                  : std::vector<int>{};
+          std::vector<int> found;
+          if (outline && outline->tag_name == QLatin1String("YPARSEL")) {
+            const QString own = outline->tag_value + QChar(0x1f);
+            const QString neighbour_name = row[neighbour].toString();
+            // A neighbour named "mahalle/ada/parsel" is the parcel of that neighbourhood.
+            const cadastre::review::NamedParcel named =
+                cadastre::review::SplitParcelName(neighbour_name);
+            const auto id = neighbourhood_ids.constFind(named.neighbourhood);
+            const drawing::ObjectData* other =
+                named.with_neighbourhood && id != neighbourhood_ids.cend()
+                    ? outlines->Find(*id, named.parcel)
+                    : nullptr;
+            found = other && other->tag_name == QLatin1String("YPARSEL")
+                        ? pieces.by_number.value(own + other->tag_value)
+                        : pieces.by_name.value(own + neighbour_name);
+          }
           QStringList positions;
           auto lines = std::make_unique<OGRMultiLineString>();
           for (int pos : found) {
@@ -549,6 +573,7 @@ int ReviewCommand(const CommandArguments& arguments) {
   Grid boundaries;
   QString crs;
   QString neighbourhood_layer;
+  QHash<QString, QString> neighbourhood_ids;
   try {
     const data::Instance instance = data::Instance::Resolve(url);
     data::TDM dm(instance);
@@ -573,6 +598,12 @@ int ReviewCommand(const CommandArguments& arguments) {
       if (!roles.Active()) roles.Open();
       roles.First();
       if (!roles.Eof()) neighbourhood_layer = roles.FieldText(QStringLiteral("YENIMAHALLE"));
+      data::Dataset& neighbourhoods = dm.tblMahale();
+      if (!neighbourhoods.Active()) neighbourhoods.Open();
+      for (neighbourhoods.First(); !neighbourhoods.Eof(); neighbourhoods.Next()) {
+        neighbourhood_ids.insert(neighbourhoods.FieldText(QStringLiteral("MAHALLE")),
+                                 neighbourhoods.FieldText(QStringLiteral("TAKBISID")));
+      }
     }
     out << "rows in Parsel Bilgileri: " << parcel_rows.RecordCount() << "\n"
         << "rows in Sınır Kontrolleri: " << boundary_rows.RecordCount() << "\n";
@@ -582,7 +613,8 @@ int ReviewCommand(const CommandArguments& arguments) {
   }
   if (gpkg) {
     try {
-      WriteGeoPackage(target, parcels, boundaries, document.get(), neighbourhood_layer, crs, err);
+      WriteGeoPackage(target, parcels, boundaries, document.get(), neighbourhood_layer,
+                      neighbourhood_ids, crs, err);
     } catch (const data::DataError& e) {
       err << "parvex review: " << e.Message() << "\n";
       return 1;

@@ -62,8 +62,9 @@ struct ProcedureDef {
 /// SelectKoordinatNokta | point number → NOKTANO | | InsertKoordinatKose | point number (test),
 /// block, point number, x, y, layer, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER | |
 /// InsertKoordinatTekrar | point number, layer (test), then as InsertKoordinatKose | |
-/// InsertKoorParsel | point number, block, parcel (test), block, parcel, point number, vertex index
-/// | | InsertKoordinatDetay | point number (test), block, point number, x, y, layer | |
+/// InsertKoorParsel | point number, block, parcel, neighbourhood id (test), block, parcel, point
+/// number, vertex index, neighbourhood id | | InsertKoordinatDetay | point number (test), block,
+/// point number, x, y, layer | |
 /// InsertKoordinatKontrol | block, point number (test), block, point number, x, y, layer | |
 /// SelectDonusumHata | none → DHATA | | SelectSayLayerHT | none → the seven SAY roles each followed
 /// by its _HT value | | SelectMiraMesafe | point number → MESAFE | | UpdateParselOlcekMeskun |

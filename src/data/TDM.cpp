@@ -100,6 +100,18 @@ DataError Failure(const QString& what, const QString& message) {
                                             : QStringLiteral("%1: %2").arg(what, message));
 }
 
+/// Gives the corner lists of a project made before they were kept per neighbourhood their
+/// MAHID column (as schema.sql makes it); the rows stay, without a neighbourhood until the next
+/// "Noktaları Yaz". A project that may not be changed is still opened.
+void EnsureCornerListNeighbourhood(QSqlDatabase db) {
+  // PostgreSQL keeps the unquoted names in lower case, and its driver looks them up as given.
+  const QSqlRecord columns = db.record(QStringLiteral("tblkoorparsel"));
+  if (columns.isEmpty() || columns.contains(QStringLiteral("MAHID"))) return;
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("ALTER TABLE tblKoorParsel ADD COLUMN MAHID INTEGER")))
+    qWarning("%s", qPrintable(DriverMessage(query.lastError())));
+}
+
 }  // namespace
 
 TDM::TDM(Instance instance) : instance_(std::move(instance)) {
@@ -209,6 +221,7 @@ void TDM::Connect(const QString& project) {
   project_ = project;
   EnsureListIndexes();
   EnsureSettingsTable();
+  EnsureCornerListNeighbourhood(Db());
   qrParselListe_->Open();
 }
 

@@ -303,14 +303,17 @@ TEST_P(ReviewCommandTest, GeoPackageHoldsBothGridsAsTypedLayersWithTheirGeometry
 
 // Two neighbourhoods whose blocks both begin at 101: each row takes the outline and the boundary
 // pieces of its own neighbourhood's parcel, found by the outlines of the project's
-// new-neighbourhood layer.
+// new-neighbourhood layer. A neighbour named "mahalle/ada/parsel" is the parcel of that
+// neighbourhood.
 TEST_P(ReviewCommandTest, EachRowTakesTheOutlineAndPiecesOfItsOwnNeighbourhood) {
   Sql("INSERT INTO tblListeLayer (YENIMAHALLE) VALUES ('YENI_MAHALLE')");
+  Sql("INSERT INTO tblMahalle (TAKBISID, MAHALLE) VALUES (2001, 'MERKEZ'), (2011, 'YENİ')");
   Sql("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA) VALUES "
       "(1, 2001, '101', '1', 'PARSEL'), (2, 2001, '101', '2', 'PARSEL'), "
       "(3, 2011, '101', '1', 'PARSEL'), (4, 2011, '101', '2', 'PARSEL')");
   Sql("INSERT INTO tblParselKomsu (ID, PARSELID, KOMSUAD, YON, TIP) VALUES "
-      "(7, 1, '101/2', 'D', 1), (8, 3, '101/2', 'D', 1)");
+      "(7, 1, '101/2', 'D', 1), (8, 3, '101/2', 'D', 1), (9, 4, 'YENİ/101/1', 'B', 1), "
+      "(10, 2, 'MERKEZ/101/1', 'B', 1), (11, 2, 'YENİ/101/1', 'B', 1)");
   dm().Disconnect();
   const QString drawing = dir.filePath(QStringLiteral("cizim.geojson"));
   QFile file(drawing);
@@ -377,9 +380,11 @@ TEST_P(ReviewCommandTest, EachRowTakesTheOutlineAndPiecesOfItsOwnNeighbourhood) 
                      QString::fromUtf8(boundary->GetFieldAsString("parca_pos")));
   }
   rows.sort();
-  EXPECT_EQ(rows, (QStringList{"2001 101/1 area 200", "2001 101/1-101/2 pieces 6",
-                               "2001 101/2 area 200", "2011 101/1 area 600",
-                               "2011 101/1-101/2 pieces 7", "2011 101/2 area 400"}));
+  EXPECT_EQ(rows,
+            (QStringList{"2001 101/1 area 200", "2001 101/1-101/2 pieces 6", "2001 101/2 area 200",
+                         "2001 101/2-MERKEZ/101/1 pieces 6", "2001 101/2-YENİ/101/1 pieces ",
+                         "2011 101/1 area 600", "2011 101/1-101/2 pieces 7", "2011 101/2 area 400",
+                         "2011 101/2-YENİ/101/1 pieces 7"}));
 }
 
 // The system declared: --crs, else the drawing's, else the project's, else none (undefined

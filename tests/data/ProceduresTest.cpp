@@ -341,16 +341,21 @@ TEST_P(Procedures, PointRegistryInsertsSkipKnownNumbers) {
   EXPECT_DOUBLE_EQ(row[1].toDouble(), 4500123.125);
   EXPECT_EQ(row[3].toInt(), 1);
   EXPECT_EQ(row[4].toString(), QStringLiteral("A1"));
-  const Params corner_list = {QStringLiteral("P1"),
-                              QStringLiteral("101"),
-                              QStringLiteral("1"),
-                              QStringLiteral("101"),
-                              QStringLiteral("1"),
-                              QStringLiteral("P1"),
-                              3};
-  EXPECT_EQ(dm().qrSorgu().Execute(QStringLiteral("InsertKoorParsel"), corner_list), 1);
-  EXPECT_EQ(dm().qrSorgu().Execute(QStringLiteral("InsertKoorParsel"), corner_list), 0);
-  EXPECT_EQ(Row(QStringLiteral("SELECT SIRANO, TIP FROM tblKoorParsel")), (QVariantList{3, 1}));
+  // A point stands once in the corner list of 101/1 of each neighbourhood, and once in that of
+  // the outline outside every neighbourhood.
+  for (const QString& neighbourhood : {QStringLiteral("9"), QStringLiteral("10"), QString()}) {
+    SCOPED_TRACE(neighbourhood.toStdString());
+    const Params corner_list = {
+        QStringLiteral("P1"),  QStringLiteral("101"), QStringLiteral("1"),  neighbourhood,
+        QStringLiteral("101"), QStringLiteral("1"),   QStringLiteral("P1"), 3,
+        neighbourhood};
+    EXPECT_EQ(dm().qrSorgu().Execute(QStringLiteral("InsertKoorParsel"), corner_list), 1);
+    EXPECT_EQ(dm().qrSorgu().Execute(QStringLiteral("InsertKoorParsel"), corner_list), 0);
+  }
+  EXPECT_EQ(Row(QStringLiteral("SELECT SIRANO, TIP, MAHID FROM tblKoorParsel ORDER BY ID")),
+            (QVariantList{3, 1, 9}));
+  EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*), COUNT(MAHID) FROM tblKoorParsel")),
+            (QVariantList{3, 2}));
 }
 
 TEST_P(Procedures, WriteBatchKeepsRowsWrittenBeforeAnError) {

@@ -68,7 +68,7 @@ QStringList Rows(QSqlDatabase db) {
   for (const char* sql :
        {"SELECT ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER "
         "FROM tblKoordinat ORDER BY ID",
-        "SELECT ADANO, PARSELNO, NOKTANO, SIRANO, TIP FROM tblKoorParsel ORDER BY ID"}) {
+        "SELECT ADANO, PARSELNO, NOKTANO, SIRANO, TIP, MAHID FROM tblKoorParsel ORDER BY ID"}) {
     QSqlQuery q(db);
     EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
     while (q.next()) {
@@ -91,16 +91,16 @@ std::pair<QString, Params> StatementAt(int i, const StatementCase& c) {
     switch (refusal->second) {
       case Refusal::Clash:
         return {QStringLiteral("InsertKoorParsel"),
-                {number, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-                 QStringLiteral("1"), number, -1}};
+                {number, QStringLiteral("1"), QStringLiteral("1"), QString(), QStringLiteral("1"),
+                 QStringLiteral("1"), number, -1, QString()}};
       case Refusal::TooLong:
         return {QStringLiteral("InsertKoordinatKontrol"),
                 {QStringLiteral("000"), number, QStringLiteral("000"), QString(51, u'9'), 1.0, 2.0,
                  QStringLiteral("YENI")}};
       case Refusal::NotANumber:
         return {QStringLiteral("InsertKoorParsel"),
-                {number, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-                 QStringLiteral("1"), number, QStringLiteral("üç")}};
+                {number, QStringLiteral("1"), QStringLiteral("1"), QString(), QStringLiteral("1"),
+                 QStringLiteral("1"), number, QStringLiteral("üç"), QString()}};
     }
   }
   const double x = 4500000.125 + i / 7.0;
@@ -112,8 +112,8 @@ std::pair<QString, Params> StatementAt(int i, const StatementCase& c) {
                0.0, QString()}};
     case 1:
       return {QStringLiteral("InsertKoorParsel"),
-              {number, QStringLiteral("101"), QStringLiteral("5"), QStringLiteral("101"),
-               QStringLiteral("5"), number, i}};
+              {number, QStringLiteral("101"), QStringLiteral("5"), QStringLiteral("9"),
+               QStringLiteral("101"), QStringLiteral("5"), number, i, QStringLiteral("9")}};
     default:
       return {QStringLiteral("InsertKoordinatKontrol"),
               {QStringLiteral("000"), number, QStringLiteral("000"), number, x, 1e-7,

@@ -159,6 +159,45 @@ TEST_P(ReviewGridsTest, GridsShowTheirColumnsFootersAndRows) {
   EXPECT_TRUE(messages_.errors.isEmpty()) << messages_.errors.join('\n').toStdString();
 }
 
+// 101/2 stands in MERKEZ and in KÖY: the name alone picks neither and says so; with the name of
+// its neighbourhood in front, as "Komşu Seç" takes it too, it picks that neighbourhood's row.
+TEST_P(ReviewGridsTest, AParcelOfTwoNeighbourhoodsIsPickedByItsNeighbourhood) {
+  Sql(QStringLiteral(
+      "INSERT INTO tblMahalle (TAKBISID, MAHALLE) VALUES (222, 'MERKEZ'), (333, 'KÖY')"));
+  Sql(QStringLiteral("UPDATE tblParsel SET MAHID = 222"));
+  Sql(
+      QStringLiteral("INSERT INTO tblParsel (ID, MAHID, ADANO, PARSELNO, TABAKA, ONAY) VALUES "
+                     "(4, 333, '101', '2', 'PARSEL', FALSE)"));
+  review_->ShowNeighbourTab();
+  struct Case {
+    const char* name;
+    int row;  // the parcel list's current row after the pick (its rows: 101/1, 101/2 of
+              // MERKEZ, 101/2 of KÖY, 101/3); -1: not picked, the row stays
+    int id;   // the current parcel's ID
+    QStringList messages;
+  };
+  const Case cases[] = {
+      {"KÖY/101/2", 2, 4, {}},
+      {"MERKEZ/101/2", 1, 2, {}},
+      {"101/3", 3, 3, {}},
+      {"101/2", -1, 3, {txt::kParcelInSeveralNeighbourhoods.arg("101/2")}},
+      {"KÖY/101/1", -1, 3, {}},
+      {"YOK/101/2", -1, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.messages.clear();
+    const int before = review_->ParcelList()->currentRow();
+    EXPECT_EQ(review_->SelectParcel(QString::fromUtf8(c.name)), c.row >= 0);
+    EXPECT_EQ(review_->ParcelList()->currentRow(), c.row >= 0 ? c.row : before);
+    EXPECT_EQ(dm().qrParselListe().FieldText(QStringLiteral("ID")), QString::number(c.id));
+    EXPECT_EQ(messages_.messages, c.messages);
+  }
+  EXPECT_EQ(review_->NeighbourGrid()->rowCount(), 0);  // 101/3 has no neighbours
+  ASSERT_TRUE(review_->SelectParcel(QStringLiteral("MERKEZ/101/2")));
+  EXPECT_EQ(review_->NeighbourGrid()->rowCount(), 1);
+}
+
 TEST_P(ReviewGridsTest, EditsReachTheTableAndBadEditsAreRefusedWithTheRowKept) {
   struct Case {
     const char* what;

@@ -51,7 +51,15 @@ class PointRegistry {
     host::Ref<host::ICadCoor> coor;
   };
 
-  void VertexStep(const QString& outline_name, const QString& block, const QString& parcel, int k,
+  /// The corner list an outline's vertices go to: its block and parcel numbers (parcel "0" for a
+  /// block) in its neighbourhood (an id; empty for none).
+  struct CornerList {
+    QString block;
+    QString parcel;
+    QString neighbourhood;
+  };
+
+  void VertexStep(const QString& outline_name, const CornerList& list, int k,
                   const host::ICadCoor& vertex);
   /// The last field-measured and the last digitised point within `region` whose coordinates
   /// equal the vertex's to the centimetre.

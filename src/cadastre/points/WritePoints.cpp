@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/SetAside.h"
 #include "cadastre/points/PointOperations.h"
@@ -202,15 +203,20 @@ void PointRegistry::CornerPhase(int outline_count) {
                              text::kOutlineProgressInfix + name + text::kOutlineProgress);
     BlockParcel fields{name, QStringLiteral("0")};
     if (IsParcelName(name)) fields = ParseBlockParcel(name);
+    // The neighbourhood whose outline holds the centroid, as the outline's row carries it; none
+    // (not the one of the outline before) for an outline outside every neighbourhood.
+    const QString neighbourhood = NeighbourhoodLookup(context_).AtCentroid(*outline);
     auto ring = outline->GetPline();
     const int m = ring->VertexCount();
     for (int k = 0; k < m; ++k)
-      VertexStep(name, fields.block, fields.parcel, k, *ring->GetVertex(k));
+      VertexStep(name, {fields.block, fields.parcel, neighbourhood}, k, *ring->GetVertex(k));
   }
 }
 
-void PointRegistry::VertexStep(const QString& outline_name, const QString& block,
-                               const QString& parcel, int k, const host::ICadCoor& vertex) {
+void PointRegistry::VertexStep(const QString& outline_name, const CornerList& list, int k,
+                               const host::ICadCoor& vertex) {
+  const QString& block = list.block;
+  const QString& parcel = list.parcel;
   window_.SetStatus(1, outline_name + QStringLiteral("__") + QString::number(k));
   bool corner = false;
   bool looked_up = false;
@@ -256,10 +262,11 @@ void PointRegistry::VertexStep(const QString& outline_name, const QString& block
         Write(QStringLiteral("InsertKoordinatTekrar"), QVariantList{number, layer} + row);
         NoteRow(number, block, layer);
       }
-      const QString listed = number + QChar(0x1f) + block + QChar(0x1f) + parcel;
+      const QString listed = number + QChar(0x1f) + block + QChar(0x1f) + parcel + QChar(0x1f) +
+                             NeighbourhoodKey(list.neighbourhood);
       if (!corner_list_.contains(listed)) {
-        Write(QStringLiteral("InsertKoorParsel"),
-              {number, block, parcel, block, parcel, number, k});
+        Write(QStringLiteral("InsertKoorParsel"), {number, block, parcel, list.neighbourhood, block,
+                                                   parcel, number, k, list.neighbourhood});
         corner_list_.insert(listed);
       }
       ChangeAfterWrites(point, [this, position, block](host::ICadObj& object) {

@@ -71,27 +71,34 @@ SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUB
 WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50))
                     AND E.LAYER = CAST(:test_layer AS VARCHAR(50)));
 
+-- A corner list belongs to the parcel or block of one neighbourhood (MAHID, NULL for none): block
+-- numbers repeat between neighbourhoods. The test finds the point through ixKoorParselNokta and
+-- compares the neighbourhood on the rows found, one per neighbourhood at most.
 -- name: InsertKoorParsel
 -- dialect: postgresql
--- params: test_noktano text, test_ada text, test_parsel text, ada text(50), parsel text(50), noktano text(50), sirano int
-INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP)
-SELECT V.ADANO, V.PARSELNO, V.NOKTANO, V.SIRANO, 1
-FROM (SELECT CAST(? AS VARCHAR(50)) AS K, CAST(? AS VARCHAR(50)) AS A, CAST(? AS VARCHAR(50)) AS P) T,
+-- params: test_noktano text, test_ada text, test_parsel text, test_mahid int, ada text(50), parsel text(50), noktano text(50), sirano int, mahid int
+INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP, MAHID)
+SELECT V.ADANO, V.PARSELNO, V.NOKTANO, V.SIRANO, 1, V.MAHID
+FROM (SELECT CAST(? AS VARCHAR(50)) AS K, CAST(? AS VARCHAR(50)) AS A, CAST(? AS VARCHAR(50)) AS P,
+             CAST(? AS INTEGER) AS M) T,
      (SELECT CAST(? AS VARCHAR(50)) AS ADANO, CAST(? AS VARCHAR(50)) AS PARSELNO,
-             CAST(? AS VARCHAR(50)) AS NOKTANO, CAST(? AS INTEGER) AS SIRANO) V
+             CAST(? AS VARCHAR(50)) AS NOKTANO, CAST(? AS INTEGER) AS SIRANO,
+             CAST(? AS INTEGER) AS MAHID) V
 WHERE NOT EXISTS (SELECT 1 FROM tblKoorParsel E
-                  WHERE E.NOKTANO = T.K AND E.ADANO = T.A AND E.PARSELNO = T.P);
+                  WHERE E.NOKTANO = T.K AND E.ADANO = T.A AND E.PARSELNO = T.P
+                    AND E.MAHID IS NOT DISTINCT FROM T.M);
 
 -- name: InsertKoorParsel
 -- dialect: sqlite
--- params: test_noktano text, test_ada text, test_parsel text, ada text(50), parsel text(50), noktano text(50), sirano int
-INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP)
+-- params: test_noktano text, test_ada text, test_parsel text, test_mahid int, ada text(50), parsel text(50), noktano text(50), sirano int, mahid int
+INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP, MAHID)
 SELECT CAST(:ada AS VARCHAR(50)), CAST(:parsel AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)),
-       CAST(:sirano AS INTEGER), 1
+       CAST(:sirano AS INTEGER), 1, CAST(:mahid AS INTEGER)
 WHERE NOT EXISTS (SELECT 1 FROM tblKoorParsel E
                   WHERE E.NOKTANO = CAST(:test_noktano AS VARCHAR(50))
                     AND E.ADANO = CAST(:test_ada AS VARCHAR(50))
-                    AND E.PARSELNO = CAST(:test_parsel AS VARCHAR(50)));
+                    AND E.PARSELNO = CAST(:test_parsel AS VARCHAR(50))
+                    AND E.MAHID IS CAST(:test_mahid AS INTEGER));
 
 -- name: InsertKoordinatDetay
 -- dialect: postgresql

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cadastre/review/ParcelListRows.h"
 #include "cadastre/review/ReviewTexts.h"
 #include "cadastre/review/ZoomToParcel.h"
 #include "data/Dataset.h"
@@ -51,27 +52,7 @@ bool SettleCurrentParcel(settings::ModuleContext& context) {
     return false;
   }
   if (wanted.isEmpty() || CurrentParcelName(parcels) == wanted) return true;
-  QString neighbourhood;
-  QString parcel_name = wanted;
-  if (wanted.count(QLatin1Char('/')) >= 2) {
-    const int first = wanted.indexOf(QLatin1Char('/'));
-    neighbourhood = wanted.left(first);
-    parcel_name = wanted.mid(first + 1);
-  }
-  const int block_column = parcels.FieldIndex(QStringLiteral("ADANO"));
-  const int parcel_column = parcels.FieldIndex(QStringLiteral("PARSELNO"));
-  const int neighbourhood_column = parcels.FieldIndex(QStringLiteral("MAHALLE"));
-  std::vector<int> rows;
-  for (int row = 0; row < parcels.RecordCount(); ++row) {
-    const QString name = ParcelName(parcels.ValueAt(row, block_column).toString(),
-                                    parcels.ValueAt(row, parcel_column).toString());
-    if (name != parcel_name) continue;
-    if (!neighbourhood.isEmpty() &&
-        parcels.ValueAt(row, neighbourhood_column).toString() != neighbourhood) {
-      continue;
-    }
-    rows.push_back(row);
-  }
+  const std::vector<int> rows = ParcelListRows(parcels, wanted);
   if (rows.size() > 1) {
     window.ReportFailure(settings::WindowState::Shown::Message,
                          text::kParcelInSeveralNeighbourhoods.arg(wanted));

@@ -316,13 +316,19 @@ CREATE TABLE tblKoordinat (
 );
 CREATE INDEX ixKoordinatNokta ON tblKoordinat (NOKTANO);
 
+-- The corner points of each new parcel and block outline. MAHID is the new neighbourhood of the
+-- outline as its tblParsel and tblAda rows carry it (NULL for an outline outside every
+-- neighbourhood); projects made before the column get it when they are opened (TDM.cpp). The
+-- lookups of a point in a corner list give the three columns of the index, which hold at most one
+-- row per neighbourhood.
 CREATE TABLE tblKoorParsel (
   ID {ID},
   ADANO VARCHAR(255),
   PARSELNO VARCHAR(255),
   NOKTANO VARCHAR(50),
   SIRANO INTEGER,
-  TIP INTEGER
+  TIP INTEGER,
+  MAHID INTEGER
 );
 CREATE INDEX ixKoorParselNokta ON tblKoorParsel (NOKTANO, ADANO, PARSELNO);
 

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "cadastre/review/ParcelListRows.h"
 #include "cadastre/review/ReviewTexts.h"
 #include "cadastre/review/ZoomToParcel.h"
 #include "data/DataError.h"
@@ -339,18 +340,16 @@ bool ReviewGrids::SelectParcel(const QString& name) {
   if (!parcels_) return false;
   data::Dataset& list = parcels_->dataset();
   if (!list.Active()) return false;
-  const int block = list.FieldIndex(QStringLiteral("ADANO"));
-  const int parcel = list.FieldIndex(QStringLiteral("PARSELNO"));
-  for (int row = 0; row < list.RecordCount(); ++row) {
-    if (cadastre::review::ParcelName(list.ValueAt(row, block).toString(),
-                                     list.ValueAt(row, parcel).toString()) != name)
-      continue;
-    list.MoveTo(row);
-    parcel_list_->setCurrentRow(row);
-    neighbours_->reload();
-    return true;
+  const std::vector<int> rows = cadastre::review::ParcelListRows(list, name);
+  if (rows.size() > 1) {
+    messages_.ShowMessage(text::kParcelInSeveralNeighbourhoods.arg(name));
+    return false;
   }
-  return false;
+  if (rows.empty()) return false;
+  list.MoveTo(rows.front());
+  parcel_list_->setCurrentRow(rows.front());
+  neighbours_->reload();
+  return true;
 }
 
 void ReviewGrids::NeighboursChanged() {

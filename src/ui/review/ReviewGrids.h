@@ -55,8 +55,9 @@ class ReviewGrids : public QObject {
 
   /// The parcel being given neighbours by hand, as "ada/parsel" (empty when there is none).
   QString CurrentParcel() const;
-  /// Makes the parcel named "ada/parsel" the current row of the parcel list; false when the
-  /// list has no such parcel.
+  /// Makes the parcel named "ada/parsel", or "mahalle/ada/parsel" where block numbers repeat
+  /// between neighbourhoods, the current row of the parcel list; false when the list has no such
+  /// parcel, or (after a message) when the name stands for parcels of several neighbourhoods.
   bool SelectParcel(const QString& name);
 
   /// The neighbour rows of the current parcel changed behind the grid ("Komşu Seç").

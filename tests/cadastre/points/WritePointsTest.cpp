@@ -173,6 +173,45 @@ TEST_P(WritePointsTest, NoNewPointLayerChosenReportsEveryVertex) {
   EXPECT_EQ(window.messages, QStringList{"Yeni Noktalar Yazıldı..."});
 }
 
+// Parcel 101/5 of neighbourhood 9 and 101/5 of neighbourhood 10, their corners numbered alike,
+// have a corner list each; 102/1, drawn after them outside every neighbourhood, has its list
+// without one (not that of the outline before it).
+TEST_P(WritePointsTest, SameNumberedParcelsOfTwoNeighbourhoodsKeepTheirCornerListsApart) {
+  drawing.Layer(QStringLiteral("YENI_MAHALLE"));
+  drawing.Outline(QStringLiteral("A"), Box(-1, -1, 30, 30)).Tag("", "9");
+  drawing.Outline(QStringLiteral("B"), Box(99, -1, 130, 30)).Tag("", "10");
+  struct Parcel {
+    const char* name;
+    double x0;
+    int first_point;
+  };
+  const Parcel parcels[] = {{"101/5", 0, 1}, {"101/5", 100, 1}, {"102/1", 200, 5}};
+  for (const Parcel& parcel : parcels) {
+    const double x0 = parcel.x0;
+    drawing.Layer(QStringLiteral("PARSEL"));
+    drawing.Outline(QString::fromLatin1(parcel.name), Box(x0, 0, x0 + 10, 10));
+    drawing.Layer(QStringLiteral("YENI"));
+    const int n = parcel.first_point;
+    drawing.Point(QString::number(n), x0, 0);
+    drawing.Point(QString::number(n + 1), x0 + 10, 0);
+    drawing.Point(QString::number(n + 2), x0 + 10, 10);
+    drawing.Point(QString::number(n + 3), x0, 10);
+  }
+  Attach();
+  PointRoles();
+  Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+
+  Run();
+
+  EXPECT_EQ(window.messages, QStringList{"Yeni Noktalar Yazıldı..."});
+  EXPECT_EQ(Rows("SELECT MAHID, ADANO, PARSELNO, NOKTANO, SIRANO FROM tblKoorParsel "
+                 "ORDER BY COALESCE(MAHID, 0), SIRANO"),
+            (QStringList{"NULL|102|1|5|0", "NULL|102|1|6|1", "NULL|102|1|7|2", "NULL|102|1|8|3",
+                         "9|101|5|1|0", "9|101|5|2|1", "9|101|5|3|2", "9|101|5|4|3", "10|101|5|1|0",
+                         "10|101|5|2|1", "10|101|5|3|2", "10|101|5|4|3"}));
+}
+
 /// Block 101 with its corner points and the points around it.
 class BlockPointsTest : public WritePointsTest {
  protected:
