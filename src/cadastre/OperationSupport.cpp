@@ -159,14 +159,16 @@ CallsInOrder::CallsInOrder(data::TDM& dm) : dm_(dm) { EnterCalls(this); }
 
 CallsInOrder::~CallsInOrder() {
   try {
+    for (auto& show : StopHolding()) Show(std::move(show));
     Flush();
   } catch (...) {
   }
   LeaveCalls(this);
 }
 
-void CallsInOrder::Call(const QString& name, const QVariantList& values,
-                        std::function<void(const data::DataError*)> done, bool after_previous) {
+long long CallsInOrder::Call(const QString& name, const QVariantList& values,
+                             std::function<void(const data::DataError*)> done,
+                             bool after_previous) {
   const long long call = ++sent_;
   dm_.CallProcedureLater(
       name, values,
@@ -177,9 +179,30 @@ void CallsInOrder::Call(const QString& name, const QVariantList& values,
         ShowUpTo(call);
       },
       after_previous);
+  return call;
+}
+
+void CallsInOrder::Await(long long call) {
+  while (settled_ < call && dm_.AwaitOldestCall()) {
+  }
+}
+
+void CallsInOrder::Send() { dm_.SendCalls(); }
+
+void CallsInOrder::HoldShows() { holding_ = true; }
+
+std::vector<std::function<void()>> CallsInOrder::StopHolding() {
+  holding_ = false;
+  std::vector<std::function<void()>> held;
+  held.swap(held_);
+  return held;
 }
 
 void CallsInOrder::Show(std::function<void()> show) {
+  if (holding_) {
+    held_.push_back(std::move(show));
+    return;
+  }
   if (settled_ == sent_ && waiting_.empty()) {
     show();
     return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "common/Error.h"
 #include "host/HostTypes.h"
@@ -144,9 +145,22 @@ class CallsInOrder {
   /// Makes the call; `done` gets null when it succeeded or its error, call after call in the
   /// order they were made (possibly after later calls were made: capture by value what it
   /// needs). `after_previous`: made only when the previous call succeeded, else no `done`.
+  /// Returns the call's number for `Await`.
   /// \throws data::CommitError when the connection to the server is lost.
-  void Call(const QString& name, const QVariantList& values,
-            std::function<void(const data::DataError*)> done, bool after_previous = false);
+  long long Call(const QString& name, const QVariantList& values,
+                 std::function<void(const data::DataError*)> done, bool after_previous = false);
+  /// Waits until the call numbered `call` has its outcome (and so every call made before it),
+  /// not for the calls made after it.
+  /// \throws data::CommitError as `TDM::AwaitOldestCall`.
+  void Await(long long call);
+  /// Sends the calls made so far on their way without waiting for them (`TDM::SendCalls`).
+  /// \throws data::CommitError as `TDM::SendCalls`.
+  void Send();
+  /// From now on what is given to `Show` (or `Report`) is held back, until `StopHolding`.
+  void HoldShows();
+  /// Ends `HoldShows` and returns what was held, in order, for the caller to give to `Show`
+  /// where it belongs (after work that was done later but is shown first).
+  std::vector<std::function<void()>> StopHolding();
   /// Runs `show` after the outcomes of every call made so far (at once when they are known).
   void Show(std::function<void()> show);
   /// Reports the failure of the object `name` as `failure` says, in order.
@@ -162,6 +176,8 @@ class CallsInOrder {
   data::TDM& dm_;
   long long sent_ = 0;
   long long settled_ = 0;
+  bool holding_ = false;
+  std::vector<std::function<void()>> held_;
   std::deque<std::pair<long long, std::function<void()>>> waiting_;
 };
 

@@ -356,6 +356,21 @@ void PgWriter::Release() {
   }
 }
 
+void PgWriter::SendGathered() {
+  if (Broken()) return;
+  SendOpenBatch();
+  Pump();
+  if (unsynced_ == 0 || pending_.empty()) return;
+  unsynced_ = 0;
+  pending_.back().sync_after = true;
+  if (PQpipelineSync(conn_) != 1) Fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+}
+
+void PgWriter::ReceiveOldest() {
+  SendGathered();
+  if (!Broken() && !pending_.empty()) ReceiveOne();
+}
+
 PGresult* PgWriter::NextResult() {
   PGresult* result = PQgetResult(conn_);
   if (!result && PQstatus(conn_) == CONNECTION_BAD) return nullptr;

@@ -72,6 +72,14 @@ class PgWriter {
   static constexpr int kBatch = 250;
   /// Waits for every call in flight and delivers its outcome; leaves pipeline mode.
   void Release();
+  /// Sends the calls gathered or queued so far, with a sync point after the last one, without
+  /// waiting for an answer: the server runs them while the caller goes on, and their answers
+  /// are on their way when they are awaited.
+  void SendGathered();
+  /// Sends what is gathered (`SendGathered`), waits for the outcome of the oldest call in
+  /// flight and delivers it (a refused call may send later calls again). Does nothing when no
+  /// call is in flight.
+  void ReceiveOldest();
   /// Calls sent whose outcome is not delivered yet.
   int InFlight() const { return in_flight_; }
   /// True when the connection is gone (the server ended it or the network broke).

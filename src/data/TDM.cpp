@@ -647,6 +647,31 @@ PgWriter::Done TDM::LaterOutcome(const QString& name, const QString& sql, const 
 
 void TDM::FlushCalls() { ReleaseWriter(); }
 
+void TDM::SendCalls() {
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  if (!writer_ || writer_->InFlight() == 0) return;
+  try {
+    writer_->SendGathered();
+  } catch (const DataError& e) {
+    if (PgBroken() || writer_->Broken()) ConnectionLost(e.Message());
+    throw;
+  }
+  if (calls_lost_) ConnectionLost(lost_reason_);
+}
+
+bool TDM::AwaitOldestCall() {
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  if (!writer_ || writer_->InFlight() == 0) return false;
+  try {
+    writer_->ReceiveOldest();
+  } catch (const DataError& e) {
+    if (PgBroken() || writer_->Broken()) ConnectionLost(e.Message());
+    throw;
+  }
+  if (calls_lost_) ConnectionLost(lost_reason_);
+  return true;
+}
+
 void TDM::ExecuteLater(const QString& statement, const Params& values,
                        std::function<void(const DataError*)> done, bool after_previous) {
   if (calls_lost_) ConnectionLost(lost_reason_);

@@ -152,6 +152,16 @@ class TDM {
   /// Waits for every call of `CallProcedureLater` still in flight and delivers its outcome.
   /// \throws CommitError as `CallProcedureLater`.
   void FlushCalls();
+  /// Sends the calls of `CallProcedureLater` made so far to the server without waiting for
+  /// them, so that it runs them while the caller works on; nothing to do where calls are
+  /// answered at once.
+  /// \throws CommitError as `CallProcedureLater`.
+  void SendCalls();
+  /// Waits for the outcome of the oldest call of `CallProcedureLater` still in flight and
+  /// delivers it (and no later one, unless a refused call makes the calls after it go again).
+  /// False when no call is in flight.
+  /// \throws CommitError as `CallProcedureLater`.
+  bool AwaitOldestCall();
   /// PostgreSQL: how many procedure calls may be in flight at once (default 256). 0 runs every
   /// call through the Qt driver, one round trip each. Takes effect at the next call.
   void SetCallWindow(int calls);
