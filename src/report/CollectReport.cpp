@@ -135,6 +135,9 @@ namespace {
 /// A finding's parcel index for "the project has none", whatever the finding names.
 constexpr int kNoParcel = -3;
 
+/// How many parcels' owners and neighbours are read at a time.
+constexpr std::size_t kParcelsPerRead = 5000;
+
 /// How far a marker may lie from the vertex or edge midpoint it was drawn at.
 constexpr double kMarkerTolerance = 0.01;
 
@@ -211,7 +214,7 @@ struct DrawingParcel {
   cadastre::BlockParcel key;
   QString neighbourhood;  ///< the id of the neighbourhood outline holding it, empty for none
   int number = 0;
-  std::vector<Vertices> rings;
+  std::vector<Vertices> rings;  ///< moved to its parcel of the report once placed (see Rings)
   bool duplicate = false;
   int project = -1;  ///< its parcel in the report, -1 for none
 };
@@ -309,6 +312,7 @@ class Collector {
     q.Close();
 
     q.Open(QStringLiteral("ReportParcels"));
+    report_.parcels.reserve(q.RecordCount());
     bool any_scale = false;
     for (q.First(); !q.Eof(); q.Next()) {
       Parcel p;
@@ -358,29 +362,47 @@ class Collector {
     several_ = report_.SeveralNeighbourhoods();
     if (!report_.parcels.empty() && !any_scale) report_.gaps << text::kNoLabels;
 
-    q.Open(QStringLiteral("ReportOwners"));
-    for (q.First(); !q.Eof(); q.Next()) {
-      const auto it = by_id_.constFind(q.FieldValue(0).toLongLong());
-      if (it == by_id_.constEnd()) continue;
-      report_.parcels[it.value()].owners << (q.FieldText(1) + u' ' + q.FieldText(2)).trimmed();
-    }
-    q.Close();
+    // Owners and neighbours a range of parcel IDs at a time: the rows of a large project are
+    // not held all at once.
+    std::vector<qlonglong> ids;
+    ids.reserve(report_.parcels.size());
+    for (const Parcel& p : report_.parcels) ids.push_back(p.id);
+    std::sort(ids.begin(), ids.end());
+    for (std::size_t from = 0; from < ids.size(); from += kParcelsPerRead) {
+      const QVariant first = ids[from];
+      const QVariant last = ids[std::min(from + kParcelsPerRead, ids.size()) - 1];
+      q.Open(QStringLiteral("ReportOwners"), {first, last});
+      for (q.First(); !q.Eof(); q.Next()) {
+        const auto it = by_id_.constFind(q.FieldValue(0).toLongLong());
+        if (it == by_id_.constEnd()) continue;
+        report_.parcels[it.value()].owners << (q.FieldText(1) + u' ' + q.FieldText(2)).trimmed();
+      }
+      q.Close();
 
-    q.Open(QStringLiteral("ReportNeighbours"));
-    int neighbour_rows = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-      ++neighbour_rows;
-      const auto it = by_id_.constFind(q.FieldValue(0).toLongLong());
-      if (it == by_id_.constEnd()) continue;
-      Neighbour n;
-      n.name = q.FieldText(1);
-      n.direction = q.FieldText(2);
-      n.type = q.FieldText(4).isEmpty() ? q.FieldText(3) : q.FieldText(4);
-      n.kind = q.FieldValue(5).toInt();
-      report_.parcels[it.value()].neighbours.push_back(std::move(n));
+      q.Open(QStringLiteral("ReportNeighbours"), {first, last});
+      for (q.First(); !q.Eof(); q.Next()) {
+        const auto it = by_id_.constFind(q.FieldValue(0).toLongLong());
+        if (it == by_id_.constEnd()) continue;
+        Neighbour n;
+        n.name = q.FieldText(1);
+        n.direction = Shared(q.FieldText(2));
+        n.type = Shared(q.FieldText(4).isEmpty() ? q.FieldText(3) : q.FieldText(4));
+        n.kind = q.FieldValue(5).toInt();
+        report_.parcels[it.value()].neighbours.push_back(std::move(n));
+      }
+      q.Close();
     }
+    q.Open(QStringLiteral("ReportAnyNeighbour"));
+    if (q.Eof()) report_.gaps << text::kNoNeighbours;
     q.Close();
-    if (neighbour_rows == 0) report_.gaps << text::kNoNeighbours;
+  }
+
+  /// One copy of a text that many rows repeat (directions, boundary types).
+  QString Shared(const QString& text) {
+    const auto it = shared_texts_.constFind(text);
+    if (it != shared_texts_.constEnd()) return *it;
+    shared_texts_.insert(text);
+    return text;
   }
 
   void CheckBelongs() {
@@ -398,6 +420,11 @@ class Collector {
     return parcel.name +
            QStringLiteral(" (%1)").arg(NeighbourhoodLabel(
                parcel.neighbourhood, neighbourhood_names_.value(parcel.neighbourhood)));
+  }
+
+  /// A drawing parcel's outline, wherever it is kept.
+  const std::vector<Vertices>& Rings(const DrawingParcel& parcel) const {
+    return parcel.project >= 0 ? report_.parcels[parcel.project].outline : parcel.rings;
   }
 
   void PlaceOutlines() {
@@ -421,7 +448,7 @@ class Collector {
         placed.insert(index);
         parcel.project = index;
         Parcel& p = report_.parcels[index];
-        p.outline = parcel.rings;
+        p.outline = std::move(parcel.rings);
         p.number = parcel.number;
         number_to_parcel_.insert(parcel.number, index);
       }
@@ -468,7 +495,7 @@ class Collector {
       if (it == by_position_.constEnd()) continue;
       const DrawingParcel& parcel = drawing_parcels_[it.value()];
       bool near = false;
-      for (const Vertices& ring : parcel.rings) {
+      for (const Vertices& ring : Rings(parcel)) {
         ForEachEdge(ring, [&](std::size_t, const QPointF& a, const QPointF& b) {
           if (!near && DistanceToSegment(p, a, b) <= kMarkerTolerance) near = true;
         });
@@ -554,7 +581,7 @@ class Collector {
           // after those that have an edge with its midpoint there.
           std::stable_partition(candidates.begin(), candidates.end(), [&](int c) {
             bool at_middle = false;
-            for (const Vertices& ring : drawing_parcels_[c].rings) {
+            for (const Vertices& ring : Rings(drawing_parcels_[c])) {
               ForEachEdge(ring, [&](std::size_t, const QPointF& a, const QPointF& b) {
                 if (Distance((a + b) / 2.0, centre) <= kMarkerTolerance) at_middle = true;
               });
@@ -571,7 +598,7 @@ class Collector {
         switch (layer.kind) {
           case FindingKind::UncoveredEdge:
             if (parcel) {
-              for (const Vertices& ring : parcel->rings) {
+              for (const Vertices& ring : Rings(*parcel)) {
                 ForEachEdge(ring, [&](std::size_t, const QPointF& a, const QPointF& b) {
                   if (finding.value || Distance((a + b) / 2.0, centre) > kMarkerTolerance) return;
                   finding.value = Distance(a, b);
@@ -595,7 +622,7 @@ class Collector {
           }
           default:
             if (parcel) {
-              for (const Vertices& ring : parcel->rings) {
+              for (const Vertices& ring : Rings(*parcel)) {
                 for (std::size_t k = 0; k < ring.size() && !finding.value; ++k) {
                   if (Distance(ring[k], centre) <= kMarkerTolerance) finding.value = double(k);
                 }
@@ -830,6 +857,7 @@ class Collector {
   QHash<QString, QString> neighbourhood_names_;
   bool several_ = false;
   QHash<int, int> number_to_parcel_;
+  QSet<QString> shared_texts_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -137,31 +138,57 @@ std::vector<Layer> ReadLayers(const QString& file, const QDir& project_folder) {
   if (!relative.startsWith(QLatin1String("../"))) relative = QStringLiteral("./") + relative;
   const QString prefix = IdPart(QFileInfo(file).completeBaseName());
 
-  std::vector<Layer> layers;
-  Rows rows(*dataset,
-            "SELECT c.table_name, g.geometry_type_name, c.min_x, c.min_y, c.max_x, c.max_y "
-            "FROM gpkg_contents c JOIN gpkg_geometry_columns g ON g.table_name = c.table_name "
-            "WHERE c.data_type = 'features' ORDER BY c.rowid");
-  if (!rows) {
-    throw Error(text::kFileUnreadable.arg(file, QString::fromUtf8(CPLGetLastErrorMsg())));
-  }
-  for (auto& row : *rows) {
+  struct Listed {
     Layer layer;
-    layer.table = QString::fromUtf8(row->GetFieldAsString(0));
-    layer.geometry = WkbType(QString::fromUtf8(row->GetFieldAsString(1)));
-    if (layer.geometry.isEmpty()) continue;  // mixed geometry
-    if (!row->IsFieldNull(2) && !row->IsFieldNull(5)) {
-      layer.extent = Extent{row->GetFieldAsDouble(2), row->GetFieldAsDouble(3),
-                            row->GetFieldAsDouble(4), row->GetFieldAsDouble(5)};
+    int srs_id;
+  };
+  std::vector<Listed> listed;
+  // Every layer of one system has that system's reference, read once: through a table where the
+  // system has one, since GDAL opens a view by running its query.
+  std::map<int, std::pair<QString, bool>> reference_source;  // srs_id: layer, is a table
+  {
+    Rows rows(*dataset,
+              "SELECT c.table_name, g.geometry_type_name, c.min_x, c.min_y, c.max_x, c.max_y, "
+              "g.srs_id, EXISTS (SELECT 1 FROM sqlite_master m WHERE m.type = 'table' AND "
+              "m.name = c.table_name) FROM gpkg_contents c JOIN gpkg_geometry_columns g ON "
+              "g.table_name = c.table_name WHERE c.data_type = 'features' ORDER BY c.rowid");
+    if (!rows) {
+      throw Error(text::kFileUnreadable.arg(file, QString::fromUtf8(CPLGetLastErrorMsg())));
     }
-    layer.id = prefix + QLatin1Char('_') + IdPart(layer.table);
-    layer.source = relative + QStringLiteral("|layername=") + layer.table;
-    if (OGRLayer* opened = dataset->GetLayerByName(layer.table.toUtf8().constData())) {
-      if (const OGRSpatialReference* reference = opened->GetSpatialRef())
-        layer.reference.reset(reference->Clone());
+    for (auto& row : *rows) {
+      Listed entry;
+      Layer& layer = entry.layer;
+      layer.table = QString::fromUtf8(row->GetFieldAsString(0));
+      entry.srs_id = row->GetFieldAsInteger(6);
+      const bool table = row->GetFieldAsInteger(7) != 0;
+      const auto source = reference_source.find(entry.srs_id);
+      if (source == reference_source.end())
+        reference_source.emplace(entry.srs_id, std::pair(layer.table, table));
+      else if (table && !source->second.second)
+        source->second = {layer.table, true};
+      layer.geometry = WkbType(QString::fromUtf8(row->GetFieldAsString(1)));
+      if (layer.geometry.isEmpty()) continue;  // mixed geometry
+      if (!row->IsFieldNull(2) && !row->IsFieldNull(5)) {
+        layer.extent = Extent{row->GetFieldAsDouble(2), row->GetFieldAsDouble(3),
+                              row->GetFieldAsDouble(4), row->GetFieldAsDouble(5)};
+      }
+      layer.id = prefix + QLatin1Char('_') + IdPart(layer.table);
+      layer.source = relative + QStringLiteral("|layername=") + layer.table;
+      layer.qml = styles.value(layer.table);
+      listed.push_back(std::move(entry));
     }
-    layer.qml = styles.value(layer.table);
-    layers.push_back(std::move(layer));
+  }
+  std::map<int, std::unique_ptr<OGRSpatialReference>> references;
+  for (const auto& [srs_id, source] : reference_source) {
+    OGRLayer* opened = dataset->GetLayerByName(source.first.toUtf8().constData());
+    const OGRSpatialReference* reference = opened ? opened->GetSpatialRef() : nullptr;
+    references[srs_id].reset(reference ? reference->Clone() : nullptr);
+  }
+  std::vector<Layer> layers;
+  for (Listed& entry : listed) {
+    if (const auto& reference = references[entry.srs_id])
+      entry.layer.reference.reset(reference->Clone());
+    layers.push_back(std::move(entry.layer));
   }
   return layers;
 }

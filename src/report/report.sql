@@ -23,19 +23,30 @@ SELECT YENIMAHALLE FROM tblListeLayer ORDER BY ID;
 -- name: ReportBlockCount
 SELECT COUNT(*) AS ADET FROM tblAda;
 
+-- The owners of the parcels whose ID lies between the two values.
 -- name: ReportOwners
+-- params: first int, last int
 SELECT P.ID AS PARSELID, H.Ad AS AD, H.Soyad AS SOYAD
 FROM tblParsel P JOIN ZeminHisse H ON H.ZeminRef = P.ZEMINID
-WHERE NOT EXISTS (SELECT 1 FROM Tblparselmalik M WHERE M.PARSELID = P.ID)
+WHERE P.ID BETWEEN CAST(:first AS INTEGER) AND CAST(:last AS INTEGER)
+  AND NOT EXISTS (SELECT 1 FROM Tblparselmalik M WHERE M.PARSELID = P.ID)
 UNION ALL
 SELECT M.PARSELID, K.AD, K.SOYAD
 FROM Tblparselmalik M JOIN tblListeKisi K ON K.ID = M.KISIID
+WHERE M.PARSELID BETWEEN CAST(:first AS INTEGER) AND CAST(:last AS INTEGER)
 ORDER BY 1, 2, 3;
 
+-- The neighbours of the parcels whose ID lies between the two values.
 -- name: ReportNeighbours
+-- params: first int, last int
 SELECT K.PARSELID, K.KOMSUAD, K.YON, K.SINIRTIP, T.SINIRTIP AS TIPAD, K.TIP
 FROM tblParselKomsu K LEFT JOIN tblListeSinirTip T ON T.ID = K.SINIRTIP
+WHERE K.PARSELID BETWEEN CAST(:first AS INTEGER) AND CAST(:last AS INTEGER)
 ORDER BY K.PARSELID, K.ID;
+
+-- A row when the project has any neighbour row at all.
+-- name: ReportAnyNeighbour
+SELECT 1 AS VAR FROM tblParselKomsu LIMIT 1;
 
 -- name: ReportBuildingsOutside
 SELECT ADANO, PARSELNO, BINANO, MAX(ALAN) AS ALAN, MAHID, MAX(PARSELID) AS PARSELID

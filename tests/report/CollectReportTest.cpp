@@ -172,6 +172,38 @@ TEST_P(CollectReportTest, ParcelsCarryRegisterToleranceOwnersAndNeighbours) {
   EXPECT_EQ(report.parcels_matched, 2);
 }
 
+TEST_P(CollectReportTest, OwnersAndNeighboursReachEveryParcelOfALargeProject) {
+  // Thousands of parcels are read a range of IDs at a time: the rows on either side of a range's
+  // end, and those of the last range, still reach their parcels in order.
+  Sql("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 5012) "
+      "INSERT INTO tblParsel (ID, ADANO, PARSELNO, PARSELTIP) "
+      "SELECT i, '900', CAST(i AS VARCHAR(10)), 3 FROM n");
+  Sql("INSERT INTO Zemin (ID, Ada, Parsel, Yuzolcum) VALUES (7, '900', '5007', 10)");
+  Sql("UPDATE tblParsel SET ZEMINID = 7 WHERE ID = 5007");
+  Sql("INSERT INTO ZeminHisse (ZeminRef, Ad, Soyad) VALUES (7, 'Veli', 'Kaya'), (7, 'Ali', "
+      "'Kaya')");
+  Sql("INSERT INTO tblParselKomsu (PARSELID, KOMSUAD, SINIRTIP, YON, TIP) VALUES "
+      "(5006, '900/5007', 3, 'K', 1), (5007, '900/5006', 3, 'G', 1), (5012, 'Yol', 3, 'B', 2), "
+      "(5012, '900/5011', 3, 'D', 1), (99999, '1/1', 3, 'K', 1)");
+  const Report report = Collect();
+  ASSERT_EQ(report.parcels.size(), 5006u);
+  QStringList found;
+  for (const Parcel& p : report.parcels) {
+    QStringList neighbours;
+    for (const Neighbour& n : p.neighbours) neighbours << n.name + u' ' + n.direction;
+    if (p.block == QLatin1String("900") && (!p.owners.isEmpty() || !neighbours.isEmpty()))
+      found << p.parcel + u' ' + p.owners.join(u',') + u' ' + neighbours.join(u',');
+  }
+  found.sort();
+  EXPECT_EQ(found, (QStringList{"5006  900/5007 K", "5007 Ali Kaya,Veli Kaya 900/5006 G",
+                                "5012  Yol B,900/5011 D"}));
+
+  // Neighbour rows of no parcel of the project still show that neighbours were written.
+  Sql("DELETE FROM tblParselKomsu WHERE PARSELID <> 99999");
+  EXPECT_FALSE(Collect().gaps.contains(
+      QStringLiteral("Projede komşu kaydı yok (komşular henüz yazılmamış)")));
+}
+
 TEST_P(CollectReportTest, MissingLayersAndNeighboursMakeTheReportIncomplete) {
   Sql("DELETE FROM tblParselKomsu");
   drawing::DrawingBuilder bare;
