@@ -144,7 +144,8 @@ int Dataset::FetchMore(int rows, int milliseconds) {
   const bool was_empty = rows_.isEmpty();
   for (auto& row : more) {
     for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields_[i]);
-    rows_.push_back(std::move(row));
+    rows_.Append(row);
+    row = {};
   }
   if (was_empty) eof_ = false;
   RowsArrived();
@@ -188,7 +189,13 @@ void Dataset::RowsArrived() {
 
 void Dataset::SetRows(QList<FieldDef> fields, QVector<QVector<QVariant>> rows) {
   fields_ = std::move(fields);
-  rows_ = std::move(rows);
+  rows_.clear();
+  // Each row is packed and its QVariants let go at once, so the two forms are never held whole.
+  for (auto& row : rows) {
+    rows_.Append(row);
+    row = {};
+  }
+  rows = {};
   state_ = DatasetState::Browse;
   row_ = 0;
   bof_ = true;
@@ -304,7 +311,7 @@ bool Dataset::Locate(const QString& field, const QVariant& value) {
   const int index = FieldIndex(field);
   if (index < 0) throw DataError(QStringLiteral("%1 has no field %2").arg(name_, field));
   for (int r = 0; r < RecordCount(); ++r) {
-    const QVariant& v = rows_[r][index];
+    const QVariant v = rows_.Value(r, index);
     const bool same =
         (v.metaType().id() == QMetaType::QString || value.metaType().id() == QMetaType::QString)
             ? (!v.isNull() && v.toString() == value.toString())
@@ -343,12 +350,12 @@ QVariant Dataset::FieldValue(int index) const {
   if (index < 0 || index >= FieldCount())
     throw DataError(QStringLiteral("%1 has no field number %2").arg(name_).arg(index));
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return edit_row_[index];
-  return rows_[row_][index];
+  return rows_.Value(row_, index);
 }
 
 QVariant Dataset::ValueAt(int row, int field) const {
   if (row < 0 || row >= rows_.size() || field < 0 || field >= FieldCount()) return {};
-  return rows_[row][field];
+  return rows_.Value(row, field);
 }
 
 QVariant Dataset::FieldByName(const QString& name) const {
@@ -389,7 +396,7 @@ void Dataset::Edit() {
     Insert();
     return;
   }
-  edit_row_ = rows_[row_];
+  edit_row_ = rows_.Row(row_);
   changed_ = QVector<bool>(FieldCount(), false);
   state_ = DatasetState::Edit;
 }
@@ -444,18 +451,18 @@ void Dataset::Post() {
     if (!changed_[i]) continue;
     columns << fields_[i].name;
     values << edit_row_[i];
-    if (state_ == DatasetState::Edit) originals << rows_[row_][i];
+    if (state_ == DatasetState::Edit) originals << rows_.Value(row_, i);
   }
   if (state_ == DatasetState::Edit) {
     if (!columns.isEmpty()) {
-      dm_.UpdateRow(*this, columns, values, rows_[row_][key_index],
+      dm_.UpdateRow(*this, columns, values, rows_.Value(row_, key_index),
                     target_.checkOriginal ? &originals : nullptr);
     }
-    rows_[row_] = edit_row_;
+    rows_.Set(row_, edit_row_);
   } else {
     const QVariant key = dm_.InsertRow(*this, columns, values);
     if (key_index >= 0) edit_row_[key_index] = Convert(key, fields_[key_index]);
-    rows_.append(edit_row_);
+    rows_.Append(edit_row_);
     row_ = RecordCount() - 1;
     bof_ = eof_ = false;
   }
@@ -481,8 +488,8 @@ void Dataset::Delete() {
   FetchAll();
   CheckRow();
   const int key_index = FieldIndex(target_.keyField);
-  dm_.DeleteRow(*this, rows_[row_][key_index]);
-  rows_.remove(row_);
+  dm_.DeleteRow(*this, rows_.Value(row_, key_index));
+  rows_.Remove(row_);
   if (row_ >= RecordCount()) row_ = std::max(0, RecordCount() - 1);
   eof_ = rows_.isEmpty();
   MovedRow();

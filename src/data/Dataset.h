@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "data/RowStore.h"
+
 namespace parvex::data {
 
 class TDM;
@@ -187,7 +189,7 @@ class Dataset {
   Params params_;
   QList<FieldDef> declared_;  ///< fixed datasets: the declared fields
   QList<FieldDef> fields_;
-  QVector<QVector<QVariant>> rows_;
+  RowStore rows_;
   QVector<QVariant> edit_row_;
   QVector<bool> changed_;
   int row_ = 0;

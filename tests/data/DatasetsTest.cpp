@@ -2,8 +2,12 @@
 #include <QSqlError>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <QDateTime>
 
 #include "DataTestSupport.h"
+#include "data/RowStore.h"
 
 namespace parvex::data::test {
 namespace {
@@ -532,6 +536,69 @@ TEST_P(LandRegister, SettledParcelsAreJudgedByTheSettledTolerance) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, LandRegister, testing::Values("sqlite", "postgresql"),
                          BackendName);
+
+// Rows are kept packed; every value must come back as it was read: its type, a null of a type,
+// a null text apart from an empty one, every unit of a text, every bit of a number.
+TEST(DatasetRows, EveryValueComesBackAsItWasRead) {
+  QString lone_surrogate = QStringLiteral("a");
+  lone_surrogate.append(QChar(0xD800));
+  const QVector<QVariant> values = {
+      QVariant(),
+      QVariant(QMetaType::fromType<QString>()),
+      QVariant(QMetaType::fromType<double>()),
+      QVariant(QString()),
+      QVariant(QStringLiteral("")),
+      QVariant(QStringLiteral("101/5")),
+      QVariant(QStringLiteral("ŞİŞLİ ığüö çay")),
+      QVariant(QStringLiteral("Ä é ÿ")),
+      QVariant(lone_surrogate),
+      QVariant(QString(300, QChar(u'x'))),
+      QVariant(qlonglong(-9007199254740993)),
+      QVariant(7),
+      QVariant(-0.0),
+      QVariant(std::nan("")),
+      QVariant(512.25),
+      QVariant(true),
+      QVariant(false),
+      QVariant(QByteArray()),
+      QVariant(QByteArray("")),
+      QVariant(QByteArray("\0\1\2", 3)),
+      QVariant(QDateTime(QDate(2026, 12, 17), QTime(16, 30, 5, 120))),
+  };
+  auto same = [](const QVariant& a, const QVariant& b) {
+    if (a.isValid() != b.isValid() || a.isNull() != b.isNull() || a.metaType() != b.metaType())
+      return false;
+    if (a.metaType().id() == QMetaType::Double) {
+      const double x = a.toDouble(), y = b.toDouble();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    if (a.metaType().id() == QMetaType::QString)
+      return a.toString().isNull() == b.toString().isNull() && a.toString() == b.toString();
+    if (a.metaType().id() == QMetaType::QByteArray)
+      return a.toByteArray().isNull() == b.toByteArray().isNull() &&
+             a.toByteArray() == b.toByteArray();
+    return a == b;
+  };
+  RowStore rows;
+  rows.Append(values);
+  QVector<QVariant> reversed(values.rbegin(), values.rend());
+  rows.Append(reversed);
+  for (int c = 0; c < values.size(); ++c) {
+    EXPECT_TRUE(same(rows.Value(0, c), values[c])) << "column " << c;
+    EXPECT_TRUE(same(rows.Value(1, c), reversed[c])) << "column " << c << " of the second row";
+  }
+  const QVector<QVariant> whole = rows.Row(0);
+  ASSERT_EQ(whole.size(), values.size());
+  for (int c = 0; c < values.size(); ++c) EXPECT_TRUE(same(whole[c], values[c])) << c;
+
+  // Changing or removing a row leaves the others as they were.
+  rows.Append({QVariant(QStringLiteral("son"))});
+  rows.Set(0, {QVariant(QStringLiteral("yeni")), QVariant(3)});
+  rows.Remove(1);
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows.Row(0), (QVector<QVariant>{QStringLiteral("yeni"), 3}));
+  EXPECT_EQ(rows.Value(1, 0), QVariant(QStringLiteral("son")));
+}
 
 }  // namespace
 }  // namespace parvex::data::test
