@@ -96,10 +96,13 @@ LabelRows::Found LabelRows::Locate(const QString& neighbourhood, const QString& 
 }
 
 int LabelRows::Column(const QString& column) const {
+  const auto spelled = spelled_.constFind(column);
+  if (spelled != spelled_.constEnd()) return *spelled;
   const auto found = columns_.constFind(column.toUpper());
   if (found == columns_.constEnd()) {
     throw data::DataError(QStringLiteral("%1 has no field %2").arg(dataset_name_, column));
   }
+  spelled_.insert(column, *found);
   return *found;
 }
 

@@ -66,8 +66,10 @@ class LabelRows {
   };
 
   QString dataset_name_;
-  QList<int> types_;               ///< the metatype of each column
-  QHash<QString, int> columns_;    ///< by upper-case name
+  QList<int> types_;             ///< the metatype of each column
+  QHash<QString, int> columns_;  ///< by upper-case name
+  /// The columns asked for, by the name as it was given (every label asks for the same names).
+  mutable QHash<QString, int> spelled_;
   std::vector<Cell> cells_;        ///< kept rows, one after the other
   QHash<QString, int> first_row_;  ///< by neighbourhood + separator + name
   QHash<QString, ByName> by_name_;

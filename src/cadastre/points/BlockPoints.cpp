@@ -45,7 +45,7 @@ QString DetailTag(const QString& name) {
 void PointRegistry::ControlInsert(const QString& block, const QString& number,
                                   const host::ICadCoor& at, const QString& layer) {
   if (HasNumberInBlock(number, block)) return;
-  Write(QStringLiteral("InsertKoordinatKontrol"),
+  Write(QStringLiteral("AppendKoordinatKontrol"),
         {block, number, block, number, at.GetX(), at.GetY(), layer});
   NoteRow(number, block, layer);
 }
@@ -87,7 +87,7 @@ void PointRegistry::BlockPointPhase() {
       if (!HasNumber(name)) {
         auto at = point->GetCoor();
         const QString layer = LayerName(point->GetLayerIndex());
-        Write(QStringLiteral("InsertKoordinatDetay"),
+        Write(QStringLiteral("AppendKoordinatDetay"),
               {name, derived, name, at->GetX(), at->GetY(), layer});
         NoteRow(name, derived, layer);
       }

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -57,6 +58,8 @@ class PointRegistry {
     QString block;
     QString parcel;
     QString neighbourhood;
+    /// The same for every outline of these block, parcel and neighbourhood (`ListNumber`).
+    std::uint32_t number = 0;
   };
 
   void VertexStep(const QString& outline_name, const CornerList& list, int k,
@@ -97,11 +100,25 @@ class PointRegistry {
   void ThrowIfFailed() const;
 
   // What this run has written to `tblKoordinat` and `tblKoorParsel` (both start empty), so that
-  // a statement whose own existence test would insert nothing is not sent at all.
+  // a statement whose own existence test would insert nothing is not sent at all, and the rows
+  // that test lets through are sent without it.
+  struct RowKey {
+    QString block;
+    QString layer;
+  };
+  /// The `tblKoordinat` rows of one point number.
+  struct Registered {
+    std::uint32_t number = 0;  ///< the point number's own number in this run
+    std::vector<RowKey> rows;
+  };
   bool HasNumber(const QString& number) const;
-  bool HasNumberOnLayer(const QString& number, const QString& layer) const;
   bool HasNumberInBlock(const QString& number, const QString& block) const;
   void NoteRow(const QString& number, const QString& block, const QString& layer);
+  /// The rows of `number`, none yet for a number met for the first time.
+  Registered& RowsOf(const QString& number);
+  /// The number of a corner list, the same for lists whose block, parcel and neighbourhood (an
+  /// id, compared as the integer it is written as) are the same.
+  std::uint32_t ListNumber(const CornerList& list);
 
   settings::ModuleContext& context_;
   host::CadSObj& host_;
@@ -126,12 +143,10 @@ class PointRegistry {
   QSet<int> block_controls_;
   /// Drawing positions of the points this run set aside.
   QSet<int> set_aside_;
-  struct RowKey {
-    QString block;
-    QString layer;
-  };
-  QHash<QString, std::vector<RowKey>> rows_;
-  QSet<QString> corner_list_;
+  QHash<QString, Registered> rows_;
+  QHash<QString, std::uint32_t> list_numbers_;
+  /// The corner lists written, each as the point number's number and the list's number.
+  QSet<std::uint64_t> corner_list_;
 };
 
 }  // namespace parvex::cadastre::points

@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
@@ -155,24 +156,39 @@ QString PointRegistry::LayerName(int index) {
   return name;
 }
 
-bool PointRegistry::HasNumber(const QString& number) const { return rows_.contains(number); }
-
-bool PointRegistry::HasNumberOnLayer(const QString& number, const QString& layer) const {
-  for (const RowKey& row : rows_.value(number)) {
-    if (row.layer == layer) return true;
-  }
-  return false;
+bool PointRegistry::HasNumber(const QString& number) const {
+  const auto found = rows_.constFind(number);
+  return found != rows_.constEnd() && !found->rows.empty();
 }
 
 bool PointRegistry::HasNumberInBlock(const QString& number, const QString& block) const {
-  for (const RowKey& row : rows_.value(number)) {
+  const auto found = rows_.constFind(number);
+  if (found == rows_.constEnd()) return false;
+  for (const RowKey& row : found->rows) {
     if (row.block == block) return true;
   }
   return false;
 }
 
 void PointRegistry::NoteRow(const QString& number, const QString& block, const QString& layer) {
-  rows_[number].push_back({block, layer});
+  RowsOf(number).rows.push_back({block, layer});
+}
+
+PointRegistry::Registered& PointRegistry::RowsOf(const QString& number) {
+  const auto size = static_cast<std::uint32_t>(rows_.size());
+  Registered& registered = rows_[number];
+  if (registered.number == 0) registered.number = size + 1;
+  return registered;
+}
+
+std::uint32_t PointRegistry::ListNumber(const CornerList& list) {
+  const QString key =
+      list.block + QChar(0x1f) + list.parcel + QChar(0x1f) + NeighbourhoodKey(list.neighbourhood);
+  const auto found = list_numbers_.constFind(key);
+  if (found != list_numbers_.constEnd()) return *found;
+  const auto number = static_cast<std::uint32_t>(list_numbers_.size());
+  list_numbers_.insert(key, number);
+  return number;
 }
 
 void PointRegistry::SetAside(const host::ICadObj& point, int position, const QString& reason) {
@@ -205,11 +221,12 @@ void PointRegistry::CornerPhase(int outline_count) {
     if (IsParcelName(name)) fields = ParseBlockParcel(name);
     // The neighbourhood whose outline holds the centroid, as the outline's row carries it; none
     // (not the one of the outline before) for an outline outside every neighbourhood.
-    const QString neighbourhood = NeighbourhoodLookup(context_).AtCentroid(*outline);
+    CornerList list{fields.block, fields.parcel,
+                    NeighbourhoodLookup(context_).AtCentroid(*outline)};
+    list.number = ListNumber(list);
     auto ring = outline->GetPline();
     const int m = ring->VertexCount();
-    for (int k = 0; k < m; ++k)
-      VertexStep(name, {fields.block, fields.parcel, neighbourhood}, k, *ring->GetVertex(k));
+    for (int k = 0; k < m; ++k) VertexStep(name, list, k, *ring->GetVertex(k));
   }
 }
 
@@ -255,17 +272,18 @@ void PointRegistry::VertexStep(const QString& outline_name, const CornerList& li
           digitised.layer, measured.number,  measured.coor->GetX(),  measured.coor->GetY(),
           measured.layer};
       // The number query of the registry, answered from what this run wrote.
-      if (!HasNumber(number)) {
-        Write(QStringLiteral("InsertKoordinatKose"), QVariantList{number} + row);
-        NoteRow(number, block, layer);
-      } else if (!HasNumberOnLayer(number, layer)) {
-        Write(QStringLiteral("InsertKoordinatTekrar"), QVariantList{number, layer} + row);
-        NoteRow(number, block, layer);
+      Registered& registered = RowsOf(number);
+      if (registered.rows.empty()) {
+        Write(QStringLiteral("AppendKoordinatKose"), QVariantList{number} + row);
+        registered.rows.push_back({block, layer});
+      } else if (std::none_of(registered.rows.begin(), registered.rows.end(),
+                              [&layer](const RowKey& key) { return key.layer == layer; })) {
+        Write(QStringLiteral("AppendKoordinatTekrar"), QVariantList{number, layer} + row);
+        registered.rows.push_back({block, layer});
       }
-      const QString listed = number + QChar(0x1f) + block + QChar(0x1f) + parcel + QChar(0x1f) +
-                             NeighbourhoodKey(list.neighbourhood);
+      const std::uint64_t listed = (std::uint64_t{registered.number} << 32) | list.number;
       if (!corner_list_.contains(listed)) {
-        Write(QStringLiteral("InsertKoorParsel"), {number, block, parcel, list.neighbourhood, block,
+        Write(QStringLiteral("AppendKoorParsel"), {number, block, parcel, list.neighbourhood, block,
                                                    parcel, number, k, list.neighbourhood});
         corner_list_.insert(listed);
       }

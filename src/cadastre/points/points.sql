@@ -139,6 +139,47 @@ SELECT CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUB
 WHERE NOT EXISTS (SELECT 1 FROM tblKoordinat E WHERE E.ADA = CAST(:test_ada AS VARCHAR(50))
                     AND E.NOKTANO = CAST(:test_noktano AS VARCHAR(50)));
 
+-- The inserts "Noktaları Yaz" makes. It empties both tables first and keeps what it wrote, so it
+-- answers the existence test of each insert above itself and sends only the rows that test would
+-- let through: these take the same values (the test values are converted and checked as there, so
+-- a refused value gives the same message) and insert without the test, which on SQLite would copy
+-- the row through a temporary table.
+-- name: AppendKoordinatKose
+-- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
+VALUES (CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+        CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 1, CAST(:gno AS VARCHAR(50)),
+        CAST(:gx AS DOUBLE PRECISION), CAST(:gy AS DOUBLE PRECISION), CAST(:glayer AS VARCHAR(50)),
+        CAST(:ano AS VARCHAR(50)), CAST(:ax AS DOUBLE PRECISION), CAST(:ay AS DOUBLE PRECISION),
+        CAST(:alayer AS VARCHAR(50)));
+
+-- name: AppendKoordinatTekrar
+-- params: test_noktano text, test_layer text, ada text(50), noktano text(50), x real, y real, layer text(50), gno text(50), gx real, gy real, glayer text(50), ano text(50), ax real, ay real, alayer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP, GNO, GX, GY, GLAYER, ANO, AX, AY, ALAYER)
+VALUES (CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+        CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 99, CAST(:gno AS VARCHAR(50)),
+        CAST(:gx AS DOUBLE PRECISION), CAST(:gy AS DOUBLE PRECISION), CAST(:glayer AS VARCHAR(50)),
+        CAST(:ano AS VARCHAR(50)), CAST(:ax AS DOUBLE PRECISION), CAST(:ay AS DOUBLE PRECISION),
+        CAST(:alayer AS VARCHAR(50)));
+
+-- name: AppendKoorParsel
+-- params: test_noktano text, test_ada text, test_parsel text, test_mahid int, ada text(50), parsel text(50), noktano text(50), sirano int, mahid int
+INSERT INTO tblKoorParsel (ADANO, PARSELNO, NOKTANO, SIRANO, TIP, MAHID)
+VALUES (CAST(:ada AS VARCHAR(50)), CAST(:parsel AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)),
+        CAST(:sirano AS INTEGER), 1, CAST(:mahid AS INTEGER));
+
+-- name: AppendKoordinatDetay
+-- params: test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
+VALUES (CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+        CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 2);
+
+-- name: AppendKoordinatKontrol
+-- params: test_ada text, test_noktano text, ada text(50), noktano text(50), x real, y real, layer text(50)
+INSERT INTO tblKoordinat (ADA, NOKTANO, x, y, LAYER, TIP)
+VALUES (CAST(:ada AS VARCHAR(50)), CAST(:noktano AS VARCHAR(50)), CAST(:x AS DOUBLE PRECISION),
+        CAST(:y AS DOUBLE PRECISION), CAST(:layer AS VARCHAR(50)), 3);
+
 -- name: SelectDonusumHata
 SELECT COALESCE(DONUSUMHATA, 0) AS DHATA FROM tblListeProjeSabit ORDER BY ID;
 

@@ -1,5 +1,8 @@
+#include "cadastre/labels/LabelRows.h"
 #include "cadastre/labels/LabelsFixture.h"
 #include "cadastre/labels/WriteLabels.h"
+#include "data/DataError.h"
+#include "data/TDM.h"
 #include "support/OperationRuns.h"
 
 namespace parvex::testing {
@@ -323,6 +326,22 @@ TEST_P(WriteLabelsTest, AFailureEndsTheRunWithItsMessage) {
             QStringList{"Bina adları değiştirilemedi...Nokta adı numaralanamadı: \"5/1\""});
   EXPECT_EQ(window.Failures(), 1);
   EXPECT_EQ(TextsOn("YENI_PARSELNO").size(), 4);  // written before the failure, kept
+}
+
+// The label data's columns are found by name in any case, however often a label asks; a name
+// the data does not have is refused every time.
+TEST_P(WriteLabelsTest, LabelRowsFindColumnsByNameInAnyCase) {
+  cadastre::labels::LabelRows rows(dm->qrEtiket(), QStringLiteral("YADAPARSEL"),
+                                   QStringLiteral("MAHID"));
+  ASSERT_EQ(rows.Locate(QStringLiteral("222"), QStringLiteral("101/2")),
+            cadastre::labels::LabelRows::Found::Row);
+  for (const char* name : {"Adi", "ADI", "adi", "Adi"}) {
+    EXPECT_EQ(rows.Text(QString::fromLatin1(name)), "ayşe") << name;
+  }
+  for (const char* name : {"Yuzolcum", "YUZOLCUM", "Yuzolcum"}) {
+    EXPECT_EQ(rows.Value(QString::fromLatin1(name)).toDouble(), 400.0) << name;
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(rows.Text(QStringLiteral("Adi2")), data::DataError);
 }
 
 PARVEX_ON_EVERY_BACKEND(WriteLabelsTest);

@@ -212,6 +212,74 @@ TEST_P(WritePointsTest, SameNumberedParcelsOfTwoNeighbourhoodsKeepTheirCornerLis
                          "10|101|5|2|1", "10|101|5|3|2", "10|101|5|4|3"}));
 }
 
+// The registry sends only the rows that its statements' existence tests would let through: a
+// number met again is registered once (once more for each other layer at a corner), and a
+// corner list holds a number once, neighbourhood ids compared as the integers they are written
+// as. Each case is a parcel "B/5" of neighbourhood 9 and a parcel of the same name 100 to the
+// east, both with the corner numbers B1, B2, B3 and B1 again; "B" stands for the case's block.
+// (Two outlines of one name in one neighbourhood are set aside before the registry sees them.)
+struct RegisteredOnceCase {
+  const char* what;
+  const char* second_neighbourhood;
+  const char* second_layer;  // of the second parcel's points
+  QStringList koordinat;     // ADA|NOKTANO|y|LAYER|TIP
+  QStringList koor_parsel;   // MAHID|ADANO|PARSELNO|NOKTANO|SIRANO
+};
+
+TEST_P(WritePointsTest, NumbersAndCornerListsAreWrittenOnce) {
+  const QStringList first_koordinat = {"B|B1|0|YENI|1", "B|B2|0|YENI|1", "B|B3|10|YENI|1"};
+  const QStringList first_list = {"9|B|5|B1|0", "9|B|5|B2|1", "9|B|5|B3|2"};
+  const QStringList second_list = {"10|B|5|B1|0", "10|B|5|B2|1", "10|B|5|B3|2"};
+  const std::vector<RegisteredOnceCase> cases = {
+      {"the same neighbourhood with a leading zero", "09", "YENI", first_koordinat, first_list},
+      {"another neighbourhood", "10", "YENI", first_koordinat, first_list + second_list},
+      {"another neighbourhood and layer", "10", "YENI2",
+       first_koordinat + QStringList{"B|B1|0|YENI2|99", "B|B2|0|YENI2|99", "B|B3|10|YENI2|99"},
+       first_list + second_list},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const double x = 1000.0 * static_cast<double>(i);
+    const QString block = QString::number(101 + i);
+    drawing.Layer(QStringLiteral("YENI_MAHALLE"));
+    drawing.Outline(QStringLiteral("A"), Box(x - 1, -1, x + 30, 30)).Tag("", "9");
+    drawing.Outline(QStringLiteral("B"), Box(x + 99, -1, x + 130, 30))
+        .Tag("", QString::fromLatin1(cases[i].second_neighbourhood));
+    for (const double x0 : {x, x + 100}) {
+      drawing.Layer(QStringLiteral("PARSEL"));
+      drawing.Outline(block + QStringLiteral("/5"), Box(x0, 0, x0 + 10, 10));
+      drawing.Layer(x0 == x ? QStringLiteral("YENI") : QString::fromLatin1(cases[i].second_layer));
+      drawing.Point(block + QLatin1Char('1'), x0, 0);
+      drawing.Point(block + QLatin1Char('2'), x0 + 10, 0);
+      drawing.Point(block + QLatin1Char('3'), x0 + 10, 10);
+      drawing.Point(block + QLatin1Char('1'), x0, 10);
+    }
+  }
+  Attach();
+  PointRoles({QStringLiteral("YENI"), QStringLiteral("YENI2")});
+  Role(QStringLiteral("YENIMAHALLE"), {QStringLiteral("YENI_MAHALLE")});
+  window.checks.insert(QStringLiteral("cxMahGeo"), true);
+
+  Run();
+
+  EXPECT_EQ(window.errors, QStringList{});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const QString block = QString::number(101 + i);
+    auto expected = [&block](QStringList rows) {
+      rows.replaceInStrings(QStringLiteral("B"), block);
+      rows.sort();
+      return rows;
+    };
+    EXPECT_EQ(
+        Sorted("SELECT ADA, NOKTANO, y, LAYER, TIP FROM tblKoordinat WHERE ADA = '" + block + "'"),
+        expected(cases[i].koordinat));
+    EXPECT_EQ(Sorted("SELECT MAHID, ADANO, PARSELNO, NOKTANO, SIRANO FROM tblKoorParsel "
+                     "WHERE ADANO = '" +
+                     block + "'"),
+              expected(cases[i].koor_parsel));
+  }
+}
+
 /// Block 101 with its corner points and the points around it.
 class BlockPointsTest : public WritePointsTest {
  protected:
