@@ -202,13 +202,35 @@ struct TextHash {
   using is_transparent = void;
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
-/// Values by their UTF-8 text, looked up without a copy of the text.
-template <typename T>
-using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+/// Layer indices by the layer's UTF-8 name, looked up without a copy of the name.
+using LayerMap = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+/// The pooled texts of one column lately read, by their UTF-8 text: most texts of a drawing
+/// repeat, many of them close together (tag names and values, labels), and a text found here is
+/// neither converted nor looked up in the text pool again.
+class RecentTexts {
+ public:
+  InternedText Get(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    Entry& entry = entries_[TextHash{}(utf8) % entries_.size()];
+    if (entry.utf8 != utf8) {
+      entry.utf8.assign(utf8);
+      entry.text = FromUtf8(utf8);
+    }
+    return entry.text;
+  }
+
+ private:
+  struct Entry {
+    std::string utf8;
+    InternedText text;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(4096);
+};
 
 /// Turns the rows of the table `objects` into the document's objects by the same rules, whether
 /// a row came through OGR or through the row reader. Objects go into the document as they are
@@ -287,10 +309,10 @@ class ObjectPlacer {
       if (!row.shape.outers.empty()) object.outers = std::move(row.shape.outers);
       if (!row.shape.holes.empty()) object.holes = std::move(row.shape.holes);
     }
-    object.name = FromUtf8(row.name);
-    object.tag_name = Shared(tag_names_, row.tag_name);
-    object.tag_value = FromUtf8(row.tag_value);
-    object.text = FromUtf8(row.text);
+    object.name = names_.Get(row.name);
+    object.tag_name = tag_names_.Get(row.tag_name);
+    object.tag_value = tag_values_.Get(row.tag_value);
+    object.text = texts_.Get(row.text);
     object.colour = row.colour;
     object.height = row.height;
     object.radius = row.radius;
@@ -298,7 +320,7 @@ class ObjectPlacer {
     object.int_property = row.int_property;
     object.real_property = row.real_property;
     object.angle = row.angle;
-    object.justification = Shared(justifications_, row.justification);
+    object.justification = justifications_.Get(row.justification);
     object.flags = row.has_flags ? row.flags : shape_type == Shape::kPolygon ? 1 : 0;
     SetKind(object, row.has_kind, row.kind, shape_type, pos, feature_number);
     auto layer = layers_.find(row.layer);
@@ -356,21 +378,11 @@ class ObjectPlacer {
     }
   }
 
-  /// Tag names and justifications take few values: each is converted and pooled once.
-  static InternedText Shared(TextMap<InternedText>& known, std::string_view text) {
-    if (text.empty()) return {};
-    auto found = known.find(text);
-    if (found == known.end())
-      found = known.emplace(std::string(text), InternedText(FromUtf8(text))).first;
-    return found->second;
-  }
-
   Document& document_;
   QHash<QString, int>& layer_by_name_;
   const long long slot_limit_;
-  TextMap<int> layers_;
-  TextMap<InternedText> tag_names_;
-  TextMap<InternedText> justifications_;
+  LayerMap layers_;
+  RecentTexts names_, tag_names_, tag_values_, texts_, justifications_;
 };
 
 /// Reads the rows of `objects` through `reader`, a row it does not decode through OGR. False when
