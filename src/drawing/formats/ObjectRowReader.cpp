@@ -208,14 +208,17 @@ bool ReadGeometry(const unsigned char* blob, size_t size, Shape& shape) {
   }
 }
 
-bool ReadInteger(sqlite3_stmt* statement, int column, bool& set, int& value) {
-  switch (sqlite3_column_type(statement, column)) {
+// The columns are read as values: one call to SQLite per column instead of one for the type and
+// one or two for the content. The connection is this reader's own and used on one thread.
+
+bool ReadInteger(sqlite3_value* column, bool& set, int& value) {
+  switch (sqlite3_value_type(column)) {
     case SQLITE_NULL:
       set = false;
       value = 0;
       return true;
     case SQLITE_INTEGER: {
-      const sqlite3_int64 wide = sqlite3_column_int64(statement, column);
+      const sqlite3_int64 wide = sqlite3_value_int64(column);
       if (wide < INT_MIN || wide > INT_MAX) return false;
       set = true;
       value = static_cast<int>(wide);
@@ -226,18 +229,18 @@ bool ReadInteger(sqlite3_stmt* statement, int column, bool& set, int& value) {
   }
 }
 
-bool ReadInteger(sqlite3_stmt* statement, int column, int& value) {
+bool ReadInteger(sqlite3_value* column, int& value) {
   bool set = false;
-  return ReadInteger(statement, column, set, value);
+  return ReadInteger(column, set, value);
 }
 
-bool ReadReal(sqlite3_stmt* statement, int column, double& value) {
-  switch (sqlite3_column_type(statement, column)) {
+bool ReadReal(sqlite3_value* column, double& value) {
+  switch (sqlite3_value_type(column)) {
     case SQLITE_NULL:
       value = 0;
       return true;
     case SQLITE_FLOAT:
-      value = sqlite3_column_double(statement, column);
+      value = sqlite3_value_double(column);
       return Plain(value);
     default:
       return false;
@@ -245,14 +248,14 @@ bool ReadReal(sqlite3_stmt* statement, int column, double& value) {
 }
 
 /// A text up to its first NUL, as OGR reads it.
-bool ReadText(sqlite3_stmt* statement, int column, std::string_view& value) {
-  switch (sqlite3_column_type(statement, column)) {
+bool ReadText(sqlite3_value* column, std::string_view& value) {
+  switch (sqlite3_value_type(column)) {
     case SQLITE_NULL:
       value = {};
       return true;
     case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      const int size = sqlite3_column_bytes(statement, column);
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(column));
+      const int size = sqlite3_value_bytes(column);
       value = std::string_view(text, strnlen(text, static_cast<size_t>(size)));
       return true;
     }
@@ -267,12 +270,13 @@ bool Decode(sqlite3_stmt* s, ObjectRow& row) {
   row.shape.outers.clear();
   row.shape.holes.clear();
   row.has_geometry = false;
-  switch (sqlite3_column_type(s, 1)) {
+  sqlite3_value* geometry = sqlite3_column_value(s, 1);
+  switch (sqlite3_value_type(geometry)) {
     case SQLITE_NULL:
       break;
     case SQLITE_BLOB: {
-      const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(s, 1));
-      const int size = sqlite3_column_bytes(s, 1);
+      const auto* blob = static_cast<const unsigned char*>(sqlite3_value_blob(geometry));
+      const int size = sqlite3_value_bytes(geometry);
       if (!blob || !ReadGeometry(blob, static_cast<size_t>(size), row.shape)) return false;
       row.has_geometry = true;
       break;
@@ -280,18 +284,19 @@ bool Decode(sqlite3_stmt* s, ObjectRow& row) {
     default:
       return false;
   }
+  std::array<sqlite3_value*, kColumns.size()> c{};
+  for (size_t i = 0; i < c.size(); ++i)
+    c[i] = sqlite3_column_value(s, kFirstField + static_cast<int>(i));
   int pos = 0;
-  constexpr int f = kFirstField;
-  if (!ReadInteger(s, f + 0, row.has_pos, pos)) return false;
+  if (!ReadInteger(c[0], row.has_pos, pos)) return false;
   row.pos = pos;
-  return ReadText(s, f + 1, row.layer) && ReadInteger(s, f + 2, row.has_kind, row.kind) &&
-         ReadText(s, f + 3, row.name) && ReadText(s, f + 4, row.tag_name) &&
-         ReadText(s, f + 5, row.tag_value) && ReadInteger(s, f + 6, row.has_flags, row.flags) &&
-         ReadInteger(s, f + 7, row.colour) && ReadText(s, f + 8, row.text) &&
-         ReadReal(s, f + 9, row.height) && ReadReal(s, f + 10, row.radius) &&
-         ReadReal(s, f + 11, row.measure) && ReadInteger(s, f + 12, row.int_property) &&
-         ReadReal(s, f + 13, row.real_property) && ReadReal(s, f + 14, row.angle) &&
-         ReadText(s, f + 15, row.justification);
+  return ReadText(c[1], row.layer) && ReadInteger(c[2], row.has_kind, row.kind) &&
+         ReadText(c[3], row.name) && ReadText(c[4], row.tag_name) &&
+         ReadText(c[5], row.tag_value) && ReadInteger(c[6], row.has_flags, row.flags) &&
+         ReadInteger(c[7], row.colour) && ReadText(c[8], row.text) && ReadReal(c[9], row.height) &&
+         ReadReal(c[10], row.radius) && ReadReal(c[11], row.measure) &&
+         ReadInteger(c[12], row.int_property) && ReadReal(c[13], row.real_property) &&
+         ReadReal(c[14], row.angle) && ReadText(c[15], row.justification);
 }
 
 }  // namespace
