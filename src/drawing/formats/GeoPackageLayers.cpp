@@ -259,14 +259,23 @@ void WriteLayerViews(sqlite3* db, const Document& document, int srs_id) {
   std::vector<Bounds> bounds(views.size());
   std::vector<std::pair<QString, QString>> styled;
   const auto& layers = document.Layers();
+  // The view of each layer slot and kind (-1 for none), looked up once per slot, not per object.
+  std::vector<std::array<int, kGeometries.size()>> view_of_slot(layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    for (ViewGeometry geometry : kGeometries) {
+      view_of_slot[i][static_cast<std::size_t>(geometry)] =
+          layers[i] ? view_of.value(
+                          layers[i]->name + QChar(0) + QChar(static_cast<int>(geometry) + 1), -1)
+                    : -1;
+    }
+  }
   for (const auto& slot : document.Objects()) {
     if (!slot || slot->path.empty() || slot->layer < 0 ||
         slot->layer >= static_cast<int>(layers.size()) || !layers[slot->layer]) {
       continue;
     }
-    const auto found = view_of.constFind(layers[slot->layer]->name + QChar(0) +
-                                         QChar(static_cast<int>(GeometryOfObject(*slot)) + 1));
-    if (found != view_of.constEnd()) bounds[*found].Add(*slot);
+    const int found = view_of_slot[slot->layer][static_cast<std::size_t>(GeometryOfObject(*slot))];
+    if (found >= 0) bounds[found].Add(*slot);
   }
 
   for (std::size_t v = 0; v < views.size(); ++v) {

@@ -26,10 +26,30 @@ constexpr std::uint32_t kWkbPoint = 1;
 constexpr std::uint32_t kWkbLineString = 2;
 constexpr std::uint32_t kWkbPolygon = 3;
 
-template <typename T>
-void Append(QByteArray& out, T value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
+/// Writes a geometry into room made for it beforehand: the blob is sized once, not grown byte
+/// by byte.
+class BlobWriter {
+ public:
+  explicit BlobWriter(char* at) : at_(at) {}
+  template <typename T>
+  void Put(T value) {
+    std::memcpy(at_, &value, sizeof value);
+    at_ += sizeof value;
+  }
+  void PutVertex(const Vertex& v) {
+    Put(v.y);
+    Put(v.x);
+  }
+  void PutRing(const Path& ring) {
+    Put<std::uint32_t>(static_cast<std::uint32_t>(ring.size() + 1));
+    for (const Vertex& v : ring) PutVertex(v);
+    PutVertex(ring.front());
+  }
+  char* At() const { return at_; }
+
+ private:
+  char* at_;
+};
 
 /// Bounds in file coordinates (x = easting).
 struct Envelope {
@@ -53,30 +73,29 @@ struct Envelope {
   bool IsEmpty() const { return min_x > max_x; }
 };
 
+constexpr qsizetype kHeaderSize = 8;
+constexpr qsizetype kEnvelopeSize = 32;
+
 /// "GP", version 0, the flags (byte order; envelope [minx, maxx, miny, maxy] or none), srs_id.
-void AppendHeader(QByteArray& out, int srs_id, const Envelope* envelope) {
-  out.append('G');
-  out.append('P');
-  out.append('\0');
-  out.append(static_cast<char>(kByteOrder | (envelope ? 0x02 : 0x00)));
-  Append<std::int32_t>(out, srs_id);
+void PutHeader(BlobWriter& out, int srs_id, const Envelope* envelope) {
+  out.Put('G');
+  out.Put('P');
+  out.Put('\0');
+  out.Put(static_cast<char>(kByteOrder | (envelope ? 0x02 : 0x00)));
+  out.Put<std::int32_t>(srs_id);
   if (envelope) {
-    Append(out, envelope->min_x);
-    Append(out, envelope->max_x);
-    Append(out, envelope->min_y);
-    Append(out, envelope->max_y);
+    out.Put(envelope->min_x);
+    out.Put(envelope->max_x);
+    out.Put(envelope->min_y);
+    out.Put(envelope->max_y);
   }
 }
 
-void AppendVertex(QByteArray& out, const Vertex& v) {
-  Append(out, v.y);
-  Append(out, v.x);
-}
-
-void AppendRing(QByteArray& out, const Path& ring) {
-  Append<std::uint32_t>(out, static_cast<std::uint32_t>(ring.size() + 1));
-  for (const Vertex& v : ring) AppendVertex(out, v);
-  AppendVertex(out, ring.front());
+/// Room for `size` more bytes at the end of `out`, to be filled through the writer.
+BlobWriter Grow(QByteArray& out, qsizetype size) {
+  const qsizetype offset = out.size();
+  out.resize(offset + size);
+  return BlobWriter(out.data() + offset);
 }
 
 /// Owns an SQLite connection and says what went wrong in terms of the file.
@@ -182,6 +201,7 @@ class RowBinder {
   /// Binds the object at `pos` to row `row` of `insert`; its vertices widen `extent`.
   void Bind(sqlite3_stmt* insert, int row, int pos, const ObjectData& object) {
     const int base = row * kColumns;
+    if (row == 0) ++statement_run_;
     QByteArray& geometry = geometries_[row];
     geometry.resize(0);
     if (AppendGeoPackageGeometry(object, srs_id_, geometry)) {
@@ -223,17 +243,40 @@ class RowBinder {
 
  private:
   static constexpr int kTexts = 5;  ///< text columns of a row: their encoding buffers
-  /// An empty text is stored as NULL, as GDAL stores an unset field.
+  static constexpr std::size_t kEncodedTexts = 4096;
+
+  /// The UTF-8 of a text lately bound, by the address of its characters in the text pool (a
+  /// pooled text never moves nor changes): most texts repeat (tag names, justifications, labels).
+  struct Encoded {
+    const QChar* text = nullptr;
+    QByteArray utf8;
+    long long statement_run = -1;  ///< the last run of the INSERT whose rows bind it
+  };
+
+  /// An empty text is stored as NULL, as GDAL stores an unset field. `text` is an object's text,
+  /// held by the text pool.
   void BindText(sqlite3_stmt* insert, int column, const QString& text, QByteArray& buffer) {
     if (text.isEmpty()) {
       sqlite3_bind_null(insert, column);
       return;
     }
-    // Encoded into the row's own buffer, which keeps its memory from row to row.
-    buffer.resize(encoder_.requiredSpace(text.size()));
-    char* end = encoder_.appendToBuffer(buffer.data(), text);
-    buffer.resize(end - buffer.data());
-    sqlite3_bind_text(insert, column, buffer.constData(), static_cast<int>(buffer.size()),
+    const QChar* key = text.constData();
+    Encoded& known = encoded_[(reinterpret_cast<std::uintptr_t>(key) >> 4) % kEncodedTexts];
+    QByteArray* utf8 = &known.utf8;
+    if (known.text != key) {
+      // An entry a row of this run still binds stays; the text goes into the row's own buffer,
+      // which keeps its memory from row to row.
+      if (known.statement_run == statement_run_) {
+        utf8 = &buffer;
+      } else {
+        known.text = key;
+      }
+      utf8->resize(encoder_.requiredSpace(text.size()));
+      char* end = encoder_.appendToBuffer(utf8->data(), text);
+      utf8->resize(end - utf8->data());
+    }
+    if (utf8 == &known.utf8) known.statement_run = statement_run_;
+    sqlite3_bind_text(insert, column, utf8->constData(), static_cast<int>(utf8->size()),
                       SQLITE_STATIC);
   }
 
@@ -258,6 +301,8 @@ class RowBinder {
   const int srs_id_;
   std::vector<QByteArray> geometries_;
   std::vector<QByteArray> texts_;
+  std::vector<Encoded> encoded_ = std::vector<Encoded>(kEncodedTexts);
+  long long statement_run_ = 0;
   QStringEncoder encoder_{QStringEncoder::Utf8};
 };
 
@@ -278,22 +323,26 @@ bool IsOutline(const ObjectData& object) {
 
 bool AppendGeoPackageGeometry(const ObjectData& object, int srs_id, QByteArray& out) {
   if (object.path.empty()) return false;
+  constexpr qsizetype kVertexSize = 16;
   if (!IsOutline(object)) {
     if (object.kind == host::kPointKind || object.kind == host::kCircleKind ||
         object.kind == host::kTextKind) {
-      AppendHeader(out, srs_id, nullptr);  // GDAL gives a point no envelope
-      out.append(kByteOrder);
-      Append(out, kWkbPoint);
-      AppendVertex(out, object.path.front());
+      BlobWriter blob = Grow(out, kHeaderSize + 5 + kVertexSize);
+      PutHeader(blob, srs_id, nullptr);  // GDAL gives a point no envelope
+      blob.Put(kByteOrder);
+      blob.Put(kWkbPoint);
+      blob.PutVertex(object.path.front());
       return true;
     }
     Envelope envelope;
     for (const Vertex& v : object.path) envelope.Add(v);
-    AppendHeader(out, srs_id, &envelope);
-    out.append(kByteOrder);
-    Append(out, kWkbLineString);
-    Append<std::uint32_t>(out, static_cast<std::uint32_t>(object.path.size()));
-    for (const Vertex& v : object.path) AppendVertex(out, v);
+    const auto count = static_cast<qsizetype>(object.path.size());
+    BlobWriter blob = Grow(out, kHeaderSize + kEnvelopeSize + 9 + count * kVertexSize);
+    PutHeader(blob, srs_id, &envelope);
+    blob.Put(kByteOrder);
+    blob.Put(kWkbLineString);
+    blob.Put<std::uint32_t>(static_cast<std::uint32_t>(count));
+    for (const Vertex& v : object.path) blob.PutVertex(v);
     return true;
   }
   if (!object.outers.empty()) {
@@ -303,27 +352,33 @@ bool AppendGeoPackageGeometry(const ObjectData& object, int srs_id, QByteArray& 
     OGREnvelope bounds;
     geometry->getEnvelope(&bounds);
     const Envelope envelope{bounds.MinX, bounds.MaxX, bounds.MinY, bounds.MaxY};
-    AppendHeader(out, srs_id, &envelope);
-    const int offset = static_cast<int>(out.size());
-    out.resize(offset + static_cast<int>(geometry->WkbSize()));
+    BlobWriter header = Grow(out, kHeaderSize + kEnvelopeSize);
+    PutHeader(header, srs_id, &envelope);
+    const auto offset = out.size();
+    out.resize(offset + static_cast<qsizetype>(geometry->WkbSize()));
     geometry->exportToWkb(kLittleEndian ? wkbNDR : wkbXDR,
                           reinterpret_cast<unsigned char*>(out.data() + offset), wkbVariantIso);
     return true;
   }
   Envelope envelope;
   for (const Vertex& v : object.path) envelope.Add(v);
+  std::uint32_t rings = 1;
+  qsizetype size = kHeaderSize + kEnvelopeSize + 9 + 4 +
+                   static_cast<qsizetype>(object.path.size() + 1) * kVertexSize;
   for (const Path& hole : object.holes) {
     for (const Vertex& v : hole) envelope.Add(v);
+    if (hole.empty()) continue;
+    ++rings;
+    size += 4 + static_cast<qsizetype>(hole.size() + 1) * kVertexSize;
   }
-  AppendHeader(out, srs_id, &envelope);
-  out.append(kByteOrder);
-  Append(out, kWkbPolygon);
-  std::uint32_t rings = 1;
-  for (const Path& hole : object.holes) rings += hole.empty() ? 0 : 1;
-  Append(out, rings);
-  AppendRing(out, object.path);
+  BlobWriter blob = Grow(out, size);
+  PutHeader(blob, srs_id, &envelope);
+  blob.Put(kByteOrder);
+  blob.Put(kWkbPolygon);
+  blob.Put(rings);
+  blob.PutRing(object.path);
   for (const Path& hole : object.holes) {
-    if (!hole.empty()) AppendRing(out, hole);
+    if (!hole.empty()) blob.PutRing(hole);
   }
   return true;
 }

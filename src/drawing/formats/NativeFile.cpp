@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "drawing/formats/GeoPackageRows.h"
+#include "drawing/formats/ObjectRowReader.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -11,6 +12,10 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace parvex::drawing::formats {
 
@@ -191,6 +196,230 @@ void CheckNativeSchema(GDALDataset& dataset) {
 
 }  // namespace
 
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+/// Layer indices by the layer's UTF-8 name, looked up without a copy of the name.
+using LayerMap = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The pooled texts of one column lately read, by their UTF-8 text: most texts of a drawing
+/// repeat, many of them close together (tag names and values, labels), and a text found here is
+/// neither converted nor looked up in the text pool again.
+class RecentTexts {
+ public:
+  InternedText Get(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    Entry& entry = entries_[TextHash{}(utf8) % entries_.size()];
+    if (entry.utf8 != utf8) {
+      entry.utf8.assign(utf8);
+      entry.text = FromUtf8(utf8);
+    }
+    return entry.text;
+  }
+
+ private:
+  struct Entry {
+    std::string utf8;
+    InternedText text;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(4096);
+};
+
+/// Turns the rows of the table `objects` into the document's objects by the same rules, whether
+/// a row came through OGR or through the row reader. Objects go into the document as they are
+/// read (a drawing of millions of objects is never held twice); those without a position follow
+/// the others.
+class ObjectPlacer {
+ public:
+  ObjectPlacer(Document& document, QHash<QString, int>& layer_by_name, long long slot_limit)
+      : document_(document), layer_by_name_(layer_by_name), slot_limit_(slot_limit) {}
+
+  /// The object of a feature read through OGR, the `feature_number`-th of the table.
+  void AddFeature(OGRFeature& feature, long long feature_number, const ObjectFields& f) {
+    const int pos = Position(IsSet(feature, f.pos),
+                             IsSet(feature, f.pos) ? feature.GetFieldAsInteger64(f.pos) : 0);
+    if (const QString failure = TakeFetchFailure();
+        !failure.isEmpty() && !feature.GetGeometryRef()) {
+      throw Problem(DescribeObject(Which(pos, feature_number), StringField(feature, f.layer),
+                                   StringField(feature, f.name)) +
+                    QLatin1Char(' ') + QLatin1String(kUnreadableGeometry) +
+                    QStringLiteral(" (%1)").arg(failure));
+    }
+    ObjectData object;
+    Shape::Type shape_type = Shape::kPoint;
+    if (const OGRGeometry* geometry = feature.GetGeometryRef()) {
+      if (geometry->IsEmpty()) {
+        throw Problem(DescribeObject(Which(pos, feature_number), StringField(feature, f.layer),
+                                     StringField(feature, f.name)) +
+                      QLatin1Char(' ') + QLatin1String(kEmptyGeometry));
+      }
+      std::vector<Shape> shapes = ShapesOf(*geometry);
+      if (shapes.size() > 1) {
+        throw Problem(Which(pos, feature_number) +
+                      QStringLiteral(" has a geometry of several separate pieces"));
+      }
+      if (!shapes.empty()) {
+        shape_type = shapes.front().type;
+        object.path = std::move(shapes.front().path);
+        object.outers = std::move(shapes.front().outers);
+        object.holes = std::move(shapes.front().holes);
+      }
+    }
+    object.name = StringField(feature, f.name);
+    object.tag_name = StringField(feature, f.tag_name);
+    object.tag_value = StringField(feature, f.tag_value);
+    object.text = StringField(feature, f.text);
+    object.colour = IntField(feature, f.colour);
+    object.height = RealField(feature, f.height);
+    object.radius = RealField(feature, f.radius);
+    object.measure = RealField(feature, f.measure);
+    object.int_property = IntField(feature, f.int_property);
+    object.real_property = RealField(feature, f.real_property);
+    object.angle = RealField(feature, f.angle);
+    object.justification = StringField(feature, f.justification);
+    object.flags = IntField(feature, f.flags, shape_type == Shape::kPolygon ? 1 : 0);
+    SetKind(object, IsSet(feature, f.kind),
+            IsSet(feature, f.kind) ? feature.GetFieldAsInteger(f.kind) : 0, shape_type, pos,
+            feature_number);
+    const QString layer_name = StringField(feature, f.layer);
+    if (const QString problem = CoordinateProblem(object); !problem.isEmpty()) {
+      throw Problem(DescribeObject(Which(pos, feature_number), layer_name, object.name) +
+                    QLatin1Char(' ') + problem);
+    }
+    object.layer = LayerIndex(layer_name);
+    Place(pos, std::move(object));
+  }
+
+  /// The object of a row the row reader decoded, the `feature_number`-th of the table. Such a row
+  /// has only coordinates, a radius and a height that CoordinateProblem accepts.
+  void AddRow(ObjectRow& row, long long feature_number) {
+    const int pos = Position(row.has_pos, row.pos);
+    ObjectData object;
+    Shape::Type shape_type = Shape::kPoint;
+    if (row.has_geometry) {
+      shape_type = row.shape.type;
+      object.path = std::move(row.shape.path);
+      if (!row.shape.outers.empty()) object.outers = std::move(row.shape.outers);
+      if (!row.shape.holes.empty()) object.holes = std::move(row.shape.holes);
+    }
+    object.name = names_.Get(row.name);
+    object.tag_name = tag_names_.Get(row.tag_name);
+    object.tag_value = tag_values_.Get(row.tag_value);
+    object.text = texts_.Get(row.text);
+    object.colour = row.colour;
+    object.height = row.height;
+    object.radius = row.radius;
+    object.measure = row.measure;
+    object.int_property = row.int_property;
+    object.real_property = row.real_property;
+    object.angle = row.angle;
+    object.justification = justifications_.Get(row.justification);
+    object.flags = row.has_flags ? row.flags : shape_type == Shape::kPolygon ? 1 : 0;
+    SetKind(object, row.has_kind, row.kind, shape_type, pos, feature_number);
+    auto layer = layers_.find(row.layer);
+    if (layer == layers_.end())
+      layer = layers_.emplace(std::string(row.layer), LayerIndex(FromUtf8(row.layer))).first;
+    object.layer = layer->second;
+    Place(pos, std::move(object));
+  }
+
+  std::vector<ObjectData> unplaced;
+
+ private:
+  int Position(bool set, long long value) const {
+    if (!set) return -1;
+    if (value < 0 || value >= slot_limit_)
+      throw Problem(QStringLiteral("object position %1 is out of range").arg(value));
+    return static_cast<int>(value);
+  }
+
+  /// The kind a row gives, else the one its geometry and fields imply.
+  static void SetKind(ObjectData& object, bool set, int kind, Shape::Type shape_type, int pos,
+                      long long feature_number) {
+    if (set) {
+      object.kind = kind;
+      if (!IsKnownKind(object.kind)) {
+        throw Problem(Which(pos, feature_number) +
+                      QStringLiteral(" has the unknown kind %1").arg(object.kind));
+      }
+    } else if (shape_type == Shape::kPoint && !object.path.empty()) {
+      object.kind = object.radius > 0        ? host::kCircleKind
+                    : !object.text.isEmpty() ? host::kTextKind
+                                             : host::kPointKind;
+    } else {
+      object.kind = host::kPolylineKind;
+    }
+  }
+
+  int LayerIndex(const QString& name) {
+    const QString key = name.isEmpty() ? QStringLiteral("0") : name;
+    auto found = layer_by_name_.constFind(key);
+    if (found != layer_by_name_.constEnd()) return *found;
+    const int index = document_.AddLayer(key, 7);
+    layer_by_name_.insert(key, index);
+    return index;
+  }
+
+  void Place(int pos, ObjectData object) {
+    if (pos >= 0) {
+      if (document_.ObjectAt(pos) != nullptr) {
+        throw Problem(QStringLiteral("two objects have the position %1").arg(pos));
+      }
+      document_.SetObjectAt(pos, std::move(object));
+    } else {
+      unplaced.push_back(std::move(object));
+    }
+  }
+
+  Document& document_;
+  QHash<QString, int>& layer_by_name_;
+  const long long slot_limit_;
+  LayerMap layers_;
+  RecentTexts names_, tag_names_, tag_values_, texts_, justifications_;
+};
+
+/// Reads the rows of `objects` through `reader`, a row it does not decode through OGR. False when
+/// SQLite fails before the first row: OGR then reads the table.
+bool ReadRows(ObjectRowReader& reader, OGRLayer& objects, const ObjectFields& f,
+              ObjectPlacer& placer) {
+  ObjectRow row;
+  long long feature_number = 0;
+  for (;;) {
+    switch (reader.Next(row)) {
+      case ObjectRowReader::Step::kDone:
+        return true;
+      case ObjectRowReader::Step::kFailed:
+        if (feature_number == 0) return false;
+        // As OGR ends its reading of a damaged table: with a failure and the rows read so far.
+        CPLError(CE_Failure, CPLE_AppDefined, "%s", reader.Failure().toUtf8().constData());
+        return true;
+      case ObjectRowReader::Step::kRow:
+        break;
+    }
+    ++feature_number;
+    if (row.decoded) {
+      placer.AddRow(row, feature_number);
+      continue;
+    }
+    const std::unique_ptr<OGRFeature> feature(objects.GetFeature(row.fid));
+    if (!feature) {
+      if (CPLGetLastErrorType() < CE_Failure)
+        CPLError(CE_Failure, CPLE_AppDefined, "feature %lld cannot be read", row.fid);
+      return true;
+    }
+    placer.AddFeature(*feature, feature_number, f);
+  }
+}
+
+}  // namespace
+
 bool IsNativeFile(GDALDataset& dataset, FileFormat format) {
   if (format == FileFormat::kGeoPackage) {
     // A drawing we wrote carries its slot counts; a file with both tables is one too.
@@ -247,105 +476,22 @@ Document ReadNativeFile(GDALDataset& dataset, FileFormat format) {
     document.SetLayerAt(last, LayerData{});
     document.EraseLayer(last);
   }
-  auto layer_index = [&](const QString& name) {
-    const QString key = name.isEmpty() ? QStringLiteral("0") : name;
-    auto found = layer_by_name.constFind(key);
-    if (found != layer_by_name.constEnd()) return *found;
-    const int index = document.AddLayer(key, 7);
-    layer_by_name.insert(key, index);
-    return index;
-  };
-
+  ObjectPlacer placer(document, layer_by_name, slot_limit);
   const ObjectFields f(*objects->GetLayerDefn());
-  // Objects go into the document as they are read (a drawing of millions of objects is never
-  // held twice); those without a position follow the others.
-  std::vector<ObjectData> unplaced;
-  // Tag names and text justifications take few values: one copy of each is shared.
-  QSet<QString> shared_values;
-  const auto shared = [&](QString value) {
-    if (value.isEmpty()) return value;
-    return *shared_values.insert(std::move(value));
-  };
-  long long feature_number = 0;
-  objects->ResetReading();
-  for (auto& feature : *objects) {
-    ++feature_number;
-    int pos = -1;
-    if (IsSet(*feature, f.pos)) {
-      const GIntBig value = feature->GetFieldAsInteger64(f.pos);
-      if (value < 0 || value >= slot_limit)
-        throw Problem(QStringLiteral("object position %1 is out of range").arg(value));
-      pos = static_cast<int>(value);
-    }
-    if (const QString failure = TakeFetchFailure();
-        !failure.isEmpty() && !feature->GetGeometryRef()) {
-      throw Problem(DescribeObject(Which(pos, feature_number), StringField(*feature, f.layer),
-                                   StringField(*feature, f.name)) +
-                    QLatin1Char(' ') + QLatin1String(kUnreadableGeometry) +
-                    QStringLiteral(" (%1)").arg(failure));
-    }
-    ObjectData object;
-    Shape::Type shape_type = Shape::kPoint;
-    if (const OGRGeometry* geometry = feature->GetGeometryRef()) {
-      if (geometry->IsEmpty()) {
-        throw Problem(DescribeObject(Which(pos, feature_number), StringField(*feature, f.layer),
-                                     StringField(*feature, f.name)) +
-                      QLatin1Char(' ') + QLatin1String(kEmptyGeometry));
-      }
-      std::vector<Shape> shapes = ShapesOf(*geometry);
-      if (shapes.size() > 1) {
-        throw Problem(Which(pos, feature_number) +
-                      QStringLiteral(" has a geometry of several separate pieces"));
-      }
-      if (!shapes.empty()) {
-        shape_type = shapes.front().type;
-        object.path = std::move(shapes.front().path);
-        object.outers = std::move(shapes.front().outers);
-        object.holes = std::move(shapes.front().holes);
-      }
-    }
-    object.name = StringField(*feature, f.name);
-    object.tag_name = shared(StringField(*feature, f.tag_name));
-    object.tag_value = StringField(*feature, f.tag_value);
-    object.text = StringField(*feature, f.text);
-    object.colour = IntField(*feature, f.colour);
-    object.height = RealField(*feature, f.height);
-    object.radius = RealField(*feature, f.radius);
-    object.measure = RealField(*feature, f.measure);
-    object.int_property = IntField(*feature, f.int_property);
-    object.real_property = RealField(*feature, f.real_property);
-    object.angle = RealField(*feature, f.angle);
-    object.justification = shared(StringField(*feature, f.justification));
-    object.flags = IntField(*feature, f.flags, shape_type == Shape::kPolygon ? 1 : 0);
-    if (IsSet(*feature, f.kind)) {
-      object.kind = feature->GetFieldAsInteger(f.kind);
-      if (!IsKnownKind(object.kind)) {
-        throw Problem(Which(pos, feature_number) +
-                      QStringLiteral(" has the unknown kind %1").arg(object.kind));
-      }
-    } else if (shape_type == Shape::kPoint && !object.path.empty()) {
-      object.kind = object.radius > 0        ? host::kCircleKind
-                    : !object.text.isEmpty() ? host::kTextKind
-                                             : host::kPointKind;
-    } else {
-      object.kind = host::kPolylineKind;
-    }
-    const QString layer_name = StringField(*feature, f.layer);
-    if (const QString problem = CoordinateProblem(object); !problem.isEmpty()) {
-      throw Problem(DescribeObject(Which(pos, feature_number), layer_name, object.name) +
-                    QLatin1Char(' ') + problem);
-    }
-    object.layer = layer_index(layer_name);
-    if (pos >= 0) {
-      if (document.ObjectAt(pos) != nullptr) {
-        throw Problem(QStringLiteral("two objects have the position %1").arg(pos));
-      }
-      document.SetObjectAt(pos, std::move(object));
-    } else {
-      unplaced.push_back(std::move(object));
-    }
+  // A GeoPackage's rows are read through SQLite where the reader knows them; a pending failure
+  // would be taken for the first object's, as OGR's reading takes it.
+  bool read = false;
+  if (format == FileFormat::kGeoPackage && CPLGetLastErrorType() < CE_Failure) {
+    if (auto reader = ObjectRowReader::Open(QString::fromUtf8(dataset.GetDescription()), *objects))
+      read = ReadRows(*reader, *objects, f, placer);
+  }
+  if (!read) {
+    long long feature_number = 0;
+    objects->ResetReading();
+    for (auto& feature : *objects) placer.AddFeature(*feature, ++feature_number, f);
   }
 
+  std::vector<ObjectData>& unplaced = placer.unplaced;
   for (auto& object : unplaced) document.AddObject(std::move(object));
   if (header.object_slots > static_cast<long long>(document.Objects().size()) &&
       header.object_slots <= slot_limit) {

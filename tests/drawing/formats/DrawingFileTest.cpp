@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <tuple>
 
 #include <signal.h>
@@ -279,6 +283,110 @@ TEST_F(DrawingFileTest, SavedGeoPackageIsWhatGdalWouldHaveWritten) {
     // stored geometries.
     objects->SetSpatialFilterRect(420000, 4520000 - 60, 420060, 4520000);
     EXPECT_EQ(objects->GetFeatureCount(TRUE), 4);
+  }
+}
+
+/// `geometry` as a GeoPackage stores it: a header in the machine's order with an envelope of
+/// `envelope_code` (zeros; readers take the geometry from the WKB), then WKB in `order`.
+QByteArray GeoPackageBlob(const OGRGeometry& geometry, OGRwkbByteOrder order, int envelope_code) {
+  const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+  QByteArray blob("GP");
+  blob.append('\0');
+  blob.append(static_cast<char>((little ? 1 : 0) | (envelope_code << 1)));
+  const std::int32_t srs_id = -1;
+  blob.append(reinterpret_cast<const char*>(&srs_id), sizeof srs_id);
+  const int envelope_doubles[] = {0, 4, 6, 6, 8};
+  blob.append(QByteArray(8 * envelope_doubles[envelope_code], '\0'));
+  const qsizetype offset = blob.size();
+  blob.resize(offset + geometry.WkbSize());
+  geometry.exportToWkb(order, reinterpret_cast<unsigned char*>(blob.data() + offset),
+                       wkbVariantIso);
+  return blob;
+}
+
+/// Stores instead of the geometry of the object at `pos` what `change` makes of it.
+void RewriteGeometry(const QString& path, int pos,
+                     const std::function<QByteArray(OGRGeometry&)>& change) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, &sqlite3_close);
+  sqlite3_stmt* query = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT geom FROM objects WHERE pos = ?", -1, &query, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_int(query, 1, pos);
+  ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+  const auto* stored = static_cast<const unsigned char*>(sqlite3_column_blob(query, 0));
+  const int envelope_sizes[] = {0, 32, 48, 48, 64};
+  const int header = 8 + envelope_sizes[(stored[3] >> 1) & 7];
+  OGRGeometry* read = nullptr;
+  OGRGeometryFactory::createFromWkb(stored + header, nullptr, &read,
+                                    sqlite3_column_bytes(query, 0) - header);
+  sqlite3_finalize(query);
+  ASSERT_NE(read, nullptr);
+  const std::unique_ptr<OGRGeometry> geometry(read);
+  const QByteArray blob = change(*geometry);
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, "UPDATE objects SET geom = ? WHERE pos = ?", -1, &query, nullptr),
+      SQLITE_OK);
+  sqlite3_bind_blob(query, 1, blob.constData(), static_cast<int>(blob.size()), SQLITE_STATIC);
+  sqlite3_bind_int(query, 2, pos);
+  EXPECT_EQ(sqlite3_step(query), SQLITE_DONE);
+  sqlite3_finalize(query);
+}
+
+// Rows stored otherwise than we store them (another byte order, other envelopes, z, a single
+// geometry inside a collection, a text stored as a blob) read as the objects they hold, whether
+// the loading decodes them itself or leaves them to GDAL among rows it decodes.
+TEST_F(DrawingFileTest, NativeRowsStoredOtherwiseReadAsTheSameObjects) {
+  formats::EnsureGdalRegistered();
+  const Document original = RichDocument();
+  auto stored = [](OGRwkbByteOrder order, int envelope_code) {
+    return [=](OGRGeometry& geometry) { return GeoPackageBlob(geometry, order, envelope_code); };
+  };
+  auto with_z = [](OGRGeometry& geometry) {
+    geometry.set3D(TRUE);
+    return GeoPackageBlob(geometry, wkbNDR, 2);
+  };
+  auto in = [](OGRGeometryCollection&& collection) {
+    return [collection](OGRGeometry& geometry) mutable {
+      collection.addGeometry(&geometry);
+      return GeoPackageBlob(collection, wkbNDR, 1);
+    };
+  };
+  struct Case {
+    const char* what;
+    int pos;
+    std::function<QByteArray(OGRGeometry&)> change;  ///< null: `sql` changes the row
+    const char* sql;
+  };
+  const std::vector<Case> cases = {
+      {"a point in big-endian WKB", 0, stored(wkbXDR, 0), nullptr},
+      {"an outline with holes in big-endian WKB", 6, stored(wkbXDR, 1), nullptr},
+      {"outlines of several parts in big-endian WKB", 8, stored(wkbXDR, 1), nullptr},
+      {"a line with an envelope of four dimensions", 1, stored(wkbNDR, 4), nullptr},
+      {"a point with z", 0, with_z, nullptr},
+      {"an outline with z", 5, with_z, nullptr},
+      {"an open polyline as a multi-line of one part", 4, in(OGRMultiLineString()), nullptr},
+      {"an outline as a multipolygon of one part", 6, in(OGRMultiPolygon()), nullptr},
+      {"a text as a collection of one point", 3, in(OGRGeometryCollection()), nullptr},
+      {"a name stored as a blob", 5, nullptr,
+       "UPDATE objects SET name = CAST(name AS BLOB) WHERE pos = 5"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const QString path = PathOf(QStringLiteral("changed-%1.gpkg").arg(i));
+    SaveDrawing(original, path);
+    if (c.change) {
+      RewriteGeometry(path, c.pos, c.change);
+    } else {
+      GDALDatasetUniquePtr dataset(
+          GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+      ASSERT_TRUE(dataset);
+      dataset->ReleaseResultSet(dataset->ExecuteSQL(c.sql, nullptr, nullptr));
+    }
+    ExpectSameDocument(original, LoadDrawing(path));
   }
 }
 
