@@ -4,12 +4,18 @@
 // 100,000 parcels; the cost per parcel should stay flat. The time is the five together; each
 // operation's seconds are counters. On SQLite, and on PostgreSQL when PARVEX_TEST_PG names a
 // server; the PostgreSQL/SQLite ratio of each operation and size is printed at the end.
+// On a shared machine one run of each is not enough to compare the backends: later runs in a
+// process and runs beside other work come out slower. With
+//   --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
+// the backends take turns in a random order, and the ratios compare the fastest run of each.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "BackendRatios.h"
 #include "SampleBench.h"
@@ -20,6 +26,16 @@ namespace {
 using namespace parvex;
 
 bench::BackendRatios g_ratios;
+// The fastest seconds of each operation and size on each backend over the repetitions.
+std::map<std::string, double> g_best;
+
+void NoteBest(const std::string& backend, const std::string& label, double seconds) {
+  const std::string key = backend + '|' + label;
+  const auto best = g_best.find(key);
+  if (best != g_best.end() && best->second <= seconds) return;
+  g_best[key] = seconds;
+  g_ratios.Note(backend, label, seconds);
+}
 
 void StructureOperations(benchmark::State& state, const bench::BenchBackend& backend) {
   const int blocks = static_cast<int>(state.range(0));
@@ -60,11 +76,11 @@ void StructureOperations(benchmark::State& state, const bench::BenchBackend& bac
   const std::string size = " " + std::to_string(parcels) + " parcels";
   for (const Step& step : steps) {
     state.counters[step.name] = step.seconds;
-    g_ratios.Note(backend.name,
-                  std::string(step.name).substr(0, std::string(step.name).size() - 2) + size,
-                  step.seconds);
+    NoteBest(backend.name,
+             std::string(step.name).substr(0, std::string(step.name).size() - 2) + size,
+             step.seconds);
   }
-  g_ratios.Note(backend.name, "yapilar (bes islem)" + size, total);
+  NoteBest(backend.name, "yapilar (bes islem)" + size, total);
   state.counters["parcels"] = parcels;
   state.counters["us_per_parcel"] = benchmark::Counter(
       parcels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -1,11 +1,16 @@
 #include "cadastre/structures/WriteDuplicateAreas.h"
 
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
 #include "cadastre/structures/StructureSupport.h"
 #include "cadastre/structures/StructureTexts.h"
+#include "data/DataError.h"
 #include "data/TDM.h"
 #include "geometry/PolygonIntersection.h"
 #include "host/Host.h"
@@ -23,17 +28,41 @@ static double StoredArea(double area) { return std::trunc(std::abs(area) * 100.0
 
 namespace {
 
+/// The first refused row of a run: the overlap it was made for (its number among the overlaps
+/// drawn) and the error.
+struct Refusal {
+  int overlap = -1;
+  std::optional<data::DataError> error;
+};
+
 /// What the duplicate areas of one run share.
 struct DuplicateRun {
   settings::ModuleContext& context;
+  CallsInOrder& calls;
   NeighbourhoodLookup neighbourhood;
   int overlap_layer;
   int number = 1;
+  /// The overlaps drawn so far, with their drawing positions.
+  std::vector<std::pair<int, host::Ref<host::ICadObj>>> drawn{};
+  std::shared_ptr<Refusal> refusal = std::make_shared<Refusal>();
 };
 
+/// A refused row ends the run where it stands: the overlaps drawn after the one it was made for
+/// are taken away again (their rows were not written, being made only after the refused one),
+/// and the refusal is thrown. Nothing when no row was refused.
+void EndAtRefusal(DuplicateRun& run) {
+  const Refusal& refusal = *run.refusal;
+  if (!refusal.error) return;
+  host::CadSObj& host = run.context.Host();
+  for (size_t i = refusal.overlap + 1; i < run.drawn.size(); ++i)
+    host.DeleteObject(run.drawn[i].first, *run.drawn[i].second);
+  run.drawn.clear();
+  throw *refusal.error;
+}
+
 /// Draws the part of the duplicate area on `parcel` on the overlap layer, tagged with both names,
-/// and records it; nothing stays when they only touch. The row waits for its answer: a refused
-/// row ends the run.
+/// and records it; nothing stays when they only touch. A refused row ends the run: the rows
+/// travel while the next overlaps are drawn, each made only when the one before it was written.
 void WriteOverlap(DuplicateRun& run, host::ICadObj& duplicate, const QString& duplicate_name,
                   const QString& duplicate_id, host::ICadObj& parcel) {
   host::CadSObj& host = run.context.Host();
@@ -51,6 +80,8 @@ void WriteOverlap(DuplicateRun& run, host::ICadObj& duplicate, const QString& du
     return;
   }
   StampTag(host, position, *overlap, duplicate_name, parcel_name);
+  const int drawn = static_cast<int>(run.drawn.size());
+  run.drawn.emplace_back(position, overlap);
   const BlockParcel d = structures::RequireBlockParcel(duplicate_name);
   const BlockParcel p = structures::RequireBlockParcel(parcel_name);
   // Stored and compared as absolute values: the drawing direction of the parcel must not
@@ -58,10 +89,18 @@ void WriteOverlap(DuplicateRun& run, host::ICadObj& duplicate, const QString& du
   const double parcel_area = StoredArea(parcel.GetArea());
   const double overlap_area = StoredArea(overlap->GetArea());
   run.context.DM().qrExec().Close();
-  run.context.DM().CallProcedure(
+  run.calls.Call(
       QStringLiteral("spMukererYaz"),
       {duplicate_id, d.block, d.parcel, parcel_id, p.block, p.parcel, overlap_name, parcel_area,
-       overlap_area, parcel_area == overlap_area ? 1 : 0});
+       overlap_area, parcel_area == overlap_area ? 1 : 0},
+      [refusal = run.refusal, drawn](const data::DataError* error) {
+        if (!error || refusal->error) return;
+        refusal->overlap = drawn;
+        refusal->error = *error;
+      },
+      drawn > 0);
+  // A value the call refuses before it is sent, or a refusal answered meanwhile, ends the run.
+  EndAtRefusal(run);
   ++run.number;
 }
 
@@ -76,23 +115,36 @@ void WriteDuplicateAreas(settings::ModuleContext& context) {
   const int duplicate_layer = layer_name.isEmpty() ? -1 : context.Layers().FindLayer(layer_name);
   if (duplicate_layer <= 0) return;
   const auto duplicate_layers = structures::SetOf(host, {duplicate_layer});
-  DuplicateRun run{context, NeighbourhoodLookup(context),
+  CallsInOrder calls(dm);
+  DuplicateRun run{context, calls, NeighbourhoodLookup(context),
                    RenewLayer(context, text::kDuplicateLayer, 30)};
   const bool parcels_chosen = SelectsLayers(context.sets.YeniParsel);
   auto duplicate = host.CreateObjectHolder();
   auto parcel = host.CreateObjectHolder();
 
-  ScopedScan duplicates(host, nullptr, duplicate_layers->AsVariant(),
-                        LayerSets::Variant(context.sets.OutlineKinds));
-  while (duplicates.Next(*duplicate)) {
-    const QString duplicate_name = duplicate->GetName();
-    const QString duplicate_id = run.neighbourhood.At(*duplicate->GetPline()->Centroid());
-    if (!parcels_chosen) continue;
-    auto region = duplicate->GetRegion();
-    ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
-                    LayerSets::Variant(context.sets.OutlineKinds));
-    while (scan.Next(*parcel)) WriteOverlap(run, *duplicate, duplicate_name, duplicate_id, *parcel);
+  try {
+    ScopedScan duplicates(host, nullptr, duplicate_layers->AsVariant(),
+                          LayerSets::Variant(context.sets.OutlineKinds));
+    while (duplicates.Next(*duplicate)) {
+      const QString duplicate_name = duplicate->GetName();
+      const QString duplicate_id = run.neighbourhood.At(*duplicate->GetPline()->Centroid());
+      if (!parcels_chosen) continue;
+      auto region = duplicate->GetRegion();
+      ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
+                      LayerSets::Variant(context.sets.OutlineKinds));
+      while (scan.Next(*parcel))
+        WriteOverlap(run, *duplicate, duplicate_name, duplicate_id, *parcel);
+    }
+  } catch (const data::CommitError&) {
+    throw;
+  } catch (...) {
+    // A row refused before this failure ended the run there.
+    calls.Flush();
+    EndAtRefusal(run);
+    throw;
   }
+  calls.Flush();
+  EndAtRefusal(run);
 }
 
 }  // namespace parvex::cadastre

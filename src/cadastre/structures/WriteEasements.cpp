@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <memory>
 
 #include "cadastre/Neighbourhoods.h"
 #include "cadastre/OperationSupport.h"
@@ -46,13 +47,26 @@ struct EasementRun {
   int piece_layer;
   host::Ref<host::ICadObj> parcel;
   int counter = 1;
+  /// The call of the easement's last piece (0 before its first piece), and whether it was
+  /// refused once its answer came.
+  long long piece_call = 0;
+  std::shared_ptr<bool> piece_refused = std::make_shared<bool>(false);
+  ObjectFailure failure = ObjectFailure::Message({}, text::kEasementFailure);
+
+  void StartEasement() {
+    piece_call = 0;
+    piece_refused = std::make_shared<bool>(false);
+  }
 };
 
 /// Draws the part of the easement on the parcel `run.parcel` on the piece layer, tagged with both
-/// names, and records it; nothing stays when the easement only touches the parcel. The row waits
-/// for its answer: a refused piece ends the easement before its next piece is drawn.
+/// names, and records it; nothing stays when the easement only touches the parcel. A refused
+/// piece is reported for the easement and ends it before its next piece is drawn: the call of a
+/// piece travels while the easement's other parcels are looked at, and is awaited only when a
+/// further piece of the easement is found; the easement's other parcels are then passed over.
 void WriteEasementPiece(EasementRun& run, host::ICadObj& easement, const QString& easement_name,
                         const QString& layer_name, double easement_area) {
+  if (*run.piece_refused) return;
   host::CadSObj& host = run.context.Host();
   host::ICadObj& parcel = *run.parcel;
   const QString id = run.neighbourhood.At(*parcel.GetPline()->Centroid());
@@ -66,17 +80,30 @@ void WriteEasementPiece(EasementRun& run, host::ICadObj& easement, const QString
     host.DeleteObject(piece_position, *piece);
     return;
   }
+  if (run.piece_call > 0) {
+    run.calls.Await(run.piece_call);
+    if (*run.piece_refused) {
+      host.DeleteObject(piece_position, *piece);
+      return;
+    }
+  }
   const QString parcel_name = parcel.GetName();
   StampTag(host, piece_position, *piece, easement_name, parcel_name);
   ++run.counter;
   const BlockParcel number = structures::RequireBlockParcel(parcel_name);
   host.SetProgress(run.counter, text::kEasementPieceProgress);
   run.context.DM().qrExec().Close();
-  run.context.DM().CallProcedure(
-      QStringLiteral("spIrtifakYaz"),
-      {id, number.block, number.parcel,
-       parcel_name + text::kEasementSuffix + QString::number(run.counter), layer_name,
-       easement_area, std::abs(piece->GetArea())});
+  run.piece_call =
+      run.calls.Call(QStringLiteral("spIrtifakYaz"),
+                     {id, number.block, number.parcel,
+                      parcel_name + text::kEasementSuffix + QString::number(run.counter),
+                      layer_name, easement_area, std::abs(piece->GetArea())},
+                     [&window = run.context.Window(), failure = run.failure, easement_name,
+                      refused = run.piece_refused](const data::DataError* error) {
+                       if (!error) return;
+                       *refused = true;
+                       failure.ReportTo(window, easement_name, *error);
+                     });
 }
 
 }  // namespace
@@ -114,6 +141,7 @@ void WriteEasements(settings::ModuleContext& context) {
                   auto region = easement->GetRegion();
                   ScopedScan scan(host, region.get(), LayerSets::Variant(context.sets.YeniParsel),
                                   LayerSets::Variant(context.sets.OutlineKinds));
+                  run.StartEasement();
                   while (scan.Next(*run.parcel)) {
                     WriteEasementPiece(run, *easement, easement_name, layer_name, easement_area);
                   }
