@@ -107,6 +107,34 @@ void Dataset::OpenFirst(int rows) {
 }
 
 void Dataset::ReadEach(const std::function<void()>& row, int rows) {
+  ReadParts([&] { OpenFirst(rows); }, row, rows);
+}
+
+void Dataset::ReadEach(const QString& statement, const std::function<void()>& row, int rows) {
+  if (kind_ != Kind::Work)
+    throw DataError(
+        QStringLiteral("%1 is a fixed dataset; open it without a statement").arg(name_));
+  ReadParts([&] { OpenStatementFirst(statement, rows); }, row, rows);
+}
+
+void Dataset::OpenStatementFirst(const QString& statement, int rows) {
+  EndStream();
+  PostIfEditing();
+  std::unique_ptr<RowStream> stream = dm_.BeginRowStream(statement);
+  if (!stream) {
+    Open(statement);
+    return;
+  }
+  QVector<QVector<QVariant>> first;
+  const bool done = stream->Fetch(std::max(1, rows), 0, first);
+  params_.clear();
+  SetRows(QList<FieldDef>(stream->Columns()), std::move(first));
+  statement_ = statement;
+  if (!done) stream_ = std::move(stream);
+}
+
+void Dataset::ReadParts(const std::function<void()>& open, const std::function<void()>& row,
+                        int rows) {
   struct Closing {
     Dataset& dataset;
     ~Closing() {
@@ -116,7 +144,7 @@ void Dataset::ReadEach(const std::function<void()>& row, int rows) {
       }
     }
   } closing{*this};
-  OpenFirst(rows);
+  open();
   for (;;) {
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
       MoveTo(r);
@@ -143,7 +171,9 @@ int Dataset::FetchMore(int rows, int milliseconds) {
   if (more.isEmpty()) return 0;
   const bool was_empty = rows_.isEmpty();
   for (auto& row : more) {
-    for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields_[i]);
+    // A fixed dataset's values take its declared types; a statement's stay as the driver gave.
+    if (!declared_.isEmpty())
+      for (qsizetype i = 0; i < row.size(); ++i) row[i] = Convert(row[i], fields_[i]);
     rows_.Append(row);
     row = {};
   }

@@ -88,6 +88,11 @@ class Dataset {
   /// write batch, datasets with a master), every row is read at once, as `Open` does.
   /// \throws DataError
   void ReadEach(const std::function<void()>& row, int rows = 4096);
+  /// Runs a catalogue statement without values (work queries only) and reads its rows as
+  /// `ReadEach` does, holding only the part being read; the fields of a read a part at a time are
+  /// taken by number. Inside a write batch every row is read at once, as `Open` does.
+  /// \throws DataError
+  void ReadEach(const QString& statement, const std::function<void()>& row, int rows = 4096);
   /// True while rows of the dataset are still to be read.
   bool Pending() const { return stream_ != nullptr; }
   /// The rows read so far (all of them once nothing is pending); never reads more.
@@ -169,6 +174,11 @@ class Dataset {
 
   Dataset(TDM& dm, QString name, Kind kind);
   void Load(const QString& statement, const Params& params);
+  /// Opens with `open`, then moves over the rows, a part of `rows` rows at a time, calling `row`
+  /// on each; closes the dataset at the end, also when one of them throws.
+  void ReadParts(const std::function<void()>& open, const std::function<void()>& row, int rows);
+  /// As `Open(statement)`, reading only the first `rows` rows when the data module can stream it.
+  void OpenStatementFirst(const QString& statement, int rows);
   void SetRows(QList<FieldDef> fields, QVector<QVector<QVariant>> rows);
   void CheckRow() const;
   void MovedRow();

@@ -86,13 +86,16 @@ Document& Document::operator=(Document&& other) noexcept {
 }
 
 std::vector<int> Document::ObjectsMeeting(const host::RegionBounds& bounds) const {
-  if (!index_) index_ = std::make_unique<SpatialIndex>(objects_);
+  if (!index_) index_ = std::make_unique<SpatialIndex>();
+  index_->LoadAll(objects_);
   return index_->Meeting(bounds);
 }
 
 std::vector<int> Document::ObjectsMeeting(const host::RegionBounds& bounds,
                                           const std::vector<int>& layers) const {
-  if (!index_) index_ = std::make_unique<SpatialIndex>(objects_);
+  // Only the layers asked for get their trees.
+  if (!index_) index_ = std::make_unique<SpatialIndex>();
+  index_->Load(objects_, layers);
   return index_->Meeting(bounds, layers);
 }
 

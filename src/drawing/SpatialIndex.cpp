@@ -79,43 +79,80 @@ struct SpatialIndex::Tree {
 };
 
 struct SpatialIndex::Layers {
+  /// The loaded layers' trees; a layer without one is not loaded.
   std::map<int, Tree> by_layer;
+  /// Every layer is loaded: a layer without a tree has no objects.
+  bool all = false;
+
+  /// Loads the trees of the layers `wanted` accepts that have none yet.
+  template <typename Wanted>
+  void LoadWhere(const ObjectSlots& objects, Wanted&& wanted) {
+    // The boxes are gathered a few layers at a time (about a million boxes per pass), so that
+    // a drawing of millions of objects never holds every box twice while its trees are loaded.
+    constexpr std::size_t kBoxesPerPass = 1 << 20;
+    std::map<int, std::size_t> counts;
+    for (const ObjectSlot& slot : objects) {
+      if (slot && !slot->path.empty() && wanted(slot->layer) && !by_layer.contains(slot->layer))
+        ++counts[slot->layer];
+    }
+    auto next = counts.begin();
+    while (next != counts.end()) {
+      std::map<int, std::vector<Entry>> entries;
+      std::size_t boxes = 0;
+      for (; next != counts.end() && (boxes == 0 || boxes + next->second <= kBoxesPerPass);
+           ++next) {
+        entries[next->first].reserve(next->second);
+        boxes += next->second;
+      }
+      for (int pos = 0; pos < static_cast<int>(objects.size()); ++pos) {
+        if (!objects[pos]) continue;
+        const auto list = entries.find(objects[pos]->layer);
+        if (list == entries.end()) continue;
+        if (auto bounds = ObjectBounds(*objects[pos]))
+          list->second.emplace_back(ToBox(*bounds), pos);
+      }
+      for (auto& [layer, list] : entries) {
+        by_layer[layer].rtree = bgi::rtree<Entry, bgi::rstar<16>>(list);
+        std::vector<Entry>().swap(list);
+      }
+    }
+  }
 };
 
-SpatialIndex::SpatialIndex(const ObjectSlots& objects) : layers_(std::make_unique<Layers>()) {
-  // The boxes are gathered a few layers at a time (about a million boxes per pass), so that
-  // a drawing of millions of objects never holds every box twice while its trees are loaded.
-  constexpr std::size_t kBoxesPerPass = 1 << 20;
-  std::map<int, std::size_t> counts;
-  for (const ObjectSlot& slot : objects) {
-    if (slot && !slot->path.empty()) ++counts[slot->layer];
-  }
-  auto next = counts.begin();
-  while (next != counts.end()) {
-    std::map<int, std::vector<Entry>> entries;
-    std::size_t boxes = 0;
-    for (; next != counts.end() && (boxes == 0 || boxes + next->second <= kBoxesPerPass); ++next) {
-      entries[next->first].reserve(next->second);
-      boxes += next->second;
-    }
-    for (int pos = 0; pos < static_cast<int>(objects.size()); ++pos) {
-      if (!objects[pos]) continue;
-      const auto list = entries.find(objects[pos]->layer);
-      if (list == entries.end()) continue;
-      if (auto bounds = ObjectBounds(*objects[pos])) list->second.emplace_back(ToBox(*bounds), pos);
-    }
-    for (auto& [layer, list] : entries) {
-      layers_->by_layer[layer].rtree = bgi::rtree<Entry, bgi::rstar<16>>(list);
-      std::vector<Entry>().swap(list);
-    }
-  }
-}
+SpatialIndex::SpatialIndex() : layers_(std::make_unique<Layers>()) {}
+
+SpatialIndex::SpatialIndex(const ObjectSlots& objects) : SpatialIndex() { LoadAll(objects); }
 
 SpatialIndex::~SpatialIndex() = default;
 
+void SpatialIndex::Load(const ObjectSlots& objects, const std::vector<int>& layers) {
+  if (layers_->all) return;
+  std::vector<int> missing;
+  for (int layer : layers) {
+    if (!layers_->by_layer.contains(layer)) missing.push_back(layer);
+  }
+  if (missing.empty()) return;
+  layers_->LoadWhere(objects, [&](int layer) {
+    return std::find(missing.begin(), missing.end(), layer) != missing.end();
+  });
+  // A wanted layer without objects is loaded too: its tree takes its additions from now on.
+  for (int layer : missing) layers_->by_layer.try_emplace(layer);
+}
+
+void SpatialIndex::LoadAll(const ObjectSlots& objects) {
+  if (layers_->all) return;
+  layers_->LoadWhere(objects, [](int) { return true; });
+  layers_->all = true;
+}
+
 void SpatialIndex::Insert(int position, const ObjectData& object) {
+  auto found = layers_->by_layer.find(object.layer);
+  if (found == layers_->by_layer.end()) {
+    if (!layers_->all) return;  // taken from the objects when its layer is loaded
+    found = layers_->by_layer.try_emplace(object.layer).first;
+  }
   if (auto bounds = ObjectBounds(object)) {
-    layers_->by_layer[object.layer].pending.emplace_back(ToBox(*bounds), position);
+    found->second.pending.emplace_back(ToBox(*bounds), position);
   }
 }
 

@@ -311,10 +311,13 @@ class Collector {
     report_.blocks = q.FieldValue(0).toInt();
     q.Close();
 
-    q.Open(QStringLiteral("ReportParcels"));
-    report_.parcels.reserve(q.RecordCount());
+    q.Open(QStringLiteral("ReportParcelCount"));
+    report_.parcels.reserve(q.FieldValue(0).toLongLong());
+    q.Close();
+
+    // The rows a part at a time: a large project's rows are not held beside its parcels.
     bool any_scale = false;
-    for (q.First(); !q.Eof(); q.Next()) {
+    q.ReadEach(QStringLiteral("ReportParcels"), [&] {
       Parcel p;
       const auto number = [&](int i) -> std::optional<double> {
         const QVariant v = q.FieldValue(i);
@@ -357,8 +360,7 @@ class Collector {
           neighbourhood_names_.insert(p.neighbourhood, p.neighbourhood_name);
       }
       report_.parcels.push_back(std::move(p));
-    }
-    q.Close();
+    });
     several_ = report_.SeveralNeighbourhoods();
     if (!report_.parcels.empty() && !any_scale) report_.gaps << text::kNoLabels;
 
@@ -863,6 +865,9 @@ class Collector {
 }  // namespace
 
 Report CollectReport(host::CadSObj& host, host::CadLayerManagerMC& layers, data::TDM& dm) {
+  // The report reads the parcels itself: the list of every parcel that connecting opened is not
+  // held beside the drawing while the report is made.
+  dm.qrParselListe().Close();
   Report report = Collector(host, layers, dm).Run();
   report.project = dm.ProjectName();
   return report;

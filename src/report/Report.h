@@ -134,7 +134,8 @@ QString ParcelLabel(const Parcel& parcel, bool with_neighbourhood);
 /// Collects the report of a drawing and a project: the parcels of the project with their
 /// register data, owners and neighbours, the findings left on the error layers (each matched to
 /// its parcel and with its value, recomputed from the geometry where the drawing keeps only a
-/// marker) and the findings the project database holds.
+/// marker) and the findings the project database holds. The data module's parcel list
+/// (`qrParselListe`) is closed: the report reads the parcels itself.
 /// \throws BadInput when the drawing has no written parcels or none of the project's.
 /// \throws data::DataError when the project cannot be read.
 Report CollectReport(host::CadSObj& host, host::CadLayerManagerMC& layers, data::TDM& dm);

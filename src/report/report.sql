@@ -16,6 +16,9 @@ FROM tblParsel P
 LEFT JOIN Zemin Z ON Z.ID = P.ZEMINID
 ORDER BY COALESCE(P.MAHID, -1), P.ADANO, P.PARSELNO, P.ID;
 
+-- name: ReportParcelCount
+SELECT COUNT(*) AS ADET FROM tblParsel;
+
 -- The layer of the new neighbourhoods' outlines, whose tag value is their MAHID.
 -- name: ReportNeighbourhoodLayer
 SELECT YENIMAHALLE FROM tblListeLayer ORDER BY ID;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <QDateTime>
 
@@ -326,6 +327,43 @@ TEST_P(PartlyReadList, ReadingEachRowOnceHoldsOnlyThePartBeingRead) {
   seen.clear();
   list.ReadEach([&] { seen << list.FieldText(QStringLiteral("ADANO")); }, kPart);
   EXPECT_EQ(seen, AllBlocks());
+}
+
+// A work query reads a catalogue statement a part at a time with the values, types and order
+// the whole read gives, holding only the part being read; inside a write batch it reads at once.
+TEST_P(PartlyReadList, AStatementReadAPartAtATimeGivesTheRowsOfTheWholeRead) {
+  Dataset& query = dm().qrSorgu();
+  const QString statement = QStringLiteral("qrParselListe");
+  query.Open(statement);
+  std::vector<QVariantList> whole;
+  for (query.First(); !query.Eof(); query.Next()) {
+    QVariantList row;
+    for (int i = 0; i < query.FieldCount(); ++i) row << query.FieldValue(i);
+    whole.push_back(row);
+  }
+  query.Close();
+  ASSERT_EQ(whole.size(), std::size_t{kParcels});
+  constexpr int kPart = 4;
+  for (const bool in_batch : {false, true}) {
+    SCOPED_TRACE(in_batch ? "in a write batch" : "outside a batch");
+    std::optional<WriteBatch> batch;
+    if (in_batch) batch.emplace(dm());
+    std::vector<QVariantList> parts;
+    int most_held = 0;
+    query.ReadEach(
+        statement,
+        [&] {
+          QVariantList row;
+          for (int i = 0; i < query.FieldCount(); ++i) row << query.FieldValue(i);
+          parts.push_back(row);
+          most_held = std::max(most_held, query.FetchedCount());
+        },
+        kPart);
+    EXPECT_EQ(parts, whole);
+    EXPECT_EQ(most_held, in_batch ? kParcels : kPart);
+    EXPECT_FALSE(query.Active());
+    EXPECT_FALSE(query.Pending());
+  }
 }
 
 TEST_P(PartlyReadList, TheNeighbourListComesInTheParcelsOrder) {

@@ -249,5 +249,42 @@ TEST(DocumentIndex, LayerQueriesMatchBruteForceThroughRunsOfAdditions) {
   }
 }
 
+// A query for some layers loads only their trees (a drawing of millions of objects whose scans
+// read a few layers holds no tree of the others); changes on a layer not loaded wait for its load,
+// and loading everything indexes later additions on any layer at once.
+TEST(SpatialIndex, LoadsOnlyTheLayersAQueryWants) {
+  ObjectSlots objects;
+  auto add = [&](int layer, double x) {
+    ObjectData o;
+    o.kind = host::kPolylineKind;
+    o.layer = layer;
+    o.path = {{x, 0}, {x + 1, 1}};
+    objects.emplace_back(std::move(o));
+  };
+  for (int i = 0; i < 30; ++i) add(i % 3, i);
+  const host::RegionBounds all{-1, -1, 100, 100};
+  SpatialIndex index;
+  index.Load(objects, {1, 7});
+  EXPECT_EQ(index.Size(), 10u);
+  EXPECT_TRUE(index.Meeting(all, {2}).empty());
+  // An addition on a loaded layer counts at once (layer 7 was loaded without objects); one on a
+  // layer not loaded is taken from the objects when that layer is loaded, once.
+  add(7, 50);
+  index.Insert(30, *objects[30]);
+  add(2, 51);
+  index.Insert(31, *objects[31]);
+  EXPECT_EQ(index.Meeting({49, 0, 52, 1}, {7}), std::vector<int>{30});
+  index.Remove(0, *objects[0]);
+  objects[0].reset();
+  index.Load(objects, {0, 2});
+  EXPECT_EQ(index.Meeting({50.5, 0, 52, 1}, {2, 7}), (std::vector<int>{30, 31}));
+  EXPECT_EQ(index.Meeting(all, {0}).size(), 9u);
+  EXPECT_EQ(index.Size(), 31u);
+  index.LoadAll(objects);
+  add(5, 60);
+  index.Insert(32, *objects[32]);
+  EXPECT_EQ(index.Meeting({59, 0, 61, 1}), std::vector<int>{32});
+}
+
 }  // namespace
 }  // namespace parvex::drawing
