@@ -9,6 +9,18 @@ if(PARVEX_SANITIZE)
   target_link_options(parvex_cxx_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The programs allocate with jemalloc where it is installed: a 100,000-parcel project makes
+# millions of small objects, and glibc's allocator spends a tenth of a run on them and keeps
+# more memory. The sanitizers bring their own allocator.
+if(NOT PARVEX_SANITIZE)
+  find_library(PARVEX_JEMALLOC NAMES jemalloc)
+endif()
+function(parvex_program_allocator target)
+  if(PARVEX_JEMALLOC)
+    target_link_libraries(${target} PRIVATE ${PARVEX_JEMALLOC})
+  endif()
+endfunction()
+
 # parvex_module(NAME [DEPS ...] [HEADER_DIRS ...]): one library for one source folder; every .cpp in it belongs.
 function(parvex_module name)
   cmake_parse_arguments(M "" "" "DEPS;HEADER_DIRS" ${ARGN})
